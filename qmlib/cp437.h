@@ -1,0 +1,22 @@
+// Code page 437, the character set of the data files and the programs' texts.
+//
+// Names in the files may hold accented letters and the windows use the
+// box-drawing characters; the terminal, key scripts, screen dumps and spool
+// files are UTF-8.  Conversion happens only at those edges.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+// The character of a CP437 byte.  With `glyphs`, the control bytes 0-31 and
+// 127 give the symbols a text screen shows for them; without, they stay
+// control characters.
+char32_t Cp437ToUnicode(uint8_t byte, bool glyphs = false);
+// The CP437 byte of a character, or -1 when the code page lacks it.
+int UnicodeToCp437(char32_t c);
+std::string Cp437ToUtf8(std::string_view bytes, bool glyphs = false);
+
+}  // namespace qm
