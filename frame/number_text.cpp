@@ -131,41 +131,54 @@ double ReplyValue(std::string_view reply) {
 
 namespace {
 
-// STR$ for a precision of `precision` significant digits, exponent letter
-// `exp_letter`.  Notation follows BASIC: with the digits rounded to the
-// precision and trailing zeros dropped, and the leading digit standing for
-// 10^p, exponent form is used when p >= precision (the integer part would
-// need more digits than there are) or when the digits would run past
-// precision + 1 places after the point; otherwise plain decimal notation.
-std::string FormatReal(double v, int precision, char exp_letter) {
-  if (!std::isfinite(v)) ThrowOverflow("value not representable in BASIC");
-  if (v == 0.0) return " 0";
-
-  char buf[40];
-  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, precision - 1);
-  char digits[20];
-  int count = 0;
+// Reads the digits and exponent of to_chars' scientific form "d.ddde+XX".
+template <class Result>
+ShownDigits ReadScientific(const char* buf, Result r) {
+  ShownDigits d{};
   const char* p = buf;
   for (; p < r.ptr && *p != 'e'; ++p) {
-    if (*p != '.') digits[count++] = *p;
+    if (*p != '.' && d.count < static_cast<int>(sizeof d.digits)) d.digits[d.count++] = *p;
   }
-  int p10 = 0;
-  bool exp_negative = false;
+  bool negative = false;
   if (p < r.ptr) ++p;  // 'e'
-  if (p < r.ptr && (*p == '+' || *p == '-')) exp_negative = *p++ == '-';
-  for (; p < r.ptr; ++p) p10 = p10 * 10 + (*p - '0');
-  if (exp_negative) p10 = -p10;
-  while (count > 1 && digits[count - 1] == '0') --count;
+  if (p < r.ptr && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  for (; p < r.ptr; ++p) d.exp10 = d.exp10 * 10 + (*p - '0');
+  if (negative) d.exp10 = -d.exp10;
+  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+  return d;
+}
 
+// The shortest digits that read back as the same value of type T, or the
+// value correctly rounded to `precision` digits when the shortest are longer.
+template <class T>
+ShownDigits Digits(T magnitude, int precision) {
+  char buf[48];
+  auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+  ShownDigits d = ReadScientific(buf, r);
+  if (d.count > precision) {
+    r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, precision - 1);
+    d = ReadScientific(buf, r);
+  }
+  return d;
+}
+
+// STR$ text for the digits of a nonzero value with `precision` significant
+// digits at most.  Notation follows BASIC: with the leading digit standing
+// for 10^p, exponent form is used when p >= precision (the integer part would
+// need more digits than there are) or when the digits would run more than
+// `precision` places past the point; otherwise plain decimal notation.
+std::string FormatReal(bool negative, const ShownDigits& d, int precision, char exp_letter) {
+  const int count = d.count;
+  const int p10 = d.exp10;
   std::string out;
   out.reserve(32);
-  out.push_back(v < 0 ? '-' : ' ');
-  const bool exponent_form = p10 > precision - 1 || count - p10 > precision + 1;
+  out.push_back(negative ? '-' : ' ');
+  const bool exponent_form = p10 > precision - 1 || count - p10 - 1 > precision;
   if (exponent_form) {
-    out.push_back(digits[0]);
+    out.push_back(d.digits[0]);
     if (count > 1) {
       out.push_back('.');
-      out.append(digits + 1, static_cast<size_t>(count - 1));
+      out.append(d.digits + 1, static_cast<size_t>(count - 1));
     }
     out.push_back(exp_letter);
     out.push_back(p10 < 0 ? '-' : '+');
@@ -176,26 +189,44 @@ std::string FormatReal(double v, int precision, char exp_letter) {
   } else if (p10 >= 0) {
     const int int_digits = p10 + 1;
     if (int_digits >= count) {
-      out.append(digits, static_cast<size_t>(count));
+      out.append(d.digits, static_cast<size_t>(count));
       out.append(static_cast<size_t>(int_digits - count), '0');
     } else {
-      out.append(digits, static_cast<size_t>(int_digits));
+      out.append(d.digits, static_cast<size_t>(int_digits));
       out.push_back('.');
-      out.append(digits + int_digits, static_cast<size_t>(count - int_digits));
+      out.append(d.digits + int_digits, static_cast<size_t>(count - int_digits));
     }
   } else {
     out.push_back('.');
     out.append(static_cast<size_t>(-p10 - 1), '0');
-    out.append(digits, static_cast<size_t>(count));
+    out.append(d.digits, static_cast<size_t>(count));
   }
   return out;
 }
 
+constexpr int kDoubleDigits = 16;
+constexpr int kSingleDigits = 7;
+
 }  // namespace
 
-std::string StrDouble(double v) { return FormatReal(v, 16, 'D'); }
+ShownDigits DoubleDigits(double magnitude) { return Digits(std::fabs(magnitude), kDoubleDigits); }
 
-std::string StrSingle(double v) { return FormatReal(RoundToSingle(v), 7, 'E'); }
+std::string StrDouble(double v) {
+  if (!std::isfinite(v)) ThrowOverflow("value not representable in BASIC");
+  if (v == 0.0) return " 0";
+  return FormatReal(v < 0, DoubleDigits(v), kDoubleDigits, 'D');
+}
+
+std::string StrSingle(double v) {
+  const double s = RoundToSingle(v);
+  const double a = std::fabs(s);
+  if (!(a < 0x1p127)) ThrowOverflow("value not representable as a single");
+  if (a == 0.0) return " 0";
+  // Below the normal float range a float would lose bits: round to 7 digits.
+  const ShownDigits d = a >= 0x1p-126 ? Digits(static_cast<float>(a), kSingleDigits)
+                                      : Digits(a, kSingleDigits);
+  return FormatReal(s < 0, d, kSingleDigits, 'E');
+}
 
 std::string PrintNumber(double v) { return StrDouble(v) + ' '; }
 

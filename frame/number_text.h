@@ -26,21 +26,37 @@ double Val(std::string_view text);
 // reply has a "-" anywhere: "150-" and "-150" are both -150.
 double ReplyValue(std::string_view reply);
 
-// BASIC STR$ of a double: a sign place (blank or "-") and the value to 16
-// significant digits, trailing zeros dropped and no "0" before the point
-// (" .5", "-123.45").  Values of 10^16 and more, and values needing more than
-// 16 places after the point, are shown in exponent form with D: " 1D+16",
-// "-1.5D-17".  No trailing blank.
-// An infinity or NaN, which BASIC cannot hold, is run-time error 6 (overflow).
+// BASIC STR$ of a double: a sign place (blank or "-") and the value's
+// digits: the shortest decimal that reads back as the same double when that
+// has at most 16 significant digits, else the value rounded to 16 digits;
+// trailing zeros dropped and no "0" before the point (" .5", "-123.45",
+// " 94.01", " .3" for 0.1 + 0.2).  With the leading digit standing for 10^p,
+// exponent form with D is used when p >= 16, or when the digits would run
+// more than 16 places past the point: " 1D+16", "-1.5D-17".  No trailing
+// blank.  An infinity or NaN, which BASIC cannot hold, is run-time error 6
+// (overflow).
 std::string StrDouble(double v);
 
 // BASIC STR$ of a single: the value is first rounded to single precision,
-// then shown as StrDouble does with 7 significant digits, and exponent form
-// with E from 10^7 up or beyond 7 places after the point (" 1E+07").
+// then shown as StrDouble does with 7 significant digits (the shortest that
+// reads back as the same single, else rounded to 7), in exponent form with E
+// when p >= 7 or the digits run more than 7 places past the point
+// (" 1E+07", " 1E-08").  A value beyond the single range (2^127 and up, after
+// rounding), an infinity or NaN is run-time error 6 (overflow).
 std::string StrSingle(double v);
 
 // What PRINT shows for a double: StrDouble followed by one blank.
 std::string PrintNumber(double v);
+
+// The significant digits STR$ shows for a finite, nonzero magnitude (see
+// StrDouble): digits[0..count) with no trailing zero, digits[0] standing for
+// 10^exp10.
+struct ShownDigits {
+  char digits[17];
+  int count;
+  int exp10;
+};
+ShownDigits DoubleDigits(double magnitude);
 
 // The nearest integer; halves go to the even integer (0.5 -> 0, 1.5 -> 2,
 // -2.5 -> -2).  Zero comes back as +0.0; infinities and NaN unchanged.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "frame/number_text.h"
+
 namespace qm {
 
 namespace {
@@ -79,21 +81,11 @@ void RoundMagnitude(double a, size_t decimals, RoundedDigits& r) {
     r.top = r.count - 1;
     return;
   }
-  // The 16 significant digits STR$ shows: d.ddddddddddddddde+XX.
-  char buf[32];
-  const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 15);
-  char sixteen[16];
-  int n = 0;
-  const char* p = buf;
-  for (; p < res.ptr && *p != 'e'; ++p) {
-    if (*p != '.') sixteen[n++] = *p;
-  }
-  int exp10 = 0;
-  bool exp_negative = false;
-  if (p < res.ptr) ++p;
-  if (p < res.ptr && (*p == '+' || *p == '-')) exp_negative = *p++ == '-';
-  for (; p < res.ptr; ++p) exp10 = exp10 * 10 + (*p - '0');
-  if (exp_negative) exp10 = -exp10;
+  // The digits STR$ shows: at most 16 significant digits.
+  const ShownDigits shown = DoubleDigits(a);
+  const char* sixteen = shown.digits;
+  const int n = shown.count;
+  const int exp10 = shown.exp10;
 
   // Digits kept: those from 10^exp10 down to 10^-decimals.
   const int64_t keep = static_cast<int64_t>(exp10) + 1 + static_cast<int64_t>(decimals < 400 ? decimals : 400);

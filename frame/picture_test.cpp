@@ -39,7 +39,9 @@ void ExpectShowsOrStars(const std::string& picture, double value, const std::str
   if (got.find('*') != std::string::npos) {
     for (size_t i = 0; i < got.size(); ++i) {
       const char p = picture[i];
-      if (p == '$' || p == '#' || p == ',' || p == '.') EXPECT_EQ(got[i], '*') << "[" << got << "] at " << i;
+      if (p == '$' || p == '#' || p == ',' || p == '.') {
+        EXPECT_EQ(got[i], '*') << "[" << got << "] at " << i;
+      }
     }
     return;
   }

@@ -113,7 +113,20 @@ void RecordFiles::OpenDataFile(int f, int recordLength, std::string_view filePat
     throw RunTimeError(kErrBadRecordNumber, std::string(name), "bad record length");
   slot.dosName = JoinDosPath(filePath, name);
   slot.lastRecord = -3;
-  const std::string host = drives_.Resolve(slot.dosName);
+  Attach(slot, recordLength, drives_.Resolve(slot.dosName), mode);
+  try {
+    if (shareMode_ > 0 && lockRequest > 0) {
+      UntilGranted(slot, [&] { return ChangeFileLock(*slot.file, 0, lockRequest); });
+      slot.lockMode = lockRequest;
+    }
+    RefreshCount(slot);
+  } catch (...) {
+    slot.file.reset();
+    throw;
+  }
+}
+
+void RecordFiles::Attach(Slot& slot, int recordLength, const std::string& host, OpenMode mode) {
   slot.file = drives_.env().Open(host, mode);
   slot.lastRecord = 0;
   slot.recordLength = recordLength;
@@ -124,11 +137,16 @@ void RecordFiles::OpenDataFile(int f, int recordLength, std::string_view filePat
   slot.highestWritten = 0;
   slot.lockMode = 0;
   slot.lockedRecord = -1;
+}
+
+void RecordFiles::OpenHostFile(int f, int recordLength, const std::string& hostPath, OpenMode mode) {
+  CloseDataFile(f);
+  Slot& slot = Number(f);
+  if (recordLength < 1 || recordLength > 32767)
+    throw RunTimeError(kErrBadRecordNumber, hostPath, "bad record length");
+  slot.dosName = hostPath;
+  Attach(slot, recordLength, hostPath, mode);
   try {
-    if (shareMode_ > 0 && lockRequest > 0) {
-      UntilGranted(slot, [&] { return ChangeFileLock(*slot.file, 0, lockRequest); });
-      slot.lockMode = lockRequest;
-    }
     RefreshCount(slot);
   } catch (...) {
     slot.file.reset();

@@ -60,6 +60,9 @@ class RecordFiles {
   // kReadOnly opens for inspection: nothing is created or written.
   void OpenDataFile(int f, int recordLength, std::string_view filePath, std::string_view name,
                     int lockRequest, OpenMode mode = OpenMode::kReadWriteCreate);
+  // Opens a file by its host path, without locks, for tools that look into
+  // data files wherever they lie.
+  void OpenHostFile(int f, int recordLength, const std::string& hostPath, OpenMode mode);
   // Reads record r into the buffer; the part of it beyond the end of the
   // file reads as zero bytes.
   void ReadRecord(int f, int r);
@@ -102,6 +105,7 @@ class RecordFiles {
   Slot& Open(int f);
   const Slot& Open(int f) const;
   Slot& Number(int f);
+  void Attach(Slot& slot, int recordLength, const std::string& host, OpenMode mode);
   void RefreshCount(Slot& slot);
   // Repeats a lock request until it is granted, asking the error trap after
   // each refusal.
