@@ -83,22 +83,22 @@ void RoundMagnitude(double a, size_t decimals, RoundedDigits& r) {
   }
   // The digits STR$ shows: at most 16 significant digits.
   const ShownDigits shown = DoubleDigits(a);
-  const char* sixteen = shown.digits;
+  const char* shown_digits = shown.digits;
   const int n = shown.count;
   const int exp10 = shown.exp10;
 
   // Digits kept: those from 10^exp10 down to 10^-decimals.
   const int64_t keep = static_cast<int64_t>(exp10) + 1 + static_cast<int64_t>(decimals < 400 ? decimals : 400);
   if (keep >= n) {
-    for (int i = 0; i < n; ++i) r.digits[i] = sixteen[i];
+    for (int i = 0; i < n; ++i) r.digits[i] = shown_digits[i];
     r.count = n;
     r.top = exp10;
     return;
   }
   if (keep < 0) return;
   const int kept = static_cast<int>(keep);
-  const bool round_up = sixteen[kept] >= '5';  // half away from zero
-  for (int i = 0; i < kept; ++i) r.digits[i] = sixteen[i];
+  const bool round_up = shown_digits[kept] >= '5';  // half away from zero
+  for (int i = 0; i < kept; ++i) r.digits[i] = shown_digits[i];
   r.count = kept;
   r.top = exp10;
   if (!round_up) {

@@ -18,10 +18,13 @@
 // picture has "$$" ("$.50") and a "0" when it has not and there is room
 // ("   0.5"); without decimals a zero always shows as "0".
 //
-// Rounding: the value is taken as the 16-significant-digit decimal that STR$
-// shows, then rounded half away from zero to the picture's decimals (2.675 and
-// 2.665 give 2.68 and 2.67, 0.125 gives 0.13).  A value that rounds to zero is
-// printed without a minus sign.
+// Rounding: the value is taken as the decimal STR$ shows for it (the
+// shortest that reads back as the same double, at most 16 significant
+// digits), then rounded half away from zero to the picture's decimals: 2.675
+// and 2.665 give 2.68 and 2.67 although the doubles lie just below and just
+// above those halves, and 0.125 gives 0.13.  An integer of more than 16 digits
+// is shown with its exact digits.  A value that rounds to zero is printed
+// without a minus sign.
 //
 // A value wider than its picture.  The result always has the picture's width
 // (PictureWidth), so columns stay aligned, and never shows a different

@@ -1,0 +1,93 @@
+// Any bytes as a ledger, a client register or a short-record file: the
+// readers, searches and the dump must neither fail nor write anything.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/record_file.h"
+#include "ledger/client_control.h"
+#include "ledger/ledger_file.h"
+#include "qmlib/mem_file_env.h"
+#include "qmlib/run_time_error.h"
+#include "tools/dump.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void ReadAsLedger(qm::RecordFiles& files) {
+  files.OpenDataFile(1, qm::kLedgerRecordLength, "C:\\D\\", "F", 1);
+  qm::LedgerFile ledger(files, 1);
+  const int n = files.RecordCount(1);
+  if (n == 0) return;
+  const qm::LedgerHeader header = ledger.ReadHeader();
+  Check(header.FiscalYearEndMonth() >= 1 && header.FiscalYearEndMonth() <= 12);
+  (void)header.CompanyName();
+  (void)header.NewMonthMethod();
+  (void)header.FirstIncomeStatementLine();
+  const int last = ledger.LastAccountRecord();
+  Check(last >= 1 && last <= n);
+  double sum = 0;
+  std::vector<std::string> keys;
+  ledger.ForEachAccount([&](int, const qm::AccountRecord& a) {
+    sum += a.Balance() + a.PeriodActivity() + a.UnclosedBalance() + a.ExtraAmount1() + a.ExtraAmount2();
+    (void)a.FsLine();
+    if (keys.size() < 8) keys.push_back(a.AccountNumber());
+  });
+  keys.push_back("");
+  keys.push_back("\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff");
+  for (const std::string& key : keys) {
+    const qm::SearchResult r = ledger.FindAccount(key);
+    Check(r.record >= 2 && r.record <= n + 1);
+  }
+}
+
+void ReadAsClients(qm::RecordFiles& files) {
+  files.OpenDataFile(2, qm::kClientRecordLength, "C:\\D\\", "F", 1);
+  qm::ClientControlFile control(files, 2);
+  const int n = files.RecordCount(2);
+  for (const char* key : {"AB", "  ", "ZZ", "0"}) {
+    const qm::SearchResult r = control.FindClient(key);
+    Check(r.record >= 1 && r.record <= n + 1);
+  }
+}
+
+void Dump(qm::RecordFiles& files, const char* kindName) {
+  const qm::DumpKind* kind = qm::FindDumpKind(kindName);
+  files.OpenDataFile(3, kind->recordLength, "C:\\D\\", "F", 1);
+  std::ostringstream out;
+  qm::DumpRecords(files, 3, *kind, out);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::vector<uint8_t> input(data, data + size);
+  qm::MemFileEnv env;
+  env.SetContents("/h/C/D/F", input);
+  qm::DriveMap drives(env, "/h");
+  for (const int shareMode : {0, 1}) {
+    qm::RecordFiles files(drives, shareMode);
+    try {
+      ReadAsLedger(files);
+      ReadAsClients(files);
+      Dump(files, "ledger");
+      Dump(files, "control");
+      for (const int length : {1, 2, 40, 60, 127}) {
+        files.OpenDataFile(4, length, "C:\\D\\", "F", 1);
+        const int n = files.RecordCount(4);
+        Check(n >= 0 && static_cast<size_t>(n) * static_cast<size_t>(length) <= size);
+        if (n > 0) files.ReadRecord(4, n);
+      }
+    } catch (const qm::RunTimeError&) {
+      // A clear error is an acceptable answer to a damaged file.
+    }
+  }
+  Check(env.Contents("/h/C/D/F") == input);
+  return 0;
+}
