@@ -42,8 +42,9 @@ double Val(std::string_view text) {
     ++i;
   }
 
-  // The mantissa is 0.D1D2...Dk * 10^point_exp with D1 the first nonzero digit.
-  char digits[kKeptDigits + 1];
+  // The mantissa is 0.D1D2...Dk * 10^point_exp with D1 the first nonzero
+  // digit; the digits go straight into the text handed to from_chars.
+  char digits[kKeptDigits + 1 + 16];
   int kept = 0;
   bool sticky = false;
   int64_t point_exp = 0;
@@ -57,7 +58,7 @@ double Val(std::string_view text) {
       continue;
     }
     if (IsDigit(c)) {
-      const bool leading_zero = kept == 0 && !sticky && c == '0';
+      const bool leading_zero = kept == 0 && c == '0';
       if (leading_zero) {
         if (seen_point) --point_exp;
         continue;
@@ -105,15 +106,11 @@ double Val(std::string_view text) {
   if (decimal_exp > 310) ThrowOverflow("number too large");
   if (decimal_exp < -330) return 0.0;
 
-  char buf[kKeptDigits + 1 + 16];
-  int len = 0;
-  for (int d = 0; d < kept; ++d) buf[len++] = digits[d];
-  buf[len++] = 'e';
-  const auto written = std::to_chars(buf + len, buf + sizeof buf, decimal_exp - kept);
-  len = static_cast<int>(written.ptr - buf);
+  digits[kept] = 'e';
+  const auto written = std::to_chars(digits + kept + 1, digits + sizeof digits, decimal_exp - kept);
 
   double value = 0.0;
-  const auto parsed = std::from_chars(buf, buf + len, value, std::chars_format::scientific);
+  const auto parsed = std::from_chars(digits, written.ptr, value, std::chars_format::scientific);
   if (parsed.ec == std::errc::result_out_of_range) {
     if (decimal_exp > 0) ThrowOverflow("number too large");
     return 0.0;
