@@ -72,7 +72,7 @@ void RecordFiles::UntilGranted(const Slot& slot, Request request) {
     if (trap_ == nullptr) throw error;
     // Retrying and skipping both ask the library again: the refusal is the
     // library's answer, so only a new request can change it.
-    if (trap_->Handle(error) == ErrorChoice::kAbandon) throw AbandonWork{};
+    if (trap_->Handle(error, "locking " + slot.dosName) == ErrorChoice::kAbandon) throw AbandonWork{};
   }
 }
 
@@ -105,8 +105,8 @@ void RecordFiles::RefreshCount(Slot& slot) {
   slot.recordCount = count;
 }
 
-void RecordFiles::OpenDataFile(int f, int recordLength, std::string_view filePath,
-                               std::string_view name, int lockRequest, OpenMode mode) {
+void RecordFiles::OpenNow(int f, int recordLength, std::string_view filePath, std::string_view name,
+                          int lockRequest, OpenMode mode) {
   CloseDataFile(f);
   Slot& slot = Number(f);
   if (recordLength < 1 || recordLength > 32767)
@@ -154,7 +154,7 @@ void RecordFiles::OpenHostFile(int f, int recordLength, const std::string& hostP
   }
 }
 
-void RecordFiles::ReadRecord(int f, int r) {
+void RecordFiles::ReadNow(int f, int r) {
   Slot& slot = Open(f);
   if (r < 1) throw RunTimeError(kErrBadRecordNumber, slot.dosName, "record " + std::to_string(r));
   slot.lastRecord = r;
@@ -165,7 +165,7 @@ void RecordFiles::ReadRecord(int f, int r) {
   if (got < length) std::memset(slot.buffer.data() + got, 0, length - got);
 }
 
-void RecordFiles::WriteRecord(int f, int r) {
+void RecordFiles::WriteNow(int f, int r) {
   Slot& slot = Open(f);
   if (r < 1) throw RunTimeError(kErrBadRecordNumber, slot.dosName, "record " + std::to_string(r));
   const auto length = static_cast<size_t>(slot.recordLength);
@@ -212,7 +212,7 @@ void RecordFiles::CloseDataFile(int f) {
   slot.countStale = false;
 }
 
-void RecordFiles::LockDataFile(int f, int lockRequest) {
+void RecordFiles::LockFileNow(int f, int lockRequest) {
   Slot& slot = Open(f);
   if (shareMode_ <= 0) return;
   UntilGranted(slot, [&] { return ChangeFileLock(*slot.file, slot.lockMode, lockRequest); });
@@ -221,7 +221,7 @@ void RecordFiles::LockDataFile(int f, int lockRequest) {
   if (f == noRefreshFile_) noRefreshFile_ = 0;
 }
 
-void RecordFiles::LockRecord(int f, int r) {
+void RecordFiles::LockRecordNow(int f, int r) {
   Slot& slot = Open(f);
   if (shareMode_ > 0) {
     if (slot.lockedRecord >= 0 && slot.lockedRecord != r) {
@@ -231,7 +231,7 @@ void RecordFiles::LockRecord(int f, int r) {
     UntilGranted(slot, [&] { return LockRecordRange(*slot.file, r); });
     slot.lockedRecord = r;
   }
-  ReadRecord(f, r);
+  ReadNow(f, r);
 }
 
 void RecordFiles::UnlockRecord(int f) {
@@ -242,18 +242,19 @@ void RecordFiles::UnlockRecord(int f) {
   }
 }
 
-void RecordFiles::SyncDataFile(int f) { Open(f).file->Sync(); }
 
 void RecordFiles::DeleteDataFile(int f, std::string_view filePath, std::string_view name) {
   if (f != 0) CloseDataFile(f);
-  drives_.env().Remove(ResolvePath(filePath, name));
+  RunTrapped(trap_, [&] { return "deleting " + JoinDosPath(filePath, name); },
+             [&] { drives_.env().Remove(ResolvePath(filePath, name)); });
 }
 
 void RecordFiles::ChangeFileName(std::string_view filePath, std::string_view from, std::string_view to) {
-  const std::string target = ResolvePath(filePath, to);
-  if (drives_.env().Exists(target))
-    throw RunTimeError(kErrFileAlreadyExists, JoinDosPath(filePath, to));
-  drives_.env().Rename(ResolvePath(filePath, from), target);
+  RunTrapped(trap_, [&] { return "renaming " + JoinDosPath(filePath, from); }, [&] {
+    const std::string target = ResolvePath(filePath, to);
+    if (drives_.env().Exists(target)) throw RunTimeError(kErrFileAlreadyExists, JoinDosPath(filePath, to));
+    drives_.env().Rename(ResolvePath(filePath, from), target);
+  });
 }
 
 bool RecordFiles::FileExists(std::string_view filePath, std::string_view name) {
@@ -262,7 +263,46 @@ bool RecordFiles::FileExists(std::string_view filePath, std::string_view name) {
 }
 
 void RecordFiles::CheckFileExists(std::string_view filePath, std::string_view name) {
-  if (!FileExists(filePath, name)) throw RunTimeError(kErrFileNotFound, JoinDosPath(filePath, name));
+  RunTrapped(trap_, [&] { return "looking for " + JoinDosPath(filePath, name); }, [&] {
+    if (!FileExists(filePath, name)) throw RunTimeError(kErrFileNotFound, JoinDosPath(filePath, name));
+  });
+}
+
+// The operations the programs call: each one goes through the error trap,
+// so a failure offers retry (the operation again), skip (go on without it)
+// or abandon.
+void RecordFiles::OpenDataFile(int f, int recordLength, std::string_view filePath, std::string_view name,
+                               int lockRequest, OpenMode mode) {
+  RunTrapped(trap_, [&] { return "opening " + JoinDosPath(filePath, name); },
+             [&] { OpenNow(f, recordLength, filePath, name, lockRequest, mode); });
+}
+
+void RecordFiles::ReadRecord(int f, int r) {
+  RunTrapped(trap_, [&] { return Describe("reading", f, r); }, [&] { ReadNow(f, r); });
+}
+
+void RecordFiles::WriteRecord(int f, int r) {
+  RunTrapped(trap_, [&] { return Describe("writing", f, r); }, [&] { WriteNow(f, r); });
+}
+
+void RecordFiles::LockDataFile(int f, int lockRequest) {
+  RunTrapped(trap_, [&] { return Describe("locking", f, 0); }, [&] { LockFileNow(f, lockRequest); });
+}
+
+void RecordFiles::LockRecord(int f, int r) {
+  RunTrapped(trap_, [&] { return Describe("locking", f, r); }, [&] { LockRecordNow(f, r); });
+}
+
+void RecordFiles::SyncDataFile(int f) {
+  RunTrapped(trap_, [&] { return Describe("saving", f, 0); }, [&] { Open(f).file->Sync(); });
+}
+
+std::string RecordFiles::Describe(const char* what, int f, int r) const {
+  std::string text = what;
+  if (r > 0) text += " record " + std::to_string(r) + " of";
+  text += " file " + std::to_string(f);
+  if (IsOpen(f)) text += " (" + slots_[static_cast<size_t>(f)]->dosName + ")";
+  return text;
 }
 
 bool RecordFiles::IsOpen(int f) const {

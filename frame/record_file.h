@@ -48,6 +48,11 @@ class RecordFiles {
   RecordFiles& operator=(const RecordFiles&) = delete;
 
   int ShareMode() const { return shareMode_; }
+  // Set once at start-up, before any file is opened.
+  void SetShareMode(int shareMode) { shareMode_ = shareMode; }
+  // With a trap installed, every failing operation below asks it: retry
+  // repeats the operation, skip goes on without it (its record or file left
+  // as it was), abandon throws AbandonWork.  Without one, errors propagate.
   void SetErrorTrap(ErrorTrap* trap) { trap_ = trap; }
 
   // A file whose count is not refreshed before reads; -1 stops all
@@ -105,6 +110,13 @@ class RecordFiles {
   Slot& Open(int f);
   const Slot& Open(int f) const;
   Slot& Number(int f);
+  void OpenNow(int f, int recordLength, std::string_view filePath, std::string_view name, int lockRequest,
+               OpenMode mode);
+  void ReadNow(int f, int r);
+  void WriteNow(int f, int r);
+  void LockFileNow(int f, int lockRequest);
+  void LockRecordNow(int f, int r);
+  std::string Describe(const char* what, int f, int r) const;
   void Attach(Slot& slot, int recordLength, const std::string& host, OpenMode mode);
   void RefreshCount(Slot& slot);
   // Repeats a lock request until it is granted, asking the error trap after

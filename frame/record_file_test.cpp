@@ -166,6 +166,44 @@ TEST_F(RecordFilesTest, AFailedWriteIsAnErrorNeverSuccess) {
   EXPECT_EQ(files.RecordCount(1), 1);
 }
 
+TEST_F(RecordFilesTest, TheErrorTrapRetriesOrSkipsTheFailingOperation) {
+  MakeFile("F", 60, 1, true);
+  FaultFileEnv faulty(env_);
+  DriveMap drives(faulty, "/h");
+  RecordFiles files(drives, 0);
+  files.OpenDataFile(1, 60, kPath, "F", 1);
+  struct Answer : ErrorTrap {
+    ErrorChoice choice;
+    std::vector<std::string> statements;
+    ErrorChoice Handle(const RunTimeError&, std::string_view statement) override {
+      statements.emplace_back(statement);
+      return choice;
+    }
+  } trap;
+  files.SetErrorTrap(&trap);
+
+  // Retry: the same write again, which now succeeds.
+  trap.choice = ErrorChoice::kRetry;
+  faulty.FailAt(faulty.operations() + 1, kErrDeviceIO);
+  std::memset(files.Buffer(1), 'R', 60);
+  files.WriteRecord(1, 1);
+  EXPECT_EQ(Disk("F")[0], 'R');
+  ASSERT_EQ(trap.statements.size(), 1u);
+  EXPECT_EQ(trap.statements[0], "writing record 1 of file 1 (C:\\QM\\DATA\\F)");
+
+  // Skip: the record stays as it was and the work goes on.
+  trap.choice = ErrorChoice::kSkip;
+  faulty.FailAt(faulty.operations() + 1, kErrDeviceIO);
+  std::memset(files.Buffer(1), 'S', 60);
+  files.WriteRecord(1, 1);
+  EXPECT_EQ(Disk("F")[0], 'R');
+
+  trap.choice = ErrorChoice::kAbandon;
+  faulty.FailAt(faulty.operations() + 1, kErrDiskFull);
+  EXPECT_THROW(files.WriteRecord(1, 2), AbandonWork);
+  EXPECT_EQ(files.RecordCount(1), 1);
+}
+
 TEST_F(RecordFilesTest, RenameRefusesToReplaceAnotherFile) {
   MakeFile("A", 60, 1, true);
   MakeFile("B", 60, 2, true);
@@ -224,7 +262,7 @@ class CountingTrap : public ErrorTrap {
  public:
   explicit CountingTrap(ErrorChoice answer, int abandonAfter = 1 << 30)
       : answer_(answer), abandonAfter_(abandonAfter) {}
-  ErrorChoice Handle(const RunTimeError& error) override {
+  ErrorChoice Handle(const RunTimeError& error, std::string_view) override {
     numbers.push_back(error.number());
     return static_cast<int>(numbers.size()) >= abandonAfter_ ? ErrorChoice::kAbandon : answer_;
   }
