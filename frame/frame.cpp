@@ -1,0 +1,283 @@
+// The screen, reply, window and report routines of the frame.
+#include "frame/frame.h"
+
+#include <algorithm>
+
+#include "frame/number_text.h"
+
+namespace qm {
+
+Frame::Frame(Library& library, const DriveMap& driveMap, const ProgramDefinition& definition)
+    : lib(library),
+      drives(driveMap),
+      program(definition),
+      files(driveMap, 0),
+      trap(*this),
+      report(library, driveMap.env(), driveMap.home()) {
+  files.SetErrorTrap(&trap);
+  CommandChars = std::string("@*=\\_|{}[]") + '\x08' + '\x1b' + '\r';
+}
+
+ErrorChoice FrameErrorTrap::Handle(const RunTimeError& error, std::string_view statement) {
+  Frame& f = frame_;
+  if (f.program.trapCases) {
+    ErrorChoice choice = ErrorChoice::kRetry;
+    if (f.program.trapCases(f, error, &choice)) return choice;
+  }
+  const std::string file = error.file().empty() ? f.CurrentFile : error.file();
+  std::string what(statement);
+  if (!error.detail().empty()) what += what.empty() ? error.detail() : " - " + error.detail();
+  const int answer = f.lib.ErrorDialog(error.number(), ErrorMeaning(error.number()), file, what);
+  f.LibValue = answer;
+  if (answer == 3) return ErrorChoice::kAbandon;
+  if (answer == 2) return ErrorChoice::kSkip;
+  return ErrorChoice::kRetry;
+}
+
+void Frame::RaiseError(int n) {
+  if (n > 0) throw RunTimeError(n, CurrentFile);
+}
+
+// --- positioning and output ---------------------------------------------------
+
+void Frame::Locate() {
+  const int row = LibRow + WindowRow + 1;
+  const int column = LibColumn + WindowColumn + 1;
+  if (row < 25 && column < 81) {
+    lib.MoveCursor(row - 1, column - 1);
+  } else {
+    Bell();
+  }
+}
+
+void Frame::PrintCentred() {
+  const int column = std::max(0, (80 - static_cast<int>(LibText.size())) / 2 + PromptColumn - 5);
+  PromptColumn = 0;
+  LibColumn = column;
+  Locate();
+  Print(LibText);
+}
+
+void Frame::PrintCentredOnClearLine(bool wholeScreen) {
+  LibColumn = 0;
+  Locate();
+  if (wholeScreen)
+    ClearToEndOfScreen();
+  else
+    ClearToEndOfLine();
+  PrintCentred();
+}
+
+void Frame::ClearScreen() {
+  lib.MoveCursor(0, 0);
+  lib.ClearToEndOfScreen();
+}
+
+void Frame::SetColours() {
+  int foreground = lib.SharedByte(91);
+  int background = lib.SharedByte(92);
+  if (foreground == background) {
+    foreground = 7;
+    background = 0;
+  }
+  lib.SetColours(foreground, background);
+}
+
+void Frame::SetHighlightColours() {
+  int foreground = lib.SharedByte(93);
+  int background = lib.SharedByte(92);
+  if (foreground == background) {
+    foreground = 15;
+    background = 0;
+  }
+  lib.SetColours(foreground, background);
+}
+
+// --- replies ---------------------------------------------------------------------
+
+void Frame::InputLine() {
+  const Reply reply = lib.InputLine();
+  LibText = reply.text;
+  LibKey = reply.key;
+  LibValue = static_cast<double>(reply.text.size());
+  ConvertReply();
+}
+
+bool Frame::ReplyIsCommand() const {
+  return LibText.empty() || (LibText.size() == 1 && CommandChars.find(LibText[0]) != std::string::npos);
+}
+
+void Frame::InputField() {
+  const int row = LibRow + WindowRow;
+  const int column = LibColumn + WindowColumn;
+  const Reply reply = lib.InputField(row, column, std::max(1, FieldLength));
+  LibText = reply.text;
+  LibKey = reply.key;
+  LibValue = static_cast<double>(reply.text.size());
+  ConvertReply();
+  if (LibColumn > 0 && !ReplyIsCommand()) {
+    lib.MoveCursor(row, column);
+    Print(" " + LibText);
+  }
+  LibRow = 0;
+  LibColumn = 0;
+  FieldLength = 0;
+}
+
+void Frame::ConvertReply() {
+  InputValue = ReplyValue(LibText);
+  CheckLeave();
+}
+
+void Frame::CheckLeave() {
+  if (LibKey == key_codes::kEscape && NoAbandon == 0) throw AbandonWork{};
+  if (LibText == "\x03") AbortProgram();
+}
+
+void Frame::AskYesNo() {
+  const Reply reply = lib.InputLine();
+  LibText = reply.text;
+  LibKey = reply.key;
+  LibValue = static_cast<double>(reply.text.size());
+  AskCapitals();
+  CheckLeave();
+}
+
+void Frame::AskCapitals() {
+  for (char& c : LibText)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+}
+
+void Frame::WaitKey(int n) {
+  const KeyPress key = lib.WaitKey();
+  if (n == 2) return;
+  LibKey = key.code;
+  LibValue = key.value;
+}
+
+void Frame::PromptAt() {
+  const int row = LibRow;
+  const int column = LibColumn;
+  lib.PromptAt(PromptRow, PromptColumn, LibText);
+  LibRow = row;
+  LibColumn = column;
+  PromptRow = 0;
+  PromptColumn = 0;
+}
+
+void Frame::AskChoice() {
+  std::vector<std::string> list;
+  for (int k = 1; k <= 15 && !Choice[static_cast<size_t>(k)].empty(); ++k) list.push_back(Choice[static_cast<size_t>(k)]);
+  const int chosen = lib.AskChoice(ChoiceQuestion, list);
+  if (chosen == -12) {
+    LibKey = key_codes::kEscape;
+    LibText.clear();
+    CheckLeave();
+    LibValue = 0;
+    InputValue = 0;
+    return;
+  }
+  if (chosen == -3) {
+    LibText = "\x03";
+    CheckLeave();
+  }
+  LibKey = key_codes::kEnter;
+  LibText.clear();
+  if (chosen > 0) LibText = std::to_string(chosen);
+  InputValue = chosen > 0 ? chosen : 0;
+  LibValue = chosen > 0 ? 1 : 0;
+}
+
+// --- windows and messages -------------------------------------------------------
+
+void Frame::OpenWindow() { lib.OpenWindow(LibText, static_cast<int>(LibValue)); }
+
+void Frame::CloseWindow() {
+  lib.CloseWindow();
+  SetColours();
+}
+
+void Frame::ScrollWindow() { LibRow = lib.ScrollWindow(LibRow); }
+
+void Frame::AskInWindow() {
+  const Reply reply = lib.AskInWindow(LibText);
+  LibText = reply.text;
+  LibKey = reply.key;
+  LibValue = static_cast<double>(reply.text.size());
+  ConvertReply();
+}
+
+void Frame::ShowInWindow() {
+  const Reply reply = lib.ShowInWindow(LibText);
+  LibText = reply.text;
+  LibKey = reply.key;
+  LibValue = static_cast<double>(reply.text.size());
+  ConvertReply();
+}
+
+std::string Frame::FormatMessage(std::string_view text) { return lib.FormatMessage(text); }
+
+// --- reports -------------------------------------------------------------------------
+
+void Frame::BeginReport() {
+  LibSub = PrinterChoice;
+  int key = 0;
+  const int width = report.Begin(ReportTitle, ReportWidth, PrinterChoice, &key);
+  LibKey = key;
+  LibText.clear();
+  CheckLeave();
+  ReportWidth = std::abs(width);
+  SetReportHeadings();
+}
+
+void Frame::SetReportHeadings() {
+  lib.StoreItemText(2, CompanyName);
+  report.SetHeadings(ReportTitle, std::span<const std::string>(ReportHeading.data() + 1, 4), CompanyName);
+  RunTrapped(&trap, [] { return std::string("starting the report"); },
+             [&] { LinesOnPage = report.StartFirstPage(); });
+  LinesJustPrinted = 0;
+}
+
+void Frame::ReportLine(std::string_view text) {
+  RunTrapped(&trap, [] { return std::string("printing a report line"); }, [&] { report.Line(text); });
+  ++LinesJustPrinted;
+}
+
+void Frame::AfterReportCount() {
+  if (LibKey == key_codes::kEscape) {
+    if (NoAbandon == 1) return;
+    throw AbandonWork{};
+  }
+}
+
+void Frame::CountPrinted() {
+  int key = 0;
+  RunTrapped(&trap, [] { return std::string("printing the report"); },
+             [&] { LinesOnPage = report.Count(LinesJustPrinted, &key); });
+  LinesJustPrinted = 0;
+  LibKey = key;
+  AfterReportCount();
+}
+
+void Frame::CountListed() { CountPrinted(); }
+
+void Frame::EjectPage() {
+  RunTrapped(&trap, [] { return std::string("ending a report page"); }, [&] { report.EjectPage(LinesOnPage); });
+  LinesOnPage = 0;
+}
+
+void Frame::EjectIfUsed() {
+  if (LinesOnPage > 2) EjectPage();
+}
+
+void Frame::EndReport() {
+  LibValue = LinesOnPage;
+  int key = 0;
+  RunTrapped(&trap, [] { return std::string("finishing the report"); },
+             [&] { PrinterChoice = report.End(LinesOnPage, &key); });
+  LibKey = key;
+  LibText.clear();
+  CheckLeave();
+}
+
+}  // namespace qm

@@ -1,0 +1,211 @@
+// The program frame: the state every program of the suite shares and the
+// routines that draw its screens, ask its questions and read its replies.
+//
+// One Frame per program holds what the programs call their global state:
+// the library's call variables, the reply and its number, the client, date
+// and paths, the report settings.  Routines take it explicitly.  Screens are
+// drawn only through these routines and the library, so every program looks
+// and behaves alike.
+//
+// Leaving the current work is an exception: ESC (when NoAbandon is 0) and
+// "abandon" in the error dialog throw AbandonWork, which the menu loop
+// catches; the abort key throws ProgramExit.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/error_trap.h"
+#include "frame/record_file.h"
+#include "qmlib/dos_names.h"
+#include "qmlib/library.h"
+#include "qmlib/report_output.h"
+
+namespace qm {
+
+class Frame;
+
+// Ends the program with an exit code (the abort key, a hand-over that
+// failed); unwinds to the program's main routine.
+struct ProgramExit {
+  int code;
+};
+
+enum class ProgramFamily {
+  kFour,   // the 4.00 programs: shared files, items 26 and 28, DataPath slots 2-10
+  kLater,  // budgets, chart listing, DOS utilities: no sharing, options by number alone
+};
+
+struct MenuOption {
+  std::string text;
+  std::function<void(Frame&)> run;  // empty: "Return to Program Menu"
+};
+
+struct ProgramDefinition {
+  std::string name;     // "QLG422"
+  std::string version;  // "4.00"
+  ProgramFamily family = ProgramFamily::kFour;
+  std::vector<MenuOption> options;
+  // Runs at start-up before the library check (item 13); the menu program
+  // uses it to take charge of the session.
+  std::function<void(Frame&)> onStart;
+  // Program-specific cases of the error trap, asked first; returns true
+  // when it handled the error (its answer in *choice).
+  std::function<bool(Frame&, const RunTimeError&, ErrorChoice*)> trapCases;
+};
+
+// The error trap: shows the library's error dialog and turns the answer
+// into retry, skip or abandon.
+class FrameErrorTrap : public ErrorTrap {
+ public:
+  explicit FrameErrorTrap(Frame& frame) : frame_(frame) {}
+  ErrorChoice Handle(const RunTimeError& error, std::string_view statement) override;
+
+ private:
+  Frame& frame_;
+};
+
+class Frame {
+ public:
+  Frame(Library& lib, const DriveMap& drives, const ProgramDefinition& program);
+
+  Library& lib;
+  const DriveMap& drives;
+  const ProgramDefinition& program;
+  RecordFiles files;
+  FrameErrorTrap trap;
+  ReportOutput report;
+
+  // --- the library's call variables ---------------------------------------
+  double LibValue = 0;
+  std::string LibText = "Quillmarkplus";
+  int LibSub = 0;
+  int LibKey = 0;
+  int LibRow = 0;
+  int LibColumn = 0;
+
+  // --- screen and reply state ---------------------------------------------
+  int FieldLength = 0;
+  int ScrollTop = 0;
+  int PromptRow = 0;
+  int PromptColumn = 0;
+  double InputValue = 0;
+  int NoAbandon = 0;
+  int WindowRow = 0;
+  int WindowColumn = 0;
+  std::array<std::string, 16> Choice{};  // 1..15; the first empty one ends the list
+  std::string ChoiceQuestion;
+  std::string ReportTitle;
+  int ReportWidth = 80;
+  std::array<std::string, 5> ReportHeading{};  // 1..4
+  int PrinterChoice = 1;
+  int LinesOnPage = 0;
+  int LinesJustPrinted = 0;
+  int MessageState = 0;
+
+  // --- program state --------------------------------------------------------
+  std::string CurrentFile;
+  std::string CommandChars;
+  std::string FilePrefix = "C";
+  std::string CompanyName;
+  std::string Designation;
+  std::string SystemDate;
+  std::string PeriodRecord;
+  std::string CurrentPeriod;
+  int ClientState = 0;
+  std::array<std::string, 11> DataPath{};
+  int LeftMargin = 0;
+  int ConfigItem21 = 0;
+  int ConfigItem22 = 0;
+  std::string ProgramName;
+  std::string ProgramVersion;
+  int MenuIdentity = 0;
+  int BuiltMenuIdentity = 0;
+  bool MenuBuilt = false;
+  int ShareMode = 0;
+  int ClientLocked = 0;
+  int RejectedLines = 0;
+  static constexpr int SharedBase = kSharedBase;
+  static constexpr int AccountLength = 10;
+  static constexpr int MaxPostingsPerEntry = 11;
+  static constexpr int ClientSelectMode = 2;
+  static constexpr const char* MoneyFormat = "$$##,###,###.##-";
+  static constexpr const char* MoneyFormatShort = "$$#,###,###.##-";
+  static constexpr const char* Format3 = "###";
+  static constexpr const char* Format6 = "######";
+  static constexpr const char* Format1 = "#";
+  std::array<std::string, 8> SourceName{};  // 1..7
+  static constexpr const char* NewLineText = "\r";
+  static constexpr const char* Quote = "\"";
+  static constexpr const char* BackTwo = " \x1d\x1d";
+  static constexpr const char* Dot = ".";
+
+  // --- positioning and output ----------------------------------------------
+  void Locate();
+  void Print(std::string_view text) { lib.Print(text); }
+  void PrintCentred();
+  void PrintCentredOnClearLine(bool wholeScreen = true);
+  void ClearScreen();
+  void ClearToEndOfLine() { lib.ClearToEndOfLine(); }
+  void ClearToEndOfScreen() { lib.ClearToEndOfScreen(); }
+  void NextLine() { lib.NewLine(); }
+  void SetScrollTop() { lib.SetScrollTop(ScrollTop); }
+  void Bell() { lib.Bell(); }
+  void ShowTitle() { lib.ShowTitle(ChoiceQuestion); }
+  void SetColours();
+  void SetHighlightColours();
+
+  // --- replies ---------------------------------------------------------------
+  void InputLine();
+  void InputField();
+  void ConvertReply();
+  void CheckLeave();
+  void AskYesNo();
+  void AskCapitals();
+  void WaitKey(int n = 1);
+  void PromptAt();
+  void AskChoice();
+  // True when the reply is a command (ENTER alone, "@", "*", ...), not data.
+  bool ReplyIsCommand() const;
+
+  // --- windows and messages ------------------------------------------------
+  void OpenWindow();
+  void CloseWindow();
+  void ScrollWindow();
+  void AskInWindow();
+  void ShowInWindow();
+  std::string FormatMessage(std::string_view text);
+  void InvalidEntry(int messageNumber = 0) { lib.InvalidEntry(messageNumber); }
+
+  // --- reports -----------------------------------------------------------------
+  void BeginReport();
+  void SetReportHeadings();
+  // One report line (TAB positions already laid out) to the printer or the
+  // screen; LinesJustPrinted counts it.
+  void ReportLine(std::string_view text);
+  void CountPrinted();
+  void CountListed();
+  void EjectPage();
+  void EjectIfUsed();
+  void EndReport();
+
+  // --- the menu loop and leaving ---------------------------------------------
+  [[noreturn]] void ReturnToMenuProgram(bool fromStepTwo = false);
+  [[noreturn]] void AbortProgram();
+  // Runs another program in place of this one (the session saved first).
+  [[noreturn]] void RunInPlace(const std::string& program);
+  // Raises a library answer n > 0 as run-time error n.
+  void RaiseError(int n);
+
+ private:
+  void AfterReportCount();
+};
+
+// Start-up, the menu loop and leaving: the whole life of a program.
+// Returns the process exit code.
+int RunProgram(const ProgramDefinition& program);
+
+}  // namespace qm

@@ -1,0 +1,212 @@
+// Start-up, the menu loop and leaving.
+#include <unistd.h>
+
+#include <iostream>
+
+#include "frame/frame.h"
+#include "frame/number_text.h"
+#include "qmlib/program_runner.h"
+
+namespace qm {
+namespace {
+
+bool Later(const Frame& f) { return f.program.family == ProgramFamily::kLater; }
+
+void ReadDateAndPeriod(Frame& f) {
+  f.SystemDate = f.lib.ItemText(7);
+  f.PeriodRecord = f.lib.ItemText(8);
+  f.CurrentPeriod = f.PeriodRecord.substr(0, 4);
+  f.ClientState = 0;
+}
+
+// Cut before the first run of six blanks.
+std::string CutAtSixBlanks(const std::string& text) {
+  const size_t at = text.find("      ");
+  return at == std::string::npos ? text : text.substr(0, at);
+}
+
+void StartProgram(Frame& f) {
+  f.InputValue = 0;
+  f.LibValue = 0;
+  f.LibText = "Quillmarkplus";
+  f.CurrentFile.clear();
+  f.LibSub = 0;
+  f.CompanyName = f.lib.ItemText(2);
+  f.Designation = f.lib.ItemText(1);
+  ReadDateAndPeriod(f);
+  f.WindowColumn = 0;
+  f.WindowRow = 0;
+  f.LeftMargin = f.lib.ItemValue(20);
+  f.ConfigItem21 = f.lib.ItemValue(21);
+  f.ConfigItem22 = f.lib.ItemValue(22);
+  f.DataPath[1] = f.lib.ItemText(16, 1);
+  f.DataPath[0] = f.lib.ItemText(16, 0);
+  if (!Later(f))
+    for (size_t k = 2; k <= 10; ++k) f.DataPath[k] = f.DataPath[1];
+  f.ProgramName = f.program.name;
+  f.ProgramVersion = f.program.version;
+  f.SetColours();
+
+  if (f.program.onStart) f.program.onStart(f);
+  if (f.lib.ItemValue(13) != 66) f.ReturnToMenuProgram();
+
+  f.lib.StoreItemText(3, f.ProgramName);
+  f.lib.StoreItemText(4, f.ProgramVersion);
+  f.MenuIdentity = f.lib.ItemValue(5);
+  if (!Later(f)) {
+    f.ShareMode = f.lib.ItemValue(28);
+    if (f.ShareMode == 28 && f.lib.ItemText(28) == "N") f.ShareMode = 0;
+    f.files.SetShareMode(f.ShareMode);
+    f.lib.StoreItem(26, 0, " 0", 0);
+  }
+  f.ClientLocked = f.lib.SharedByte(Frame::SharedBase - 300);
+  if (f.ClientLocked == 1) {
+    f.CompanyName.clear();
+    f.lib.StoreItemText(2, "");
+    f.Designation = "  ";
+    f.lib.StoreItemText(1, f.Designation);
+  }
+  f.LeftMargin = f.lib.ItemValue(20);
+  static constexpr const char* kSources[] = {"", "CK", "AR", "PR", "CR", "JE", "CE", " "};
+  for (size_t k = 1; k <= 7; ++k) f.SourceName[k] = kSources[k];
+
+  f.Designation.clear();
+  if (f.ClientLocked == 1) {
+    std::string d;
+    d += static_cast<char>(f.lib.SharedByte(Frame::SharedBase - 301));
+    d += static_cast<char>(f.lib.SharedByte(Frame::SharedBase - 302));
+    f.Designation = CutAtSixBlanks(d);
+    f.lib.StoreItemText(1, f.Designation);
+  }
+}
+
+void BuildAndShowMenu(Frame& f) {
+  if (f.MenuBuilt && f.MenuIdentity == f.BuiltMenuIdentity) {
+    f.lib.StoreItemText(2, f.CompanyName);
+    f.lib.StoreItemText(1, f.Designation);
+  } else {
+    f.lib.ClearMenu();
+    for (size_t k = 0; k < f.program.options.size(); ++k)
+      f.lib.SetMenuOption(static_cast<int>(k + 1), f.program.options[k].text);
+    f.BuiltMenuIdentity = f.MenuIdentity;
+    f.MenuBuilt = true;
+  }
+  f.lib.ShowMenu(f.ProgramName, f.ProgramVersion, f.CompanyName);
+  f.PrinterChoice = 1;
+  f.RejectedLines = 0;
+}
+
+// Runs option k; returns when it ends.
+void RunOption(Frame& f, size_t k) {
+  const MenuOption& option = f.program.options[k - 1];
+  if (!option.run) f.ReturnToMenuProgram();
+  option.run(f);
+}
+
+// One pass of the menu: returns to be shown again.
+void MenuPass(Frame& f) {
+  f.files.CloseDataFile(0);
+  f.NoAbandon = 0;
+  f.lib.SetScrollTop(0);
+  BuildAndShowMenu(f);
+  for (;;) {
+    const MenuAnswer answer = f.lib.GetMenuChoice();
+    if (answer.reply == "\x03") f.AbortProgram();
+    if (!answer.reply.empty()) {
+      const double v = Val(answer.reply);
+      const bool inRange = Later(f) || (v >= 0 && v <= 255);
+      if (inRange && v >= 1 && v <= static_cast<double>(f.program.options.size())) {
+        RunOption(f, static_cast<size_t>(v));
+        return;
+      }
+    }
+    switch (answer.action) {
+      case 1:
+      case 2:
+        ReadDateAndPeriod(f);
+        return;
+      case 7:
+        f.lib.ShowMemoryReport();
+        return;
+      default:
+        continue;
+    }
+  }
+}
+
+}  // namespace
+
+void Frame::ReturnToMenuProgram(bool fromStepTwo) {
+  if (!fromStepTwo) CurrentFile = lib.ItemText(10);
+  if (CurrentFile.empty()) CurrentFile = "QLG4";
+  lib.StoreItemText(2, CompanyName);
+  lib.StoreItemText(1, Designation);
+  lib.StoreItemText(9, CurrentFile);
+  RunInPlace(CurrentFile);
+}
+
+void Frame::RunInPlace(const std::string& name) {
+  files.CloseDataFile(0);
+  const std::string own = OwnExecutableDirectory();
+  for (;;) {
+    if (FindProgram(drives, name, DataPath[0].empty() ? lib.ItemText(16, 0) : DataPath[0], own)) break;
+    const RunTimeError missing(kErrFileNotFound, name, "the program is not installed");
+    if (trap.Handle(missing, "running " + name) == ErrorChoice::kAbandon) throw AbandonWork{};
+  }
+  const TerminalState state = lib.terminal().State();
+  lib.session().keyPosition = state.keyPosition;
+  lib.session().screenNumber = state.screenNumber;
+  lib.session().Save(drives.env());
+  lib.terminal().Close();
+  try {
+    RunProgramInPlace(name, lib.session(), drives, own);
+  } catch (const RunTimeError& e) {
+    std::cerr << name << ": " << e.what() << "\n";
+  }
+  throw ProgramExit{1};
+}
+
+void Frame::AbortProgram() {
+  files.CloseDataFile(0);
+  lib.StoreItem(13, 0, "", 0);
+  throw ProgramExit{0};
+}
+
+int RunProgram(const ProgramDefinition& definition) {
+  FileEnv& env = PosixEnv();
+  std::string why;
+  std::optional<Session> session = Session::FromEnvironment(env, &why);
+  if (!session) {
+    PrintMissingLibraryMessage(std::cout);
+    std::cout.flush();
+    return kExitNoLibrary;
+  }
+  DriveMap drives(env, InstallationHome());
+  std::unique_ptr<Terminal> terminal = OpenTerminal(TerminalState{session->keyPosition, session->screenNumber});
+  Library lib(*session, env, *terminal);
+  Frame frame(lib, drives, definition);
+  int code = 0;
+  try {
+    StartProgram(frame);
+    for (;;) {
+      try {
+        MenuPass(frame);
+      } catch (const AbandonWork&) {
+        // ESC or "abandon": back to the menu, which closes every file.
+      } catch (const RunTimeError& error) {
+        // An error no operation trapped (arithmetic, say): the dialog
+        // reports it, and whatever the answer the work ends at the menu.
+        frame.trap.Handle(error, "the work of the option chosen");
+      }
+    }
+  } catch (const ProgramExit& exit) {
+    code = exit.code;
+  } catch (const AbandonWork&) {
+    code = 0;
+  }
+  frame.files.CloseDataFile(0);
+  terminal->Close();
+  return code;
+}
+
+}  // namespace qm

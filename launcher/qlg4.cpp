@@ -1,0 +1,74 @@
+// QLG4, the suite's menu program: lists the programs of the general ledger
+// that are installed, runs the chosen one in its place, and signs off.
+#include <filesystem>
+#include <string>
+
+#include "frame/frame.h"
+#include "qmlib/program_runner.h"
+
+namespace {
+
+struct Installed {
+  const char* name;
+  const char* description;
+};
+
+constexpr Installed kPrograms[] = {
+    {"QLG422", "Batch journal entry, trial balance and posting"},
+    {"QLG423", "Recurring closing entries and auto-reversing entries"},
+    {"QLG421", "Month start, balances carried forward, year-end closing"},
+    {"QLG411", "Client register, client master data, new client ledgers"},
+    {"QLG417", "Budgets and budget reports"},
+    {"QLG416", "Custom financial report definitions"},
+    {"QLG424", "Consolidation of companies"},
+    {"QLG413", "Chart of accounts listing"},
+    {"QLG4SYS", "System configuration"},
+    {"QLG4DOS", "DOS utilities"},
+};
+
+// Item holding the log-off message shown when the user leaves the suite.
+constexpr int kLogOffMessageItem = 31;
+
+void SignOff(qm::Frame& f) {
+  f.lib.ClearScreen();
+  std::string message = f.lib.ItemText(kLogOffMessageItem);
+  if (message.empty()) message = "Goodbye.";
+  f.lib.OpenWindow("Quillmark", 8);
+  f.lib.Print(message);
+  f.lib.NewLine();
+  f.lib.Pause(1.5);
+  f.lib.CloseWindow();
+  // The session ends with the menu program.
+  std::error_code ignored;
+  std::filesystem::remove(f.lib.session().path(), ignored);
+  throw qm::ProgramExit{0};
+}
+
+}  // namespace
+
+int main() {
+  qm::ProgramDefinition menu;
+  menu.name = "QLG4";
+  menu.version = "4.00";
+  menu.family = qm::ProgramFamily::kLater;
+  // The menu program is where every hand-over ends: it never hands over to
+  // itself, so a program that aborted (item 13 "") or a changed
+  // configuration ("sys") simply leads back here with the session in use.
+  const std::string own = qm::OwnExecutableDirectory();
+  menu.onStart = [&menu, own](qm::Frame& f) {
+    f.lib.StoreItem(13, 0, "66", 66);
+    f.lib.StoreItemText(10, "QLG4");
+    // Only the programs that are installed (on the program path, or beside
+    // this one) are offered.
+    for (const Installed& program : kPrograms) {
+      const std::string name = program.name;
+      if (!qm::FindProgram(f.drives, name, f.lib.ItemText(16, 0), own)) continue;
+      std::string text = name;
+      text.resize(9, ' ');
+      text += program.description;
+      menu.options.push_back({text, [name](qm::Frame& frame) { frame.RunInPlace(name); }});
+    }
+    menu.options.push_back({"Leave the Quillmark system", SignOff});
+  };
+  return qm::RunProgram(menu);
+}
