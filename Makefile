@@ -6,7 +6,7 @@ BUILD_FUZZ ?= build-fuzz
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_TYPE ?= RelWithDebInfo
 
-.PHONY: all deps build test test-san fuzz bench clean
+.PHONY: all deps build run test test-san fuzz bench clean
 
 all: build
 
@@ -16,6 +16,13 @@ deps:
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(CMAKE_TYPE) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Starts the suite in this terminal on the demo installation in demo/
+# (created on first use; QM writes its configuration there).
+DEMO ?= $(CURDIR)/demo
+run: build
+	@mkdir -p $(DEMO)
+	QM_HOME=$(DEMO) $(BUILD)/bin/QM
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

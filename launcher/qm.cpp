@@ -124,9 +124,10 @@ int UserNumber() {
 }
 
 [[noreturn]] void Damaged(const std::string& why) {
-  throw Failure{kExitConfiguration,
-                "QM: " + why +
-                    ".\nQM leaves it as it is: restore it from a backup, or delete it to install the defaults."};
+  throw Failure{
+      kExitConfiguration,
+      "QM: " + why +
+          ".\nQM leaves it as it is: restore it from a backup, or delete it to install the defaults."};
 }
 
 ConfigFile LoadConfiguration(FileEnv& env, const std::string& home, int user) {
@@ -138,10 +139,13 @@ ConfigFile LoadConfiguration(FileEnv& env, const std::string& home, int user) {
   const std::string path = home + "/" + std::string(kStandardConfigName);
   const ConfigLoad standard = ConfigFile::Load(env, path);
   switch (standard.state) {
-    case ConfigState::kLoaded: return standard.config;
-    case ConfigState::kDamaged: Damaged(standard.why);
+    case ConfigState::kLoaded:
+      return standard.config;
+    case ConfigState::kDamaged:
+      Damaged(standard.why);
     case ConfigState::kMissing:
-    case ConfigState::kEmpty: break;
+    case ConfigState::kEmpty:
+      break;
   }
   const ConfigFile installed = ConfigFile::InstallationDefaults(true, kNewProgramPath, kNewDataPath);
   installed.WriteAtomically(env, path);
@@ -206,11 +210,13 @@ void SetStartingItems(Session& s, const ConfigFile& config, const std::string& d
   s.SetItem(28, 0, std::to_string(user), user);
 
   constexpr int base = Session::kSharedBase;
-  for (int i = 1; i <= kColourCount; ++i) s.SetSharedByte(base - 79 - i, static_cast<uint8_t>(config.Colour(i)));
+  for (int i = 1; i <= kColourCount; ++i)
+    s.SetSharedByte(base - 79 - i, static_cast<uint8_t>(config.Colour(i)));
   const std::string designation = config.DefaultDesignation();
   s.SetSharedByte(base - 70, static_cast<uint8_t>(designation[0]));
   s.SetSharedByte(base - 71, static_cast<uint8_t>(designation[1]));
-  for (int i = 1; i <= kMenuSwitchCount; ++i) s.SetSharedByte(base - 35 - i, static_cast<uint8_t>(config.MenuSwitch(i)));
+  for (int i = 1; i <= kMenuSwitchCount; ++i)
+    s.SetSharedByte(base - 35 - i, static_cast<uint8_t>(config.MenuSwitch(i)));
   // The current text colours: foreground, background, highlight.
   for (int k = 0; k < 3; ++k) {
     const auto colour = static_cast<uint8_t>(config.Colour(4 + k));
@@ -245,7 +251,8 @@ int Start(int argc, char** argv) {
     SetStartingItems(*session, config, date, user);
     session->Save(env);
   } catch (const RunTimeError& e) {
-    throw Failure{kExitConfiguration, std::string("QM: cannot set up the session in ") + home + ": " + e.what()};
+    throw Failure{kExitConfiguration,
+                  std::string("QM: cannot set up the session in ") + home + ": " + e.what()};
   }
 
   try {

@@ -91,6 +91,11 @@ std::string OwnExecutableDirectory() {
 
 std::optional<std::string> FindProgram(const DriveMap& drives, std::string_view program,
                                        std::string_view programPath, const std::string& ownDirectory) {
+  while (!program.empty() && program.back() == ' ') program.remove_suffix(1);
+  if (!program.empty() && program[0] == '/') {
+    const std::string host(program);
+    return IsRunnable(host) ? std::optional<std::string>(host) : std::nullopt;
+  }
   // "C:\QM\QLG4" names its own directory; "QLG4" lies on the program path.
   const size_t split = program.find_last_of("\\:");
   const std::string_view base = split == std::string_view::npos ? program : program.substr(split + 1);
@@ -104,7 +109,8 @@ std::optional<std::string> FindProgram(const DriveMap& drives, std::string_view 
 
 void RunProgramInPlace(const std::string& program, const Session& session, const DriveMap& drives,
                        const std::string& ownDirectory) {
-  const std::optional<std::string> found = FindProgram(drives, program, session.ItemText(16, 0), ownDirectory);
+  const std::optional<std::string> found =
+      FindProgram(drives, program, session.ItemText(16, 0), ownDirectory);
   if (!found) throw RunTimeError(kErrFileNotFound, program, "program not found");
   if (::setenv("QM_SESSION", session.path().c_str(), 1) != 0)
     throw RunTimeError(kErrFileNotFound, program, "cannot pass the session on");

@@ -13,7 +13,9 @@
 //      build's bin/ serves as an installation without copying anything.
 // In each directory the file name is matched without regard to case, as
 // given ("QLG4"), then with ".EXE" added ("QLG4.EXE"); a name given with
-// ".EXE" is also tried without it.  Only regular files count.
+// ".EXE" is also tried without it.  Only regular files this process may
+// execute count.  Trailing blanks of the name are ignored; a host path
+// ("/usr/.../QLG4") is taken as it stands.
 #pragma once
 
 #include <optional>

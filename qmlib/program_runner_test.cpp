@@ -61,9 +61,13 @@ TEST_F(ProgramRunnerTest, LooksOnTheProgramPathThenBesideItself) {
       {"an exact match wins", {"bin/qlg4", "bin/QLG4"}, {}, "QLG4", "bin/QLG4"},
       {"not executable is not a program", {"bin/QLG4"}, {"C/QM/QLG4.EXE"}, "QLG4", "bin/QLG4"},
       {"a directory is not a program", {"bin/QLG4"}, {"C/QM/QLG4/x"}, "QLG4", "bin/QLG4"},
-      {"a DOS name brings its directory", {"C/OTHER/QLG4", "C/QM/QLG4"}, {}, "C:\\OTHER\\QLG4",
+      {"a DOS name brings its directory",
+       {"C/OTHER/QLG4", "C/QM/QLG4"},
+       {},
+       "C:\\OTHER\\QLG4",
        "C/OTHER/QLG4"},
       {"its directory, then beside itself", {"C/QM/QLG4", "bin/QLG4"}, {}, "C:\\OTHER\\QLG4", "bin/QLG4"},
+      {"trailing blanks ignored", {"C/QM/QLG4"}, {}, "QLG4   ", "C/QM/QLG4"},
       {"nowhere", {"bin/QLG411"}, {}, "QLG4", std::nullopt},
       {"not a DOS name", {"bin/QLG4"}, {}, "../bin/QLG4", std::nullopt},
       {"an empty name", {"bin/QLG4"}, {}, "", std::nullopt},
@@ -83,6 +87,14 @@ TEST_F(ProgramRunnerTest, AProgramPathThatCannotBeResolvedFallsBackToItsOwnDirec
   EXPECT_EQ(Find("QLG4", "C:\\..\\..\\"), "bin/QLG4");
   EXPECT_EQ(Find("QLG4", ""), "bin/QLG4");
   EXPECT_EQ(FindProgram(drives_, "QLG4", "", ""), std::nullopt);
+}
+
+TEST_F(ProgramRunnerTest, AHostPathIsTakenAsItStands) {
+  Make("elsewhere/prog");
+  Make("elsewhere/plain", "x", false);
+  EXPECT_EQ(Find(home_ / "elsewhere/prog"), "elsewhere/prog");
+  EXPECT_EQ(Find(home_ / "elsewhere/plain"), std::nullopt);
+  EXPECT_EQ(Find(home_ / "elsewhere/none"), std::nullopt);
 }
 
 TEST_F(ProgramRunnerTest, AMissingProgramIsError53NamingIt) {

@@ -53,7 +53,8 @@ void DefaultRecord1(ConfigFile::Record& r, bool colourDisplay, std::string_view 
 void DefaultRecord2(ConfigFile::Record& r) {
   r.fill(0);
   uint8_t* p = r.data();
-  std::string lines = PadText("echo on", kLogOffBatchLineWidth) + PadText("Rem Quillmark Signed Off", kLogOffBatchLineWidth);
+  std::string lines =
+      PadText("echo on", kLogOffBatchLineWidth) + PadText("Rem Quillmark Signed Off", kLogOffBatchLineWidth);
   PutField(p, cf::kLogOffBatchLines, lines);
   p[cf::kScreenMode.offset] = 2;
   PutField(p, cf::kInstallationValue301, "\x28");  // byte 40 and three blanks
@@ -134,7 +135,8 @@ void ConfigFile::WriteAtomically(FileEnv& env, const std::string& path) const {
 
 void ConfigFile::ReadRecords(RecordFiles& files, int f) {
   if (files.RecordLength(f) != kConfigRecordLength)
-    throw RunTimeError(kErrBadRecordNumber, files.FileName(f), "not opened with the configuration's record length");
+    throw RunTimeError(kErrBadRecordNumber, files.FileName(f),
+                       "not opened with the configuration's record length");
   files.ReadRecord(f, 1);
   std::memcpy(record1.data(), files.Buffer(f), kConfigRecordLength);
   files.ReadRecord(f, 2);
@@ -143,7 +145,8 @@ void ConfigFile::ReadRecords(RecordFiles& files, int f) {
 
 void ConfigFile::WriteRecord(RecordFiles& files, int f, int record) const {
   if (files.RecordLength(f) != kConfigRecordLength)
-    throw RunTimeError(kErrBadRecordNumber, files.FileName(f), "not opened with the configuration's record length");
+    throw RunTimeError(kErrBadRecordNumber, files.FileName(f),
+                       "not opened with the configuration's record length");
   if (record != 1 && record != 2)
     throw RunTimeError(kErrBadRecordNumber, files.FileName(f), "record " + std::to_string(record));
   std::memcpy(files.Buffer(f), (record == 1 ? record1 : record2).data(), kConfigRecordLength);
@@ -193,11 +196,13 @@ std::string ConfigFile::RestoreCommand(int n) const {
 }
 
 void ConfigFile::SetBackupCommand(int n, std::string_view v) {
-  if (const Field* f = CommandField(n, cf::kBackupCommand1, cf::kBackupCommand2)) PutField(record1.data(), *f, v);
+  if (const Field* f = CommandField(n, cf::kBackupCommand1, cf::kBackupCommand2))
+    PutField(record1.data(), *f, v);
 }
 
 void ConfigFile::SetRestoreCommand(int n, std::string_view v) {
-  if (const Field* f = CommandField(n, cf::kRestoreCommand1, cf::kRestoreCommand2)) PutField(record1.data(), *f, v);
+  if (const Field* f = CommandField(n, cf::kRestoreCommand1, cf::kRestoreCommand2))
+    PutField(record1.data(), *f, v);
 }
 
 int ConfigFile::Colour(int i) const {

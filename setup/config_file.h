@@ -83,11 +83,11 @@ inline constexpr Field kInstallationFlag324{"InstallationFlag324", 324, 1, Field
 inline constexpr Field kRecord2Unused325{"Unused325", 325, 651, FieldKind::kRaw};
 
 inline constexpr Field kRecord1Fields[] = {
-    kLogOffMessageLength, kLogOffMessage,   kRecord1Unused81, kRecord1Byte300,     kRecord1Unused301,
-    kProgramPath,         kDataPath,        kDateText,        kMenuSwitches,       kDefaultDesignation,
-    kPrinterType,         kCompressedCodes, kNormalCodes,     kHorizontalTab,      kLinesPerPage,
-    kLastPrintLine,       kIncludeRunDate,  kSystemBell,      kPeriodType,         kFiscalYearEnd,
-    kBackupCommand1,      kBackupCommand2,  kRestoreCommand1, kRestoreCommand2,    kColours,
+    kLogOffMessageLength, kLogOffMessage,   kRecord1Unused81, kRecord1Byte300,  kRecord1Unused301,
+    kProgramPath,         kDataPath,        kDateText,        kMenuSwitches,    kDefaultDesignation,
+    kPrinterType,         kCompressedCodes, kNormalCodes,     kHorizontalTab,   kLinesPerPage,
+    kLastPrintLine,       kIncludeRunDate,  kSystemBell,      kPeriodType,      kFiscalYearEnd,
+    kBackupCommand1,      kBackupCommand2,  kRestoreCommand1, kRestoreCommand2, kColours,
     kRecord1Unused866,
 };
 inline constexpr Field kRecord2Fields[] = {
@@ -163,16 +163,26 @@ class ConfigFile {
   char MenuSwitch(int i) const;
   void SetMenuSwitch(int i, char c);
   // The two characters as stored ("??" = ask after each program load).
-  std::string DefaultDesignation() const { return GetField(record1.data(), config_fields::kDefaultDesignation); }
+  std::string DefaultDesignation() const {
+    return GetField(record1.data(), config_fields::kDefaultDesignation);
+  }
   // One character is stored with a trailing blank.
-  void SetDefaultDesignation(std::string_view v) { PutField(record1.data(), config_fields::kDefaultDesignation, v); }
+  void SetDefaultDesignation(std::string_view v) {
+    PutField(record1.data(), config_fields::kDefaultDesignation, v);
+  }
   int PrinterType() const { return Byte(record1, config_fields::kPrinterType); }
   void SetPrinterType(int v) { SetByte(record1, config_fields::kPrinterType, v); }
   // The ten code bytes, 0 where unused.
-  std::array<uint8_t, kPrinterCodeCount> CompressedCodes() const { return Codes(config_fields::kCompressedCodes); }
+  std::array<uint8_t, kPrinterCodeCount> CompressedCodes() const {
+    return Codes(config_fields::kCompressedCodes);
+  }
   std::array<uint8_t, kPrinterCodeCount> NormalCodes() const { return Codes(config_fields::kNormalCodes); }
-  void SetCompressedCodes(const std::array<uint8_t, kPrinterCodeCount>& c) { SetCodes(config_fields::kCompressedCodes, c); }
-  void SetNormalCodes(const std::array<uint8_t, kPrinterCodeCount>& c) { SetCodes(config_fields::kNormalCodes, c); }
+  void SetCompressedCodes(const std::array<uint8_t, kPrinterCodeCount>& c) {
+    SetCodes(config_fields::kCompressedCodes, c);
+  }
+  void SetNormalCodes(const std::array<uint8_t, kPrinterCodeCount>& c) {
+    SetCodes(config_fields::kNormalCodes, c);
+  }
   int HorizontalTab() const { return Byte(record1, config_fields::kHorizontalTab); }
   void SetHorizontalTab(int v) { SetByte(record1, config_fields::kHorizontalTab, v); }
   int LinesPerPage() const { return Byte(record1, config_fields::kLinesPerPage); }
@@ -211,7 +221,9 @@ class ConfigFile {
 
  private:
   static int Byte(const Record& r, const Field& f) { return r[static_cast<size_t>(f.offset)]; }
-  static void SetByte(Record& r, const Field& f, int v) { r[static_cast<size_t>(f.offset)] = static_cast<uint8_t>(v); }
+  static void SetByte(Record& r, const Field& f, int v) {
+    r[static_cast<size_t>(f.offset)] = static_cast<uint8_t>(v);
+  }
   std::array<uint8_t, kPrinterCodeCount> Codes(const Field& f) const;
   void SetCodes(const Field& f, const std::array<uint8_t, kPrinterCodeCount>& codes);
 };

@@ -1,0 +1,58 @@
+#!/bin/sh
+# The real (ncurses) terminal under tmux: start QM as `make run` does, read
+# the menu from the pane, choose entries, type a reply, press ESC and F8,
+# leave.  Usage: real_terminal_test.sh BIN_DIR
+set -u
+bin=$1
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "tmux is not installed"; exit 77
+fi
+home=$(mktemp -d)
+sock="qmtest$$"
+trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$home"' EXIT
+fail() { echo "FAIL: $1"; echo "--- pane:"; tmux -L "$sock" capture-pane -p -t qm; exit 1; }
+# Waits until the pane shows the text (up to 10 s).
+expect() {
+  i=0
+  while [ $i -lt 100 ]; do
+    tmux -L "$sock" capture-pane -p -t qm 2>/dev/null | grep -F -q -- "$1" && return 0
+    sleep 0.1; i=$((i + 1))
+  done
+  fail "the pane never showed '$1'"
+}
+keys() { tmux -L "$sock" send-keys -t qm "$@"; }
+
+tmux -L "$sock" new-session -d -s qm -x 100 -y 30 \
+  "env -u QM_KEYS -u QM_SCREEN QM_HOME=$home QM_DATE=03/15/87 TERM=xterm-256color $bin/QM QLGTEST; echo EXITED \$?; sleep 30"
+expect "QLGTEST 4.00"
+expect "Return to Program Menu"
+expect "03/15/87"
+
+keys 1 Enter
+expect "Type a number :"
+keys "150-" Enter
+expect "Value =-150"
+keys Enter
+expect "Your choice :"
+
+# ESC inside an option goes back to the menu.
+keys 2 Enter
+expect "Level 0 - continue"
+keys Escape
+expect "Your choice :"
+keys 3 Enter
+expect "Open files: 0"
+keys Enter
+
+# F8 changes the system date shown on the menu.
+keys F8
+expect "New date (MM/DD/YY) :"
+keys "04/01/87" Enter
+expect "04/01/87"
+
+# Return to Program Menu hands over to QLG4, whose last entry leaves.
+keys Down Down Down Down Down Down Down Down Enter
+expect "QLG4 4.00"
+keys Up Enter
+expect "EXITED 0"
+echo "ok"
