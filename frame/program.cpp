@@ -153,10 +153,7 @@ void Frame::RunInPlace(const std::string& name) {
     const RunTimeError missing(kErrFileNotFound, name, "the program is not installed");
     if (trap.Handle(missing, "running " + name) == ErrorChoice::kAbandon) throw AbandonWork{};
   }
-  const TerminalState state = lib.terminal().State();
-  lib.session().keyPosition = state.keyPosition;
-  lib.session().screenNumber = state.screenNumber;
-  lib.session().Save(drives.env());
+  lib.SaveSession();
   lib.terminal().Close();
   try {
     RunProgramInPlace(name, lib.session(), drives, own);
@@ -184,6 +181,8 @@ int RunProgram(const ProgramDefinition& definition) {
   DriveMap drives(env, InstallationHome());
   std::unique_ptr<Terminal> terminal = OpenTerminal(TerminalState{session->keyPosition, session->screenNumber});
   Library lib(*session, env, *terminal);
+  // When the key script runs out the terminal ends the program itself.
+  terminal->SetExitHook([&lib] { lib.SaveSession(); });
   Frame frame(lib, drives, definition);
   int code = 0;
   try {
@@ -205,6 +204,7 @@ int RunProgram(const ProgramDefinition& definition) {
     code = 0;
   }
   frame.files.CloseDataFile(0);
+  lib.SaveSession();
   terminal->Close();
   return code;
 }

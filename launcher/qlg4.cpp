@@ -2,6 +2,7 @@
 // that are installed, runs the chosen one in its place, and signs off.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "frame/frame.h"
 #include "qmlib/program_runner.h"
@@ -60,12 +61,15 @@ int main() {
     f.lib.StoreItemText(10, "QLG4");
     // Only the programs that are installed (on the program path, or beside
     // this one) are offered.
-    for (const Installed& program : kPrograms) {
-      const std::string name = program.name;
-      if (!qm::FindProgram(f.drives, name, f.lib.ItemText(16, 0), own)) continue;
+    std::vector<std::string> names;
+    for (const Installed& program : kPrograms) names.emplace_back(program.name);
+    const std::vector<bool> installed = qm::InstalledPrograms(f.drives, names, f.lib.ItemText(16, 0), own);
+    for (size_t k = 0; k < names.size(); ++k) {
+      if (!installed[k]) continue;
+      const std::string name = names[k];
       std::string text = name;
       text.resize(9, ' ');
-      text += program.description;
+      text += kPrograms[k].description;
       menu.options.push_back({text, [name](qm::Frame& frame) { frame.RunInPlace(name); }});
     }
     menu.options.push_back({"Leave the Quillmark system", SignOff});

@@ -20,7 +20,19 @@ Library::~Library() = default;
 
 void Library::StoreItem(int item, int sub, std::string_view text, int value) {
   session_.SetItem(item, sub, text, value);
+  sessionChanged_ = true;
+}
+
+void Library::SaveSession() {
+  const TerminalState state = terminal_.State();
+  if (state.keyPosition != session_.keyPosition || state.screenNumber != session_.screenNumber) {
+    session_.keyPosition = state.keyPosition;
+    session_.screenNumber = state.screenNumber;
+    sessionChanged_ = true;
+  }
+  if (!sessionChanged_) return;
   session_.Save(env_);
+  sessionChanged_ = false;
 }
 
 void Library::StoreItemText(int item, std::string_view text, int sub) {
@@ -31,7 +43,7 @@ void Library::StoreItemText(int item, std::string_view text, int sub) {
 
 void Library::StoreSharedByte(int offset, uint8_t value) {
   session_.SetSharedByte(offset, value);
-  session_.Save(env_);
+  sessionChanged_ = true;
 }
 
 int Library::ConfigColour(int i) const { return SharedByte(kSharedBase - 79 - i) & 15; }
@@ -165,10 +177,8 @@ void Library::Pause(double seconds) {
 }
 
 KeyPress Library::WaitKey() {
+  if (sessionChanged_) SaveSession();
   const Key key = terminal_.WaitKey(screen_);
-  const TerminalState state = terminal_.State();
-  session_.keyPosition = state.keyPosition;
-  session_.screenNumber = state.screenNumber;
   KeyPress press;
   press.code = key_codes::CodeOf(key);
   if (key.code == KeyCode::kChar) press.value = key.ch;

@@ -4,7 +4,11 @@
 // One Library serves one program.  It owns the screen model and talks to the
 // device only through a Terminal (real or scripted), and keeps everything
 // that must outlive the program (items, shared bytes, the key-script
-// position) in the Session, which it writes back at once after each change.
+// position) in the Session.  Changes are written back before anything else
+// can look at them: before every key wait, before the next program runs and
+// when the program ends (SaveSession).  Only one program of a session runs
+// at a time, so nobody reads the file in between, and a start-up that
+// stores half a dozen items writes the file once instead of six times.
 //
 // Output goes to the active area: the whole screen (whose rows from the
 // scroll top down scroll) or, while a window is open, the window's inside,
@@ -82,6 +86,8 @@ class Library {
   void StoreItemText(int item, std::string_view text, int sub = 0);
   uint8_t SharedByte(int offset) const { return session_.SharedByte(offset); }
   void StoreSharedByte(int offset, uint8_t value);
+  // Writes the session file when anything changed since the last save.
+  void SaveSession();
   // Configuration colour i (1-10): 1-3 menu, 4-6 text, 7-9 windows, 10 cursor.
   int ConfigColour(int i) const;
 
@@ -191,6 +197,7 @@ class Library {
   bool noticeShown_ = false;
   int bellsToRing_ = 0;
   int bellsRung_ = 0;
+  bool sessionChanged_ = false;
 };
 
 // True for a valid MM/DD/YY date.

@@ -59,10 +59,10 @@ std::optional<std::string> FindOnDosPath(const DriveMap& drives, std::string_vie
   return std::nullopt;
 }
 
-std::optional<std::string> FindInDirectory(FileEnv& env, const std::string& dir,
-                                           const std::vector<std::string>& names) {
-  if (dir.empty()) return std::nullopt;
-  const std::vector<std::string> entries = env.ListDirectory(dir);
+// The first of `names` among the entries of `dir` (an exact match before one
+// that differs in case) that may be run.
+std::optional<std::string> FindAmong(const std::string& dir, const std::vector<std::string>& entries,
+                                     const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     const std::string* chosen = nullptr;
     for (const std::string& entry : entries) {
@@ -78,6 +78,12 @@ std::optional<std::string> FindInDirectory(FileEnv& env, const std::string& dir,
     }
   }
   return std::nullopt;
+}
+
+std::optional<std::string> FindInDirectory(FileEnv& env, const std::string& dir,
+                                           const std::vector<std::string>& names) {
+  if (dir.empty()) return std::nullopt;
+  return FindAmong(dir, env.ListDirectory(dir), names);
 }
 
 }  // namespace
@@ -105,6 +111,32 @@ std::optional<std::string> FindProgram(const DriveMap& drives, std::string_view 
   if (!dir.empty())
     if (auto found = FindOnDosPath(drives, dir, names)) return found;
   return FindInDirectory(drives.env(), ownDirectory, names);
+}
+
+std::vector<bool> InstalledPrograms(const DriveMap& drives, std::span<const std::string> programs,
+                                    std::string_view programPath, const std::string& ownDirectory) {
+  // Each directory is resolved and listed once for all the names.
+  std::string pathDir;
+  std::vector<std::string> pathEntries;
+  if (!programPath.empty()) {
+    try {
+      pathDir = drives.Resolve(programPath);
+      pathEntries = drives.env().ListDirectory(pathDir);
+    } catch (const RunTimeError&) {
+      pathDir.clear();
+    }
+  }
+  const std::vector<std::string> ownEntries =
+      ownDirectory.empty() ? std::vector<std::string>{} : drives.env().ListDirectory(ownDirectory);
+  std::vector<bool> installed;
+  for (const std::string& program : programs) {
+    const std::vector<std::string> names = FileNames(program);
+    bool found = IsValidDosNamePart(program) &&
+                 ((!pathDir.empty() && FindAmong(pathDir, pathEntries, names)) ||
+                  (!ownDirectory.empty() && FindAmong(ownDirectory, ownEntries, names)));
+    installed.push_back(found);
+  }
+  return installed;
 }
 
 void RunProgramInPlace(const std::string& program, const Session& session, const DriveMap& drives,

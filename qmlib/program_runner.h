@@ -19,6 +19,8 @@
 #pragma once
 
 #include <optional>
+#include <span>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,11 @@ std::string OwnExecutableDirectory();
 // nullopt when it is in neither place.
 std::optional<std::string> FindProgram(const DriveMap& drives, std::string_view program,
                                        std::string_view programPath, const std::string& ownDirectory);
+
+// For bare program names: whether each is installed (FindProgram would find
+// it), listing each directory once for all of them.
+std::vector<bool> InstalledPrograms(const DriveMap& drives, std::span<const std::string> programs,
+                                    std::string_view programPath, const std::string& ownDirectory);
 
 // Replaces the running process by `program`, found as FindProgram does with
 // the session's program path, with QM_SESSION set to the session's file.

@@ -79,6 +79,12 @@ TEST_F(ProgramRunnerTest, LooksOnTheProgramPathThenBesideItself) {
     for (const auto& f : c.executables) Make(f);
     for (const auto& f : c.plainFiles) Make(f, "MZ", false);
     EXPECT_EQ(Find(c.program), c.expected) << c.what;
+    // The menu's check of many bare names at once agrees.
+    const std::string name = c.program;
+    if (!name.empty() && name.find_first_of("\\:/ ") == std::string::npos) {
+      const std::vector<std::string> one{name};
+      EXPECT_EQ(InstalledPrograms(drives_, one, "C:\\QM\\", home_ / "bin")[0], c.expected.has_value()) << c.what;
+    }
   }
 }
 
