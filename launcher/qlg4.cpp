@@ -27,12 +27,9 @@ constexpr Installed kPrograms[] = {
     {"QLG4DOS", "DOS utilities"},
 };
 
-// Item holding the log-off message shown when the user leaves the suite.
-constexpr int kLogOffMessageItem = 31;
-
 void SignOff(qm::Frame& f) {
   f.lib.ClearScreen();
-  std::string message = f.lib.ItemText(kLogOffMessageItem);
+  std::string message = f.lib.ItemText(qm::items::kLogOffMessage);
   if (message.empty()) message = "Goodbye.";
   f.lib.OpenWindow("Quillmark", 8);
   f.lib.Print(message);

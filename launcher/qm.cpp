@@ -39,6 +39,7 @@
 #include "qmlib/file_env.h"
 #include "qmlib/program_runner.h"
 #include "qmlib/run_time_error.h"
+#include "qmlib/items.h"
 #include "qmlib/session.h"
 #include "setup/config_file.h"
 
@@ -208,6 +209,9 @@ void SetStartingItems(Session& s, const ConfigFile& config, const std::string& d
   const int print[3] = {config.HorizontalTab(), config.LinesPerPage(), config.LastPrintLine()};
   for (int k = 0; k < 3; ++k) s.SetItem(20 + k, 0, std::to_string(print[k]), print[k]);
   s.SetItem(28, 0, std::to_string(user), user);
+  s.SetItem(items::kRunInfo, 0, config.IncludeRunDate() ? "Y" : "N", 0);
+  s.SetItem(items::kSystemBell, 0, std::to_string(config.SystemBell()), config.SystemBell());
+  s.SetItem(items::kLogOffMessage, 0, config.LogOffMessage(), 0);
 
   constexpr int base = Session::kSharedBase;
   for (int i = 1; i <= kColourCount; ++i)

@@ -128,6 +128,9 @@ TEST_F(QmTest, FirstRunInstallsTheDefaultsAndStartsTheProgramWithItsSession) {
       {"21.0", "66|66"},
       {"22.0", "51|51"},
       {"28.0", "3|3"},
+      {"29.0", "0|N"},
+      {"30.0", "2|2"},
+      {"31.0", "0|Backup your data before exiting Quillmark"},
   };
   EXPECT_EQ(o.items, items);
 

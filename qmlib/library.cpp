@@ -147,7 +147,7 @@ void Library::Bell() {
 void Library::RingBells() {
   bellsRung_ += bellsToRing_;
   // The configuration's system bell: 0 silent.
-  if (bellsToRing_ > 0 && ItemText(kBellItem) != "0") terminal_.Bell();
+  if (bellsToRing_ > 0 && ItemText(items::kSystemBell) != "0") terminal_.Bell();
   bellsToRing_ = 0;
 }
 

@@ -38,6 +38,7 @@
 #include <string_view>
 #include <vector>
 
+#include "qmlib/items.h"
 #include "qmlib/key_codes.h"
 #include "qmlib/screen.h"
 #include "qmlib/session.h"
@@ -47,9 +48,8 @@ namespace qm {
 
 // The base of the shared byte area as the programs address it.
 constexpr int kSharedBase = -3280;
-// Item holding the configuration's system bell: "0" keeps the library
-// silent; anything else (or nothing) rings.
-constexpr int kBellItem = 30;
+// The configuration's system bell (item 30): "0" keeps the library silent;
+// anything else (or nothing) rings.
 
 struct Reply {
   std::string text;  // CP437

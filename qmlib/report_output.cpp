@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "qmlib/cp437.h"
+#include "qmlib/items.h"
 #include "qmlib/library.h"
 #include "qmlib/run_time_error.h"
 
@@ -131,7 +132,7 @@ void ReportOutput::PrintHeader() {
   WritePrinted(margin + Centred(company_, width_) + "\n");
   WritePrinted(margin + line2 + "\n");
   linesOnPage_ = 2;
-  if (lib_.ItemText(kRunInfoItem) == "Y") {
+  if (lib_.ItemText(items::kRunInfo) == "Y") {
     WritePrinted(margin + "Run " + lib_.ItemText(7) + " " + Clock("%H:%M") + "  User " +
                  std::to_string(lib_.ItemValue(28)) + "\n");
     ++linesOnPage_;

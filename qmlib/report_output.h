@@ -27,9 +27,6 @@ namespace qm {
 
 class Library;
 
-// Item saying whether reports carry the run date, time and user number.
-constexpr int kRunInfoItem = 29;
-
 // Where a report goes: the values kept in the programs' PrinterChoice.
 enum PrinterChoiceValue : int { kAskDestination = 1, kToPrinter = 2, kToScreen = 3 };
 
