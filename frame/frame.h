@@ -52,6 +52,11 @@ struct ProgramDefinition {
   // Runs at start-up before the library check (item 13); the menu program
   // uses it to take charge of the session.
   std::function<void(Frame&)> onStart;
+  // Program-specific loading once a client's ledger is open (payroll
+  // control values for the batch program), and program-specific totals once
+  // the client is chosen (the batch total).
+  std::function<void(Frame&)> onClientLedgerOpened;
+  std::function<void(Frame&)> onClientChosen;
   // Program-specific cases of the error trap, asked first; returns true
   // when it handled the error (its answer in *choice).
   std::function<bool(Frame&, const RunTimeError&, ErrorChoice*)> trapCases;
@@ -116,6 +121,13 @@ class Frame {
   std::string PeriodRecord;
   std::string CurrentPeriod;
   int ClientState = 0;
+  std::string PayrollDesignation;
+  // Set when a client is chosen: the sum of the chart's balances, L (the
+  // last account record in use) and the header's first income-statement
+  // line (the balance-sheet split).
+  double LedgerSum = 0;
+  int LastAccountRecord = 1;
+  int FirstIncomeStatementLine = 0;
   std::array<std::string, 11> DataPath{};
   int LeftMargin = 0;
   int ConfigItem21 = 0;

@@ -3,6 +3,7 @@
 // shows its outcome on the screen, where the tests read it.
 #include <string>
 
+#include "frame/client_selection.h"
 #include "frame/frame.h"
 #include "frame/number_text.h"
 
@@ -89,6 +90,14 @@ void ErrorDialog(qm::Frame& f) {
   Show(f, std::string(done ? "Done" : "Skipped") + " after " + std::to_string(attempts) + " attempts");
 }
 
+void ChooseClient(qm::Frame& f) {
+  qm::ChangeClientSystemDate(f);
+  f.ClearScreen();
+  Show(f, "Client " + f.Designation + " / " + f.PayrollDesignation + " / " + f.CompanyName + " / L=" +
+              std::to_string(f.LastAccountRecord) + " / sum" + qm::StrDouble(f.LedgerSum) + " / period " +
+              f.CurrentPeriod);
+}
+
 }  // namespace
 
 int main() {
@@ -103,6 +112,7 @@ int main() {
       {"A field at the edge of the screen", FieldAtTheEdge},
       {"Print a report", PrintReport},
       {"Error dialog", ErrorDialog},
+      {"Change Client/System Date", ChooseClient},
       {"Return to Program Menu", nullptr},
   };
   return qm::RunProgram(program);

@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "frame/client_selection.h"
 #include "frame/frame.h"
 #include "frame/number_text.h"
 #include "qmlib/program_runner.h"
@@ -11,13 +12,6 @@ namespace qm {
 namespace {
 
 bool Later(const Frame& f) { return f.program.family == ProgramFamily::kLater; }
-
-void ReadDateAndPeriod(Frame& f) {
-  f.SystemDate = f.lib.ItemText(7);
-  f.PeriodRecord = f.lib.ItemText(8);
-  f.CurrentPeriod = f.PeriodRecord.substr(0, 4);
-  f.ClientState = 0;
-}
 
 // Cut before the first run of six blanks.
 std::string CutAtSixBlanks(const std::string& text) {

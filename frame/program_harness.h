@@ -28,6 +28,12 @@ struct ProgramRun {
     static const std::string none;
     return screens.empty() ? none : screens.back();
   }
+  // Every screen, for failure messages.
+  std::string AllScreens() const {
+    std::string all;
+    for (size_t k = 0; k < screens.size(); ++k) all += "--- screen " + std::to_string(k + 1) + "\n" + screens[k];
+    return all;
+  }
   // True when some screen shows `text`.
   bool Shows(const std::string& text) const {
     for (const std::string& s : screens)

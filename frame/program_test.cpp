@@ -52,7 +52,7 @@ TEST_F(FrameProgramTest, NumericReplies) {
 TEST_F(FrameProgramTest, MenuChoicesByNumberOrArrows) {
   // ENTER alone chooses nothing; an unknown number is refused; the arrows
   // and ENTER choose the entry under the bar.
-  const ProgramRun run = Test("<ENTER>9<ENTER><DOWN><DOWN><DOWN><ENTER>");
+  const ProgramRun run = Test("<ENTER>12<ENTER><DOWN><DOWN><DOWN><ENTER>");
   ASSERT_GE(run.screens.size(), 3u);
   EXPECT_NE(run.LastScreen().find("Open files: 0"), std::string::npos) << run.LastScreen();
   EXPECT_TRUE(run.Shows(">>> Invalid entry - please try again <<<"));
@@ -136,7 +136,7 @@ TEST_F(FrameProgramTest, ScreenReportsPauseAndF3Halts) {
 TEST_F(FrameProgramTest, HandOverAndTheAbortKey) {
   // "Return to Program Menu" runs the menu program in place; the key
   // script and the screen count go on across the hand-over.
-  const ProgramRun back = Test("8<ENTER>");
+  const ProgramRun back = Test("9<ENTER>");
   ASSERT_GE(back.screens.size(), 2u);
   EXPECT_NE(back.LastScreen().find("QLG4 4.00"), std::string::npos) << back.LastScreen();
   EXPECT_NE(back.screens.front().find("QLGTEST 4.00"), std::string::npos);

@@ -286,6 +286,18 @@ bool IsValidDate(std::string_view date) {
   return !(month == 2 && day == 29 && year % 4 != 0);
 }
 
+std::string TypedDate(std::string_view typed) {
+  std::string date(typed);
+  if (date.size() == 6 && date.find_first_not_of("0123456789") == std::string::npos)
+    date = date.substr(0, 2) + "/" + date.substr(2, 2) + "/" + date.substr(4, 2);
+  return date;
+}
+
+void Library::StoreSystemDate(std::string_view date) {
+  StoreItemText(7, date);
+  StoreItem(8, 0, PeriodRecordFor(date, ItemText(8)), 0);
+}
+
 std::string PeriodRecordFor(std::string_view date, std::string_view oldRecord) {
   std::string record(oldRecord);
   if (record.size() < 4) record.resize(4, ' ');

@@ -56,6 +56,24 @@ struct Reply {
   int key = key_codes::kEnter;
 };
 
+// One line of the client list.
+struct ClientEntry {
+  std::string designation;
+  std::string name;
+};
+
+// The answer of the client list: a designation, or ESC (key 12).
+struct ClientChoice {
+  std::string designation;
+  int key = key_codes::kEnter;
+};
+
+// The answer of the missing-ledger dialog.
+struct MissingLedgerAnswer {
+  bool newDate = false;  // a new system date was typed (and stored)
+  int key = key_codes::kEnter;
+};
+
 struct KeyPress {
   int code = key_codes::kNone;  // library key code
   int value = 0;                // the character code of a typed character
@@ -155,9 +173,19 @@ class Library {
   // A numbered choice list; returns the number chosen, 0 for none, -12
   // for ESC and -3 for Ctrl-C.
   int AskChoice(std::string_view question, std::span<const std::string> choices);
+  // The client list: the clients of the register, a screen of them at a
+  // time (PageUp/PageDown, arrows); typing a designation and ENTER chooses
+  // it, also one that is not in the list; F8 changes the system date; ESC
+  // leaves.  Designations that cannot be part of a file name are refused.
+  ClientChoice ClientList(std::span<const ClientEntry> clients);
+  // Tells the user that `designation` has no ledger for the period and
+  // offers to change the system date or to choose another client.
+  MissingLedgerAnswer MissingLedger(std::string_view designation, std::string_view period);
   // The date dialog: asks a new system date, stores items 7 and 8.
   // Returns true when the date was changed.
   bool ChangeSystemDate();
+  // Stores a new system date (item 7) and its period (item 8).
+  void StoreSystemDate(std::string_view date);
 
  private:
   // Where output goes: the screen's rows, or the inside of a window.
@@ -200,8 +228,14 @@ class Library {
   bool sessionChanged_ = false;
 };
 
+// True when `designation` (1 to 3 characters) can be part of a DOS file
+// name: printable, no blank, none of . " * + , / : ; < = > ? [ \ ] |.
+bool IsValidDesignationText(std::string_view designation);
 // True for a valid MM/DD/YY date.
 bool IsValidDate(std::string_view date);
+// A typed date in the MM/DD/YY form: six digits MMDDYY get their slashes;
+// anything else stays as typed.
+std::string TypedDate(std::string_view typed);
 // The period record with its first four characters set to MMYY of `date`.
 std::string PeriodRecordFor(std::string_view date, std::string_view oldRecord);
 

@@ -195,15 +195,12 @@ bool Library::ChangeSystemDate() {
     Print("New date (MM/DD/YY) : ");
     const Reply reply = InputLine(8);
     if (reply.key != key_codes::kEnter || reply.text.empty()) break;
-    std::string date = reply.text;
-    if (date.size() == 6 && date.find_first_not_of("0123456789") == std::string::npos)
-      date = date.substr(0, 2) + "/" + date.substr(2, 2) + "/" + date.substr(4, 2);
+    const std::string date = TypedDate(reply.text);
     if (!IsValidDate(date)) {
       InvalidEntry(5);
       continue;
     }
-    StoreItemText(7, date);
-    StoreItem(8, 0, PeriodRecordFor(date, ItemText(8)), 0);
+    StoreSystemDate(date);
     changed = true;
     break;
   }

@@ -85,8 +85,16 @@ void ReportOutput::SetHeadings(std::string_view title, std::span<const std::stri
   title_ = std::string(title);
   company_ = std::string(company);
   headings_.clear();
-  for (const std::string& h : headings)
-    if (!h.empty()) headings_.push_back(h);
+  // A heading may hold line breaks ("\r"): each part is a printed line.
+  for (const std::string& h : headings) {
+    size_t start = 0;
+    while (start < h.size()) {
+      size_t end = h.find('\r', start);
+      if (end == std::string::npos) end = h.size();
+      headings_.push_back(h.substr(start, end - start));
+      start = end + 1;
+    }
+  }
 }
 
 int ReportOutput::StartFirstPage() {

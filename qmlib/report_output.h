@@ -39,6 +39,8 @@ class ReportOutput {
   // the report width, negative for the screen; *key is 12 when the user
   // pressed ESC instead of answering.
   int Begin(std::string_view title, int width, int printerChoice, int* key);
+  // Empty headings are left out; a line break ("\r") inside one makes two
+  // printed lines.
   void SetHeadings(std::string_view title, std::span<const std::string> headings, std::string_view company);
   // Starts the first page; returns the lines used on it.
   int StartFirstPage();

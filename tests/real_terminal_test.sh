@@ -51,7 +51,7 @@ keys "04/01/87" Enter
 expect "04/01/87"
 
 # Return to Program Menu hands over to QLG4, whose last entry leaves.
-keys Down Down Down Down Down Down Down Down Enter
+keys Down Down Down Down Down Down Down Down Down Enter
 expect "QLG4 4.00"
 keys Up Enter
 expect "EXITED 0"

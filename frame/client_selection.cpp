@@ -1,0 +1,206 @@
+#include "frame/client_selection.h"
+
+#include <cmath>
+#include <vector>
+
+#include "frame/picture.h"
+#include "ledger/client_control.h"
+#include "ledger/ledger_file.h"
+
+namespace qm {
+namespace {
+
+constexpr int kLedgerFile = 1;
+
+// Cut before the first run of six blanks.
+std::string CutAtSixBlanks(const std::string& text) {
+  const size_t at = text.find("      ");
+  return at == std::string::npos ? text : text.substr(0, at);
+}
+
+// The clients of the register, for the client list.  A missing register is
+// an empty list (and is not created); a damaged one is read as far as its
+// whole records go, skipping deleted slots and the placeholder.
+std::vector<ClientEntry> ReadRegister(Frame& f) {
+  std::vector<ClientEntry> clients;
+  if (!f.files.FileExists(f.DataPath[0], kClientControlName)) return clients;
+  f.files.OpenDataFile(kLedgerFile, kClientRecordLength, f.DataPath[0], kClientControlName, 1,
+                       OpenMode::kReadOnly);
+  ClientControlFile control(f.files, kLedgerFile);
+  const int n = f.files.RecordCount(kLedgerFile);
+  for (int r = 2; r <= n; ++r) {
+    const ClientRecord c = control.ReadClient(r);
+    if (c.IsDeleted()) continue;
+    std::string designation = c.Designation();
+    while (!designation.empty() && designation.back() == ' ') designation.pop_back();
+    if (designation.empty()) continue;
+    clients.push_back({designation, GetTrimmedField(c.bytes.data(), client_fields::kClientName)});
+  }
+  f.files.CloseDataFile(kLedgerFile);
+  return clients;
+}
+
+void AskPayrollDesignation(Frame& f) {
+  for (;;) {
+    f.ClearScreen();
+    f.LibRow = 3;
+    f.LibText = "What is the file designation for accounts payable and payroll ?";
+    f.PrintCentredOnClearLine();
+    f.NextLine();
+    f.InputLine();
+    if ((f.LibText.size() == 1 || f.LibText.size() == 2) && IsValidDesignationText(f.LibText)) {
+      f.PayrollDesignation = f.LibText;
+      return;
+    }
+    f.Bell();
+    f.LibRow = 9;
+    f.LibText = ">>> Must be 1 or 2 characters. <<<";
+    f.PrintCentred();
+    f.NextLine();
+    f.InputLine();
+  }
+}
+
+}  // namespace
+
+bool IsValidDesignation(std::string_view designation) { return IsValidDesignationText(designation); }
+
+DataFileLocation DataFileName(const Frame& f, DataFile kind) {
+  const std::string& d = f.Designation;
+  const std::string& p = f.PayrollDesignation.empty() ? f.Designation : f.PayrollDesignation;
+  const std::string period = f.CurrentPeriod;
+  const std::string year = period.size() >= 4 ? period.substr(2, 2) : period;
+  const std::string prefix = f.FilePrefix;
+  switch (kind) {
+    case DataFile::kLedger: return {prefix + d + period + ".GL1", 1};
+    case DataFile::kJournal: return {prefix + d + period + ".GL2", 2};
+    case DataFile::kBatch: return {prefix + d + ".GL6", 2};
+    case DataFile::kClientControl: return {kClientControlName, 0};
+    case DataFile::kPayrollCodes: return {prefix + p + ".PR0", 5};
+    case DataFile::kPayrollControl: return {prefix + p + ".PR4", 4};
+    case DataFile::kEmployees: return {prefix + p + year + ".PR1", 1};
+    case DataFile::kEarningsHistory: return {prefix + p + year + ".PR2", 2};
+    case DataFile::kDeductionHistory: return {prefix + p + year + ".PR5", 5};
+    case DataFile::kVendors: return {prefix + p + year + ".AP1", 1};
+  }
+  return {"", 0};
+}
+
+void OpenClientFile(Frame& f, int fileNo, DataFile kind, int recordLength, int lockRequest) {
+  const DataFileLocation where = DataFileName(f, kind);
+  f.CurrentFile = where.name;
+  f.files.OpenDataFile(fileNo, recordLength, f.DataPath[static_cast<size_t>(where.slot)], where.name, lockRequest);
+}
+
+void ReadDateAndPeriod(Frame& f) {
+  f.SystemDate = f.lib.ItemText(7);
+  f.PeriodRecord = f.lib.ItemText(8);
+  f.CurrentPeriod = f.PeriodRecord.substr(0, 4);
+  f.ClientState = 0;
+}
+
+void SelectClient(Frame& f) {
+  for (;;) {
+    // 1. The client, from the library's list unless the shared area fixes it.
+    if (f.ClientLocked != 1) {
+      const std::vector<ClientEntry> clients = ReadRegister(f);
+      const ClientChoice choice = f.lib.ClientList(clients);
+      f.LibKey = choice.key;
+      f.LibText = choice.designation;
+      f.CheckLeave();
+      f.Designation = CutAtSixBlanks(choice.designation);
+      // The list may have changed the system date and with it the period.
+      const int state = f.ClientState;
+      ReadDateAndPeriod(f);
+      f.ClientState = state;
+      f.ClientLocked = f.ClientState;
+    }
+    if (f.Designation.empty() || !IsValidDesignation(f.Designation)) {
+      // Only a locked client can get here with a name no file can have.
+      f.ClientLocked = 0;
+      f.InvalidEntry(0);
+      continue;
+    }
+    // 2. Longer designations have a separate one for payroll and payables.
+    f.PayrollDesignation = f.Designation;
+    if (f.Designation.size() > 2) AskPayrollDesignation(f);
+    // 4. Publish the designation in the shared area.
+    if (f.Designation.size() <= 2) {
+      f.lib.StoreSharedByte(Frame::SharedBase - 68, static_cast<uint8_t>(f.Designation.front()));
+      if (f.Designation.size() == 2)
+        f.lib.StoreSharedByte(Frame::SharedBase - 69, static_cast<uint8_t>(f.Designation.back()));
+    }
+    // 5. The ledger for the current period; none means no chart for it.
+    OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, 1);
+    if (f.files.RecordCount(kLedgerFile) == 0) {
+      const DataFileLocation where = DataFileName(f, DataFile::kLedger);
+      f.files.DeleteDataFile(kLedgerFile, f.DataPath[static_cast<size_t>(where.slot)], where.name);
+      f.ClientLocked = 0;
+      AskDateOrClient(f);
+      continue;
+    }
+    // 6. Program-specific loading.
+    if (f.program.onClientLedgerOpened) f.program.onClientLedgerOpened(f);
+    // 7. Company name, the balance-sheet split, the balance check.
+    LedgerFile ledger(f.files, kLedgerFile);
+    const LedgerHeader header = ledger.ReadHeader();
+    f.CompanyName = header.CompanyName();
+    f.FirstIncomeStatementLine = header.FirstIncomeStatementLine();
+    f.LedgerSum = 0;
+    const int n = f.files.RecordCount(kLedgerFile);
+    for (int r = 2; r <= n; ++r) {
+      const AccountRecord account = ledger.ReadAccount(r);
+      if (account.Status() > 0) f.LedgerSum += account.Balance();
+    }
+    f.LastAccountRecord = ledger.LastAccountRecord();
+    CheckLedgerBalance(f, f.LedgerSum);
+    // 8. Program-specific totals.
+    if (f.program.onClientChosen) f.program.onClientChosen(f);
+    f.ClientState = 2;
+    return;
+  }
+}
+
+void EnsureClient(Frame& f) {
+  if (f.ClientState < 1) SelectClient(f);
+}
+
+void AskDateOrClient(Frame& f) {
+  const MissingLedgerAnswer answer = f.lib.MissingLedger(f.Designation, f.CurrentPeriod);
+  f.LibKey = answer.key;
+  f.LibText.clear();
+  f.CheckLeave();
+  f.InputValue = answer.newDate ? 1 : 0;
+  if (answer.newDate) {
+    ReadDateAndPeriod(f);
+  } else {
+    f.lib.StoreItemText(1, "");
+  }
+}
+
+void ChangeClientSystemDate(Frame& f) {
+  f.ClientLocked = 0;
+  ReadDateAndPeriod(f);
+  SelectClient(f);
+}
+
+void CheckLedgerBalance(Frame& f, double ledgerSum) {
+  f.lib.StoreItemText(2, f.CompanyName);
+  if (std::fabs(ledgerSum) < 0.005) return;
+  f.Bell();
+  f.LibText = "Warning";
+  f.LibValue = 1;
+  f.OpenWindow();
+  f.LibText = "The Chart of Accounts for this company,|    " + f.CompanyName;
+  f.ShowInWindow();
+  f.Print(f.FormatMessage("    is not in balance.  Please check before proceeding. |    |       The balance is  ;"));
+  f.Print(FormatPicture(std::fabs(ledgerSum) > 4000 ? "$$#####,###.##-   " : "$$###.##- ", ledgerSum));
+  f.NextLine();
+  f.NextLine();
+  f.LibText = "Press ENTER to continue ::";
+  f.ShowInWindow();
+  f.LibValue = 0;
+  f.CloseWindow();
+}
+
+}  // namespace qm
