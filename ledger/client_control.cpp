@@ -30,7 +30,7 @@ SearchResult ClientControlFile::FindClient(std::string_view designation) {
   int high = n + 1;
   for (;;) {
     const int mid = (low + high) / 2;
-    if (high - low == 1) return {false, mid + 1};
+    if (high - low == 1) return {false, mid + 1, mid};
     files_.ReadRecord(f_, mid);
     const int order = std::memcmp(key, files_.Buffer(f_) + cf::kDesignation.offset, 2);
     if (order > 0) {
@@ -38,7 +38,7 @@ SearchResult ClientControlFile::FindClient(std::string_view designation) {
     } else if (order < 0) {
       high = mid;
     } else {
-      return {true, mid};
+      return {true, mid, mid};
     }
   }
 }

@@ -110,10 +110,11 @@ SearchResult LedgerFile::FindAccount(std::string_view key) {
   const int n = files_.RecordCount(f_);
   int low = 1;
   int high = n + 1;
+  int mid = 0;
   // "> 1" rather than "!= 1": a file without records (high = low) would
   // otherwise never end the search.
   while (high - low > 1) {
-    const int mid = (low + high) / 2;
+    mid = (low + high) / 2;
     files_.ReadRecord(f_, mid);
     const int order = std::memcmp(padded, files_.Buffer(f_) + lf::kAccountNumber.offset, sizeof padded);
     if (order > 0) {
@@ -121,10 +122,10 @@ SearchResult LedgerFile::FindAccount(std::string_view key) {
     } else if (order < 0) {
       high = mid;
     } else {
-      return {true, mid};
+      return {true, mid, mid};
     }
   }
-  return {false, high < 2 ? 2 : high};
+  return {false, high < 2 ? 2 : high, mid};
 }
 
 int LedgerFile::LastAccountRecord() {

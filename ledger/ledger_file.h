@@ -171,6 +171,9 @@ struct LedgerHeader {
 struct SearchResult {
   bool found;
   int record;
+  // The last record the search looked at (the last middle position, or the
+  // last low bound for the number searches): where a lookup window starts.
+  int last = 0;
 };
 
 // The ledger open as file number f of `files`; every operation goes through
