@@ -1,0 +1,5 @@
+// QLG422: batch journal entry, the trial balance, posting the batch to the
+// ledger, and the batch listing.
+#include "batch/batch_program.h"
+
+int main() { return qm::RunProgram(qm::BatchProgram()); }
