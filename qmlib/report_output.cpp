@@ -75,6 +75,7 @@ int ReportOutput::Begin(std::string_view title, int width, int printerChoice, in
   toScreen_ = choice == kToScreen;
   active_ = true;
   page_ = 0;
+  pageEnded_ = false;
   linesOnPage_ = 0;
   screenLines_ = 0;
   return toScreen_ ? -width_ : width_;
@@ -126,9 +127,19 @@ void ReportOutput::WritePrinted(const std::string& text) {
   printOffset_ += utf8.size();
 }
 
+// Ends the printed page with a form feed; the next page, with its title and
+// headings, starts only when another line is printed, so a report that ends
+// right after an eject has no empty page at its end.
+void ReportOutput::EndPrintedPage() {
+  if (pageEnded_) return;
+  WritePrinted("\f");
+  pageEnded_ = true;
+  linesOnPage_ = 0;
+}
+
 void ReportOutput::PrintHeader() {
   ++page_;
-  if (page_ > 1) WritePrinted("\f");
+  pageEnded_ = false;
   const std::string margin = Margin();
   std::string pageText = "Page " + std::to_string(page_);
   std::string line2 = Centred(title_, width_);
@@ -178,6 +189,7 @@ void ReportOutput::Line(std::string_view text) {
     lib_.NewLine();
     return;
   }
+  if (pageEnded_) PrintHeader();
   WritePrinted(Margin() + std::string(text) + "\n");
 }
 
@@ -204,13 +216,13 @@ int ReportOutput::Count(int linesJustPrinted, int* key) {
   }
   if (lib_.HaltRequested()) *key = key_codes::kEscape;
   const int last = std::clamp(lib_.ItemValue(22) > 0 ? lib_.ItemValue(22) : 51, 1, 100);
-  if (linesOnPage_ >= last) PrintHeader();
+  if (linesOnPage_ >= last) EndPrintedPage();
   return linesOnPage_;
 }
 
 void ReportOutput::EjectPage(int linesOnPage) {
   if (toScreen_ || linesOnPage <= 0) return;
-  PrintHeader();
+  EndPrintedPage();
 }
 
 int ReportOutput::End(int, int* key) {
@@ -230,7 +242,7 @@ int ReportOutput::End(int, int* key) {
     return kToScreen;
   }
   if (printer_) {
-    WritePrinted("\f");
+    EndPrintedPage();
     printer_.reset();
   }
   return kToPrinter;

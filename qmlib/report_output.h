@@ -50,7 +50,8 @@ class ReportOutput {
   // Counts lines just printed; starts a new page (printer) or waits at a
   // full screen.  Returns the lines used on the page; *key = 12 on halt.
   int Count(int linesJustPrinted, int* key);
-  // Ends the page when anything is on it.
+  // Ends the page when anything is on it (a form feed); the next page starts
+  // with the next line printed.
   void EjectPage(int linesOnPage);
   // Finishes the report (closes the spool file; on the screen, waits for
   // ENTER).  Returns the destination chosen, to keep for the next report.
@@ -63,6 +64,7 @@ class ReportOutput {
 
  private:
   void PrintHeader();
+  void EndPrintedPage();
   void ScreenHeader();
   void WritePrinted(const std::string& text);
   std::string Margin() const;
@@ -75,6 +77,7 @@ class ReportOutput {
   uint64_t printOffset_ = 0;
   bool toScreen_ = false;
   bool active_ = false;
+  bool pageEnded_ = false;
   int width_ = 80;
   int page_ = 0;
   int linesOnPage_ = 0;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "chartlist/fs_line_file.h"
 #include "ledger/client_control.h"
 #include "ledger/ledger_file.h"
 #include "qmlib/cp437.h"
@@ -24,6 +25,7 @@ bool HasExtension(std::string_view name, std::string_view ext) {
 
 bool IsLedgerName(std::string_view name) { return HasExtension(name, "GL1"); }
 bool IsClientControlName(std::string_view name) { return HasExtension(name, "GL0"); }
+bool IsFsLineName(std::string_view name) { return HasExtension(name, "GL3"); }
 
 const RecordFormat* ClassifyLedger(int r, const uint8_t*) {
   return r == 1 ? &kLedgerHeaderFormat : &kAccountRecordFormat;
@@ -33,11 +35,17 @@ const RecordFormat* ClassifyClient(int, const uint8_t* record) {
   return ClientRecord::From(record).IsDeleted() ? nullptr : &kClientRecordFormat;
 }
 
+const RecordFormat* ClassifyFsLine(int, const uint8_t* record) {
+  return IsFillerRecord(record) ? &kFsFillerRecordFormat : &kFsLineRecordFormat;
+}
+
 constexpr DumpKind kKinds[] = {
     {"ledger", "ledger file (*.GL1): header and account records", kLedgerRecordLength, IsLedgerName,
      ClassifyLedger},
     {"control", "client control file (CONTROL.GL0)", kClientRecordLength, IsClientControlName,
      ClassifyClient},
+    {"fslines", "F/S line file (*.GL3): line records and fillers", kFsLineRecordLength, IsFsLineName,
+     ClassifyFsLine},
 };
 
 bool Printable(const uint8_t* p, int width) {

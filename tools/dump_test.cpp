@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "chartlist/fs_line_file.h"
 #include "ledger/client_control.h"
 #include "ledger/ledger_test_util.h"
 
@@ -78,6 +79,33 @@ TEST(Dump, ClientControlWithDeletedSlots) {
   EXPECT_EQ(lines[4], "3\tDeleted");
 }
 
+TEST(Dump, FsLinesWithFillersAndTheEndMarker) {
+  MemFileEnv env;
+  std::vector<uint8_t> bytes;
+  for (const auto& [number, name] : std::vector<std::pair<int, std::string>>{
+           {1, "Cash"}, {12, "Receivables"}, {kFillerLineNumber, ""}, {kFillerLineNumber, ""}}) {
+    uint8_t record[kFsLineRecordLength];
+    PutInt16(record, number);
+    PutText(record + 2, kFsLineNameLength, name);
+    bytes.insert(bytes.end(), record, record + kFsLineRecordLength);
+  }
+  bytes.resize(bytes.size() + kFsLineRecordLength, 0);
+  bytes[4 * kFsLineRecordLength] = bytes[4 * kFsLineRecordLength + 1] = kEndMarkerByte;
+  env.SetContents("/x/CABLN.GL3", bytes);
+  const auto lines = Lines(Dump(env, "/x/CABLN.GL3"));
+  const std::vector<std::string> expected = {
+      "#record\tLineNumber\tLineName",
+      "1\t1\tCash" + std::string(26, ' '),
+      "2\t12\tReceivables" + std::string(19, ' '),
+      "#record\tLineNumber\tUnused2",
+      "3\t32001\t" + std::string(30, ' '),
+      "4\t32001\t" + std::string(30, ' '),
+      "#record\tKind",
+      "5\tEndMarker",
+  };
+  EXPECT_EQ(lines, expected);
+}
+
 TEST(Dump, KindsComeFromTheFileName) {
   EXPECT_EQ(DumpKindForFile("/a/b/CAB0387.GL1")->name, "ledger");
   EXPECT_EQ(DumpKindForFile("cab.gl1")->name, "ledger");
@@ -85,6 +113,8 @@ TEST(Dump, KindsComeFromTheFileName) {
   EXPECT_EQ(DumpKindForFile("/a/GL1"), nullptr);
   EXPECT_EQ(DumpKindForFile("/a.GL1/readme"), nullptr);
   EXPECT_EQ(FindDumpKind("control")->recordLength, 765);
+  EXPECT_EQ(DumpKindForFile("/x/cabln.gl3")->name, "fslines");
+  EXPECT_EQ(FindDumpKind("fslines")->recordLength, 32);
 }
 
 }  // namespace
