@@ -92,8 +92,7 @@ void RecordFiles::RefreshCount(Slot& slot) {
     const int first = std::max(1, count - kLongRecord / slot.recordLength);
     const auto span = static_cast<size_t>(count - first + 1) * length;
     slot.scratch.resize(std::max(slot.scratch.size(), span));
-    const size_t got =
-        slot.file->ReadAt(static_cast<uint64_t>(first - 1) * length, slot.scratch.data(), span);
+    const size_t got = ReadBytes(slot, static_cast<uint64_t>(first - 1) * length, slot.scratch.data(), span);
     for (int r = first; r <= count; ++r) {
       const size_t at = static_cast<size_t>(r - first) * length;
       if (at + 2 <= got && BeginsWithEndMarker(slot.scratch.data() + at, 2)) {
@@ -124,6 +123,24 @@ void RecordFiles::OpenNow(int f, int recordLength, std::string_view filePath, st
     slot.file.reset();
     throw;
   }
+}
+
+// In single-user operation nobody else writes the file, so records are read
+// through the file's view (a shared mapping, coherent with every write on
+// this machine) without a system call, within the size the layer knows.
+// Shared files are always read from the file itself.
+size_t RecordFiles::ReadBytes(Slot& slot, uint64_t offset, uint8_t* dst, size_t n) {
+  // Anything past the known size (another handle may have appended) is read
+  // from the file itself.
+  if (shareMode_ == 0 && slot.knownSize != UINT64_MAX && offset + n <= slot.knownSize) {
+    uint64_t viewed = 0;
+    const uint8_t* view = slot.file->View(offset + n, &viewed);
+    if (view != nullptr && viewed >= offset + n) {
+      std::memcpy(dst, view + offset, n);
+      return n;
+    }
+  }
+  return slot.file->ReadAt(offset, dst, n);
 }
 
 void RecordFiles::Attach(Slot& slot, int recordLength, const std::string& host, OpenMode mode) {
@@ -161,7 +178,7 @@ void RecordFiles::ReadNow(int f, int r) {
   if (shareMode_ > 0 && f != noRefreshFile_ && slot.lockMode < 5 && noRefreshFile_ != -1)
     slot.countStale = true;
   const auto length = static_cast<size_t>(slot.recordLength);
-  const size_t got = slot.file->ReadAt(static_cast<uint64_t>(r - 1) * length, slot.buffer.data(), length);
+  const size_t got = ReadBytes(slot, static_cast<uint64_t>(r - 1) * length, slot.buffer.data(), length);
   if (got < length) std::memset(slot.buffer.data() + got, 0, length - got);
 }
 
@@ -188,13 +205,13 @@ void RecordFiles::WriteNow(int f, int r) {
     slot.file->WriteAt(offset, slot.buffer.data(), length);
   }
   slot.lastRecord = r;
-  const size_t got = slot.file->ReadAt(offset, slot.buffer.data(), length);
+  const uint64_t end = offset + ((extends && marked) ? 2 : 1) * length;
+  if (slot.knownSize != UINT64_MAX && end > slot.knownSize) slot.knownSize = end;
+  const size_t got = ReadBytes(slot, offset, slot.buffer.data(), length);
   if (got < length) throw RunTimeError(kErrDeviceIO, slot.dosName, "record written but not read back");
   if (extends) {
     slot.recordCount = r;
     slot.highestWritten = r;
-    const uint64_t end = offset + (marked ? 2 : 1) * length;
-    if (slot.knownSize != UINT64_MAX && end > slot.knownSize) slot.knownSize = end;
   }
 }
 

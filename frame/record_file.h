@@ -20,7 +20,9 @@
 // shared file), so a write inside the known count needs no refresh.
 //
 // Writes go straight to the file, with no write-behind buffering, and are
-// read back into the buffer.  Extending a short-record file writes the
+// read back into the buffer.  In single-user operation, where nobody else
+// writes the files, reads come from the file's shared mapping and cost no
+// system call; shared files are always read from the file itself.  Extending a short-record file writes the
 // record and the moved end marker in one write.
 #pragma once
 
@@ -117,6 +119,7 @@ class RecordFiles {
   void LockFileNow(int f, int lockRequest);
   void LockRecordNow(int f, int r);
   std::string Describe(const char* what, int f, int r) const;
+  size_t ReadBytes(Slot& slot, uint64_t offset, uint8_t* dst, size_t n);
   void Attach(Slot& slot, int recordLength, const std::string& host, OpenMode mode);
   void RefreshCount(Slot& slot);
   // Repeats a lock request until it is granted, asking the error trap after

@@ -25,6 +25,10 @@ class FaultFile final : public File {
     if (env_.crashed()) env_.Crash();
     return base_->Size();
   }
+  const uint8_t* View(uint64_t needed, uint64_t* length) override {
+    if (env_.crashed()) env_.Crash();
+    return base_->View(needed, length);
+  }
   void Truncate(uint64_t size) override {
     if (env_.Next(Path()) == FaultFileEnv::Outcome::kTear) env_.Crash();
     base_->Truncate(size);

@@ -47,6 +47,17 @@ class File {
   // allowed; when refused, the lock already held stays as it was.
   virtual bool TryLock(uint64_t start, uint64_t length, bool exclusive) = 0;
   virtual void Unlock(uint64_t start, uint64_t length) = 0;
+  // A read-only view of the file's bytes from offset 0, for reading without
+  // a system call: at least `needed` bytes long when the file holds them
+  // (*length tells how many may be read; never read past the file's end).
+  // The view follows every write to the file on this machine, through any
+  // descriptor, and stays valid until the next View call.  nullptr when the
+  // file cannot be viewed; callers then read with ReadAt.
+  virtual const uint8_t* View(uint64_t needed, uint64_t* length) {
+    (void)needed;
+    *length = 0;
+    return nullptr;
+  }
   // The host path this file was opened with (for messages).
   virtual const std::string& Path() const = 0;
 };

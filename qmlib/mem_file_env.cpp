@@ -54,6 +54,11 @@ class MemFile final : public File {
 
   uint64_t Size() override { return node_->data.size(); }
 
+  const uint8_t* View(uint64_t, uint64_t* length) override {
+    *length = node_->data.size();
+    return node_->data.data();
+  }
+
   void Truncate(uint64_t size) override {
     if (readOnly_) throw RunTimeError(kErrPermissionDenied, path_, "opened read-only");
     node_->data.resize(size, 0);

@@ -5,11 +5,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include "qmlib/file_env.h"
@@ -41,7 +43,33 @@ int ErrnoToError(int e) {
 class PosixFile final : public File {
  public:
   PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  ~PosixFile() override { ::close(fd_); }
+  ~PosixFile() override {
+    if (map_ != nullptr) ::munmap(map_, mapped_);
+    ::close(fd_);
+  }
+
+  // A shared mapping stays coherent with writes through any descriptor on
+  // this machine.  It is made larger than the file, so that records the
+  // program appends become readable without mapping again; the caller never
+  // touches mapped bytes past the end of the file.
+  const uint8_t* View(uint64_t needed, uint64_t* length) override {
+    if (map_ != nullptr && mapped_ >= needed) {
+      *length = mapped_;
+      return static_cast<const uint8_t*>(map_);
+    }
+    if (map_ != nullptr) ::munmap(map_, mapped_);
+    map_ = nullptr;
+    mapped_ = 0;
+    *length = 0;
+    const uint64_t size = Size();
+    const uint64_t want = ((std::max(needed, size) * 2 + (1 << 20)) + 4095) & ~uint64_t{4095};
+    void* p = ::mmap(nullptr, want, PROT_READ, MAP_SHARED, fd_, 0);
+    if (p == MAP_FAILED) return nullptr;
+    map_ = p;
+    mapped_ = want;
+    *length = mapped_;
+    return static_cast<const uint8_t*>(map_);
+  }
 
   size_t ReadAt(uint64_t offset, uint8_t* buf, size_t n) override {
     size_t done = 0;
@@ -119,6 +147,8 @@ class PosixFile final : public File {
  private:
   int fd_;
   std::string path_;
+  void* map_ = nullptr;
+  uint64_t mapped_ = 0;
 };
 
 class PosixEnvImpl final : public FileEnv {
