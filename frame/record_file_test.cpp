@@ -8,6 +8,9 @@
 #include "qmlib/lock_protocol.h"
 #include "qmlib/mem_file_env.h"
 #include "qmlib/run_time_error.h"
+#include "qmlib/test_dir.h"
+
+#include <filesystem>
 
 namespace qm {
 namespace {
@@ -212,6 +215,29 @@ TEST_F(RecordFilesTest, RenameRefusesToReplaceAnotherFile) {
   files.ChangeFileName(kPath, "a", "C");
   EXPECT_TRUE(files.FileExists(kPath, "C"));
   EXPECT_FALSE(files.FileExists(kPath, "A"));
+}
+
+// Single-user reads come from the file's mapping; what another handle writes
+// (inside the file or past its known end) is still what the next read gets.
+TEST(RecordFilesMapping, ReadsSeeEveryWriteToTheFile) {
+  TestDir home;
+  std::filesystem::create_directories(home / "C/D");
+  DriveMap drives(PosixEnv(), home.path());
+  RecordFiles one(drives, 0);
+  RecordFiles two(drives, 0);
+  one.OpenDataFile(1, 128, "C:\\D\\", "L.GL1", 1);
+  std::memset(one.Buffer(1), 'A', 128);
+  one.WriteRecord(1, 1);
+  two.OpenDataFile(1, 128, "C:\\D\\", "L.GL1", 1);
+  std::memset(two.Buffer(1), 'B', 128);
+  two.WriteRecord(1, 1);
+  two.WriteRecord(1, 2);
+  one.ReadRecord(1, 1);
+  EXPECT_EQ(one.Buffer(1)[0], 'B');
+  one.ReadRecord(1, 2);
+  EXPECT_EQ(one.Buffer(1)[127], 'B');
+  one.ReadRecord(1, 3);
+  EXPECT_EQ(one.Buffer(1)[0], 0);
 }
 
 // Two workstations sharing one data directory.
