@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "qmlib/crc32.h"
 #include "qmlib/run_time_error.h"
 
 namespace qm {
@@ -18,23 +19,6 @@ constexpr size_t kKeysAt = kSharedAt + kSharedAreaSize;
 constexpr size_t kScreensAt = kKeysAt + 8;
 constexpr size_t kCrcAt = kScreensAt + 8;
 static_assert(kCrcAt + 4 == kSessionFileSize);
-
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t n = 0; n < 256; ++n) {
-    uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
-
-uint32_t Crc32(const uint8_t* p, size_t n) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; ++i) c = kCrcTable[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
 
 void PutU32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
