@@ -50,12 +50,14 @@ class RecordFiles {
   RecordFiles& operator=(const RecordFiles&) = delete;
 
   int ShareMode() const { return shareMode_; }
+  FileEnv& env() const { return drives_.env(); }
   // Set once at start-up, before any file is opened.
   void SetShareMode(int shareMode) { shareMode_ = shareMode; }
   // With a trap installed, every failing operation below asks it: retry
   // repeats the operation, skip goes on without it (its record or file left
   // as it was), abandon throws AbandonWork.  Without one, errors propagate.
   void SetErrorTrap(ErrorTrap* trap) { trap_ = trap; }
+  ErrorTrap* errorTrap() const { return trap_; }
 
   // A file whose count is not refreshed before reads; -1 stops all
   // refreshing, 0 none.

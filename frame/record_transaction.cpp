@@ -1,0 +1,297 @@
+#include "frame/record_transaction.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "qmlib/crc32.h"
+#include "qmlib/run_time_error.h"
+
+namespace qm {
+namespace {
+
+constexpr uint32_t kMagic = 0x58544D51;  // "QMTX"
+constexpr uint32_t kDone = 0x454E4F44;   // "DONE"
+constexpr size_t kGroupHeader = 16;
+constexpr size_t kStateAt = 8;
+
+uint64_t Key(int f, int r) { return (static_cast<uint64_t>(f) << 32) | static_cast<uint32_t>(r); }
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+uint32_t GetU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Runs a write of the group; a failure may be retried, and anything else
+// leaves the group pending in the log, to be written at the next start.
+template <typename Write>
+void WriteOrLeavePending(ErrorTrap* trap, const std::string& what, Write write) {
+  for (;;) {
+    try {
+      write();
+      return;
+    } catch (const RunTimeError& error) {
+      if (trap == nullptr) throw;
+      if (trap->Handle(error, what) != ErrorChoice::kRetry) throw AbandonWork{};
+    }
+  }
+}
+
+}  // namespace
+
+RecordTransaction::RecordTransaction(RecordFiles& files, std::string logPath, std::string logName)
+    : files_(files), logPath_(std::move(logPath)), logName_(std::move(logName)) {}
+
+RecordTransaction::~RecordTransaction() = default;
+
+std::string RecordTransaction::LogHostPath() const { return files_.ResolvePath(logPath_, logName_); }
+
+uint8_t* RecordTransaction::Record(int f, int r, bool lock) {
+  const auto found = index_.find(Key(f, r));
+  if (found != index_.end()) return entries_[found->second].after.data();
+  Entry e;
+  e.f = f;
+  e.r = r;
+  const auto length = static_cast<size_t>(files_.RecordLength(f));
+  if (r <= files_.RecordCount(f)) {
+    files_.ReadRecord(f, r);
+    if (lock && files_.ShareMode() > 0) {
+      files_.LockRecord(f, r);
+      e.locked = true;
+    }
+    e.before.assign(files_.Buffer(f), files_.Buffer(f) + length);
+  }
+  e.after = e.before;
+  e.after.resize(length, 0);
+  index_[Key(f, r)] = entries_.size();
+  entries_.push_back(std::move(e));
+  return entries_.back().after.data();
+}
+
+void RecordTransaction::Changed(int f, int r) {
+  const auto found = index_.find(Key(f, r));
+  if (found == index_.end() || entries_[found->second].changed) return;
+  entries_[found->second].changed = true;
+  ++changes_;
+}
+
+int RecordTransaction::RecordCount(int f) {
+  int count = files_.RecordCount(f);
+  for (const Entry& e : entries_)
+    if (e.f == f && e.changed) count = std::max(count, e.r);
+  return count;
+}
+
+void RecordTransaction::HoldFileLock(int f, int mode, int after) {
+  for (const auto& held : fileLocks_)
+    if (held.first == f) return;
+  files_.LockDataFile(f, mode);
+  fileLocks_.emplace_back(f, after);
+}
+
+void RecordTransaction::AddMarker(int value) { markers_.push_back(value); }
+
+std::vector<uint8_t> RecordTransaction::Encode() const {
+  std::vector<uint8_t> out;
+  PutU32(out, kMagic);
+  PutU32(out, 0);  // size, below
+  PutU32(out, 0);  // state: pending
+  PutU32(out, 0);  // entries, below
+  uint32_t count = 0;
+  for (const Entry& e : entries_) {
+    if (!e.changed) continue;
+    const std::string& name = files_.FileName(e.f);
+    out.push_back(static_cast<uint8_t>(std::min<size_t>(name.size(), 255)));
+    out.insert(out.end(), name.begin(), name.begin() + std::min<ptrdiff_t>(static_cast<ptrdiff_t>(name.size()), 255));
+    const auto length = static_cast<uint32_t>(e.after.size());
+    out.push_back(static_cast<uint8_t>(length & 0xFF));
+    out.push_back(static_cast<uint8_t>(length >> 8));
+    PutU32(out, static_cast<uint32_t>(e.r));
+    std::vector<uint8_t> before = e.before;
+    before.resize(e.after.size(), 0);
+    out.insert(out.end(), before.begin(), before.end());
+    out.insert(out.end(), e.after.begin(), e.after.end());
+    ++count;
+  }
+  for (const int marker : markers_) {
+    out.push_back(0);
+    out.push_back(0);
+    out.push_back(0);
+    PutU32(out, static_cast<uint32_t>(marker));
+    ++count;
+  }
+  const auto size = static_cast<uint32_t>(out.size() + 4);
+  for (int i = 0; i < 4; ++i) out[4 + static_cast<size_t>(i)] = static_cast<uint8_t>(size >> (8 * i));
+  for (int i = 0; i < 4; ++i) out[12 + static_cast<size_t>(i)] = static_cast<uint8_t>(count >> (8 * i));
+  // The checksum leaves out the state, which is overwritten when done.
+  uint32_t crc = Crc32(out.data(), kStateAt);
+  crc = Crc32(out.data() + kStateAt + 4, out.size() - kStateAt - 4, crc);
+  PutU32(out, crc);
+  return out;
+}
+
+void RecordTransaction::ApplyEntries() {
+  std::vector<const Entry*> changed;
+  for (const Entry& e : entries_)
+    if (e.changed) changed.push_back(&e);
+  std::sort(changed.begin(), changed.end(), [](const Entry* a, const Entry* b) {
+    return a->f != b->f ? a->f < b->f : a->r < b->r;
+  });
+  ErrorTrap* trap = files_.errorTrap();
+  files_.SetErrorTrap(nullptr);
+  try {
+    std::set<int> touched;
+    for (const Entry* e : changed) {
+      WriteOrLeavePending(trap, "writing record " + std::to_string(e->r) + " of " + files_.FileName(e->f), [&] {
+        std::memcpy(files_.Buffer(e->f), e->after.data(), e->after.size());
+        files_.WriteRecord(e->f, e->r);
+      });
+      touched.insert(e->f);
+    }
+    for (const Entry& e : entries_)
+      if (e.locked) files_.UnlockRecord(e.f);
+    for (const auto& [f, after] : fileLocks_) files_.LockDataFile(f, after);
+    for (const int f : touched)
+      WriteOrLeavePending(trap, "saving " + files_.FileName(f), [&] { files_.SyncDataFile(f); });
+  } catch (...) {
+    files_.SetErrorTrap(trap);
+    throw;
+  }
+  files_.SetErrorTrap(trap);
+}
+
+void RecordTransaction::Commit() {
+  if (Empty() && fileLocks_.empty()) return;
+  if (!Empty()) {
+    const std::vector<uint8_t> group = Encode();
+    ErrorTrap* trap = files_.errorTrap();
+    WriteOrLeavePending(trap, "writing the posting log " + logName_, [&] {
+      if (!log_) {
+        log_ = files_.env().Open(LogHostPath(), OpenMode::kReadWriteCreate);
+        logEnd_ = log_->Size();
+      }
+      log_->WriteAt(logEnd_, group.data(), group.size());
+      log_->Sync();
+    });
+    const uint64_t groupAt = logEnd_;
+    logEnd_ += group.size();
+    ApplyEntries();
+    uint8_t done[4];
+    for (int i = 0; i < 4; ++i) done[i] = static_cast<uint8_t>(kDone >> (8 * i));
+    WriteOrLeavePending(trap, "writing the posting log " + logName_, [&] {
+      log_->WriteAt(groupAt + kStateAt, done, 4);
+      log_->Sync();
+    });
+  } else {
+    for (const auto& [f, after] : fileLocks_) files_.LockDataFile(f, after);
+  }
+  entries_.clear();
+  index_.clear();
+  markers_.clear();
+  fileLocks_.clear();
+  changes_ = 0;
+}
+
+void RecordTransaction::Finish() {
+  log_.reset();
+  logEnd_ = 0;
+  const std::string host = LogHostPath();
+  if (files_.env().Exists(host)) files_.env().Remove(host);
+}
+
+RecordTransaction::Recovery RecordTransaction::Recover(int spareFile) {
+  Recovery result;
+  const std::string host = LogHostPath();
+  FileEnv& env = files_.env();
+  if (!env.Exists(host)) return result;
+  std::unique_ptr<File> log = env.Open(host, OpenMode::kReadWriteCreate);
+  const uint64_t size = log->Size();
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(size, uint64_t{1} << 31)));
+  const size_t got = log->ReadAt(0, bytes.data(), bytes.size());
+  bytes.resize(got);
+
+  size_t at = 0;
+  while (at + kGroupHeader + 4 <= bytes.size()) {
+    const uint8_t* g = bytes.data() + at;
+    const uint32_t groupSize = GetU32(g + 4);
+    if (GetU32(g) != kMagic || groupSize < kGroupHeader + 4 || groupSize > bytes.size() - at) break;
+    uint32_t crc = Crc32(g, kStateAt);
+    crc = Crc32(g + kStateAt + 4, groupSize - kStateAt - 8, crc);
+    if (crc != GetU32(g + groupSize - 4)) break;
+    // Walk the entries; a group whose entries do not fit its size is bad.
+    struct Image {
+      std::string name;
+      int length;
+      int record;
+      const uint8_t* before;
+      const uint8_t* after;
+    };
+    std::vector<Image> images;
+    std::vector<int> markers;
+    size_t p = kGroupHeader;
+    const size_t end = groupSize - 4;
+    bool good = true;
+    for (uint32_t k = 0, n = GetU32(g + 12); k < n && good; ++k) {
+      if (p + 1 > end) { good = false; break; }
+      const size_t nameLength = g[p];
+      if (p + 1 + nameLength + 6 > end) { good = false; break; }
+      Image image;
+      image.name.assign(reinterpret_cast<const char*>(g + p + 1), nameLength);
+      p += 1 + nameLength;
+      image.length = g[p] | (g[p + 1] << 8);
+      image.record = static_cast<int>(GetU32(g + p + 2));
+      p += 6;
+      if (nameLength == 0) {
+        markers.push_back(image.record);
+        continue;
+      }
+      const size_t length = static_cast<size_t>(image.length);
+      if (length == 0 || image.record < 1 || p + 2 * length > end) { good = false; break; }
+      image.before = g + p;
+      image.after = g + p + length;
+      p += 2 * length;
+      images.push_back(image);
+    }
+    if (!good) break;
+    result.markers.insert(markers.begin(), markers.end());
+    if (GetU32(g + kStateAt) != kDone) {
+      for (const Image& image : images) {
+        files_.OpenDataFile(spareFile, image.length, "", image.name, 3);
+        const bool exists = image.record <= files_.RecordCount(spareFile);
+        files_.ReadRecord(spareFile, image.record);
+        const uint8_t* current = files_.Buffer(spareFile);
+        const auto length = static_cast<size_t>(image.length);
+        const bool applied = exists && std::memcmp(current, image.after, length) == 0;
+        const bool untouched = !exists || std::memcmp(current, image.before, length) == 0;
+        if (!applied) {
+          if (untouched || files_.ShareMode() == 0) {
+            std::memcpy(files_.Buffer(spareFile), image.after, length);
+            files_.WriteRecord(spareFile, image.record);
+          } else {
+            ++result.recordsLeft;
+          }
+        }
+        files_.SyncDataFile(spareFile);
+        files_.CloseDataFile(spareFile);
+      }
+      uint8_t done[4];
+      for (int i = 0; i < 4; ++i) done[i] = static_cast<uint8_t>(kDone >> (8 * i));
+      log->WriteAt(at + kStateAt, done, 4);
+      log->Sync();
+      ++result.groupsApplied;
+    }
+    at += groupSize;
+  }
+  if (at < bytes.size()) {
+    // A torn or damaged tail: nothing of it reached the data files.  It is
+    // cut off, so later groups are appended after the good ones.
+    ++result.groupsDiscarded;
+    log->Truncate(at);
+    log->Sync();
+  }
+  return result;
+}
+
+}  // namespace qm
