@@ -17,11 +17,14 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(CMAKE_TYPE) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Starts the suite in this terminal on the demo installation in demo/
-# (created on first use; QM writes its configuration there).
+# Starts the suite in this terminal on the demo installation in demo/.
+# The first run builds it (`gltool demo`: configuration, client register,
+# three clients' ledgers for the period of today or QM_DATE, F/S lines,
+# template ledger, payroll and payables); a DEMO that already holds a QM.SYS
+# is used as it is.  `rm -rf demo` starts over.
 DEMO ?= $(CURDIR)/demo
 run: build
-	@mkdir -p $(DEMO)
+	@test -e $(DEMO)/QM.SYS || $(BUILD)/bin/gltool demo $(DEMO)
 	QM_HOME=$(DEMO) $(BUILD)/bin/QM
 
 test: build

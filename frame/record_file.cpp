@@ -1,6 +1,7 @@
 #include "frame/record_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "qmlib/lock_protocol.h"
@@ -320,6 +321,18 @@ std::string RecordFiles::Describe(const char* what, int f, int r) const {
   text += " file " + std::to_string(f);
   if (IsOpen(f)) text += " (" + slots_[static_cast<size_t>(f)]->dosName + ")";
   return text;
+}
+
+int RecordFiles::FindOpen(std::string_view dosName) const {
+  for (int k = 1; k <= kMaxDataFiles; ++k) {
+    const Slot& slot = *slots_[static_cast<size_t>(k)];
+    if (!slot.file || slot.dosName.size() != dosName.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < dosName.size() && same; ++i)
+      same = std::toupper(static_cast<unsigned char>(slot.dosName[i])) == std::toupper(static_cast<unsigned char>(dosName[i]));
+    if (same) return k;
+  }
+  return 0;
 }
 
 bool RecordFiles::IsOpen(int f) const {

@@ -99,6 +99,8 @@ class RecordFiles {
   std::string ResolvePath(std::string_view filePath, std::string_view name) const;
 
   bool IsOpen(int f) const;
+  // The number of the open file with this DOS name (any case), 0 if none.
+  int FindOpen(std::string_view dosName) const;
   int RecordLength(int f) const;
   int RecordCount(int f);
   int LastRecord(int f) const;

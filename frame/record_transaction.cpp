@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "qmlib/crc32.h"
 #include "qmlib/run_time_error.h"
@@ -255,26 +256,30 @@ RecordTransaction::Recovery RecordTransaction::Recover(int spareFile) {
       images.push_back(image);
     }
     if (!good) break;
-    result.markers.insert(markers.begin(), markers.end());
+    result.markers.insert(result.markers.end(), markers.begin(), markers.end());
     if (GetU32(g + kStateAt) != kDone) {
       for (const Image& image : images) {
-        files_.OpenDataFile(spareFile, image.length, "", image.name, 3);
-        const bool exists = image.record <= files_.RecordCount(spareFile);
-        files_.ReadRecord(spareFile, image.record);
-        const uint8_t* current = files_.Buffer(spareFile);
+        // A file the program holds open already (the batch, under its
+        // lock) is written through that number; others are opened for it.
+        const int open = files_.FindOpen(image.name);
+        const int f = open > 0 && files_.RecordLength(open) == image.length ? open : spareFile;
+        if (f == spareFile) files_.OpenDataFile(spareFile, image.length, "", image.name, 3);
+        const bool exists = image.record <= files_.RecordCount(f);
+        files_.ReadRecord(f, image.record);
+        const uint8_t* current = files_.Buffer(f);
         const auto length = static_cast<size_t>(image.length);
         const bool applied = exists && std::memcmp(current, image.after, length) == 0;
         const bool untouched = !exists || std::memcmp(current, image.before, length) == 0;
         if (!applied) {
           if (untouched || files_.ShareMode() == 0) {
-            std::memcpy(files_.Buffer(spareFile), image.after, length);
-            files_.WriteRecord(spareFile, image.record);
+            std::memcpy(files_.Buffer(f), image.after, length);
+            files_.WriteRecord(f, image.record);
           } else {
             ++result.recordsLeft;
           }
         }
-        files_.SyncDataFile(spareFile);
-        files_.CloseDataFile(spareFile);
+        files_.SyncDataFile(f);
+        if (f == spareFile) files_.CloseDataFile(spareFile);
       }
       uint8_t done[4];
       for (int i = 0; i < 4; ++i) done[i] = static_cast<uint8_t>(kDone >> (8 * i));

@@ -29,7 +29,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,7 +49,7 @@ class RecordTransaction {
     int groupsApplied = 0;        // groups written again
     int groupsDiscarded = 0;      // torn or damaged groups at the end of the log
     int recordsLeft = 0;          // records changed by another workstation since
-    std::set<int> markers;        // the markers of every complete group
+    std::vector<int> markers;     // the markers of every complete group, in order
   };
   // Applies every complete group not marked done, using file number
   // `spareFile` (closed again).  No log: nothing to do.

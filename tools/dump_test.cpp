@@ -4,9 +4,11 @@
 
 #include <sstream>
 
+#include "batch/batch_file.h"
 #include "chartlist/fs_line_file.h"
 #include "ledger/client_control.h"
 #include "ledger/ledger_test_util.h"
+#include "ledger/payroll_files.h"
 
 namespace qm {
 namespace {
@@ -115,6 +117,94 @@ TEST(Dump, KindsComeFromTheFileName) {
   EXPECT_EQ(FindDumpKind("control")->recordLength, 765);
   EXPECT_EQ(DumpKindForFile("/x/cabln.gl3")->name, "fslines");
   EXPECT_EQ(FindDumpKind("fslines")->recordLength, 32);
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(Dump, BatchLinesAndTheEndMarker) {
+  MemFileEnv env;
+  std::vector<uint8_t> bytes(3 * kBatchRecordLength, ' ');
+  uint8_t* line = bytes.data();
+  line[0] = kSourceCheck;
+  PutField(line, batch_fields::kEntryDate, "03/02/87");
+  PutMbfField(line, batch_fields::kReference, 1001);
+  PutField(line, batch_fields::kDescription, " 12/Office Depot");
+  PutField(line, batch_fields::kLineAccount, "5000");
+  PutMbfField(line, batch_fields::kAmount, -125.5);
+  line[55] = 'R';
+  line[56] = 'Y';
+  PutInt16(line + 57, kRejectedVendor);
+  line += kBatchRecordLength;
+  line[0] = kSourceJournal;
+  PutField(line, batch_fields::kEntryDate, "03/05/87");
+  PutMbfField(line, batch_fields::kReference, 0);
+  PutField(line, batch_fields::kDescription, "Accrued rent");
+  PutField(line, batch_fields::kLineAccount, "2000");
+  PutMbfField(line, batch_fields::kAmount, 0.1);
+  line[55] = 'N';
+  line[56] = 'N';
+  PutInt16(line + 57, 0);
+  std::fill(bytes.end() - kBatchRecordLength, bytes.end(), 0);
+  bytes[2 * kBatchRecordLength] = bytes[2 * kBatchRecordLength + 1] = kEndMarkerByte;
+  env.SetContents("/x/cab.gl6", bytes);
+  const std::vector<std::string> expected = {
+      "#record\tSource\tEntryDate\tReference\tDescription\tLineAccount\tAmount\tPosted\tAccountVerified\t"
+      "LineStatus\tUnused59",
+      "1\t1\t03/02/87\t1001\t 12/Office Depot        \t5000      \t-125.5\tR\tY\t-2\t ",
+      "2\t5\t03/05/87\t0\tAccrued rent            \t2000      \t0.1\tN\tN\t0\t ",
+      "#record\tKind",
+      "3\tEndMarker",
+  };
+  EXPECT_EQ(Lines(Dump(env, "/x/cab.gl6")), expected);
+}
+
+TEST(Dump, VendorFieldsStandWhereThePayablesModulePutsThem) {
+  MemFileEnv env;
+  std::vector<uint8_t> record(kVendorRecordLength, 0);
+  PutInt16(record.data(), 12);
+  PutField(record.data(), payroll_fields::kVendorName, "Office Depot");
+  PutInt16(record.data() + 123, 3);
+  PutMbfField(record.data(), payroll_fields::kVendorPaid, 250.75);
+  PutField(record.data(), payroll_fields::kVendorAccount, "5000");
+  env.SetContents("/x/CAB87.AP1", record);
+  const auto lines = Lines(Dump(env, "/x/CAB87.AP1"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0],
+            "#record\tVendorNumber\tVendorName\tUnused32\tVendorPostings\tVendorPaid\tUnused133\tVendorAccount\t"
+            "Unused151");
+  EXPECT_EQ(lines[1], "1\t12\tOffice Depot" + std::string(18, ' ') + "\t0x" + std::string(182, '0') +
+                          "\t3\t250.75\t0x0000000000000000\t5000      \t0x" + std::string(210, '0'));
+}
+
+TEST(Dump, EveryByteOfTheBatchAndPayrollRecordsShowsOnce) {
+  const std::vector<uint8_t> zeros(1024, 0);
+  for (const char* name : {"batch", "edcodes", "employees", "earnings", "payrollcontrol", "deductions", "vendors"}) {
+    SCOPED_TRACE(name);
+    const DumpKind* kind = FindDumpKind(name);
+    ASSERT_NE(kind, nullptr);
+    for (int r = 1; r <= 40; ++r) {
+      const RecordFormat* format = kind->classify(r, zeros.data());
+      ASSERT_NE(format, nullptr);
+      EXPECT_EQ(format->length, kind->recordLength);
+      int next = 0;  // fields in byte order, each starting where the last ended
+      for (const Field& field : format->fields) {
+        EXPECT_EQ(field.offset, next) << field.name << " of record " << r;
+        next = field.offset + field.width;
+      }
+      EXPECT_EQ(next, kind->recordLength) << "record " << r;
+    }
+  }
+  EXPECT_EQ(DumpKindForFile("/x/CAB.GL6")->name, "batch");
+  EXPECT_EQ(DumpKindForFile("/x/CAB.PR0")->name, "edcodes");
+  EXPECT_EQ(DumpKindForFile("/x/CAB87.PR1")->name, "employees");
+  EXPECT_EQ(DumpKindForFile("/x/CAB87.PR2")->name, "earnings");
+  EXPECT_EQ(DumpKindForFile("/x/CAB.PR4")->name, "payrollcontrol");
+  EXPECT_EQ(DumpKindForFile("/x/CAB87.PR5")->name, "deductions");
+  EXPECT_EQ(DumpKindForFile("/x/CAB87.AP1")->name, "vendors");
 }
 
 }  // namespace

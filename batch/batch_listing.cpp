@@ -1,0 +1,253 @@
+#include "batch/batch_listing.h"
+
+#include <cmath>
+
+#include "frame/client_selection.h"
+#include "frame/number_text.h"
+#include "frame/picture.h"
+#include "ledger/ledger_file.h"
+
+namespace qm {
+namespace {
+
+constexpr int kLedgerFile = 1;
+
+const std::string kScreenHeading = " Line    Date       Description             Account #      Amount";
+const std::string kScreenRule = " ----  --------  ------------------------  ----------  --------------";
+const std::string kPrintedHeading =
+    "Line Type   Date    Refer. Payee/Description         Account #        Amount                 Account Name"
+    "       ";
+constexpr const char* kInvalidAccount = ">>> INVALID ACCOUNT NUMBER <<<";
+
+std::string Money(double v) { return FormatPicture(Frame::MoneyFormat, v); }
+
+// Opens a file of the client to read it only: listing never creates or
+// changes a file, and a ledger that vanished since the client was chosen
+// is a "file not found" for the error dialog.  A batch file that does not
+// exist holds no lines; it is not opened (and not created).
+bool OpenToRead(Frame& f, int fileNo, DataFile kind, int recordLength) {
+  const DataFileLocation where = DataFileName(f, kind);
+  const std::string& path = f.DataPath[static_cast<size_t>(where.slot)];
+  if (kind == DataFile::kBatch && !f.files.FileExists(path, where.name)) return false;
+  f.CurrentFile = where.name;
+  f.files.OpenDataFile(fileNo, recordLength, path, where.name, 1, OpenMode::kReadOnly);
+  return true;
+}
+
+void PressEnterForMenu(Frame& f) {
+  f.Print("Press ENTER to return to the menu :");
+  f.InputLine();
+}
+
+// Plain mode: which lines.  The first question is centred on row 5; its
+// second half and the start-line question stand below it, at the column
+// where the first half began.
+void AskWhichLines(Frame& f, ListingState& s) {
+  const int count = f.files.RecordCount(kBatchFile);
+  f.LibRow = 5;
+  f.LibText = "Do you want to print ONLY those transactions that have NOT";
+  f.PrintCentred();
+  const int column = f.LibColumn;
+  f.PromptRow = 6;
+  f.PromptColumn = column;
+  f.LibText = "been updated into the General Ledger ?";
+  f.PromptAt();
+  f.AskYesNo();
+  s.OnlyUnposted = f.LibText != "N";
+
+  f.PromptRow = 8;
+  f.PromptColumn = column;
+  f.LibText = "Start with what line number (1 to" + StrDouble(count) + ") ?";
+  f.PromptAt();
+  f.InputLine();
+  const double v = f.InputValue;
+  s.StartLine = v < 1 || v > count ? 1 : static_cast<int>(v);
+  f.LibRow = 0;
+  f.LibColumn = 0;
+}
+
+void ShowScreenHeadings(Frame& f) {
+  f.LibRow = 3;
+  f.LibColumn = 0;
+  f.Locate();
+  f.LibRow = 0;
+  f.ClearToEndOfScreen();
+  f.Print(kScreenHeading);
+  f.NextLine();
+  f.Print(kScreenRule);
+  f.NextLine();
+  f.ScrollTop = 5;
+  f.SetScrollTop();
+}
+
+void BeginListingReport(Frame& f) {
+  f.ReportTitle = "Batch Transactions Listing";
+  f.ReportHeading[1] = kPrintedHeading + "\r";
+  f.ReportHeading[2] = std::string(f.ReportHeading[1].size(), '-');
+  f.ReportHeading[3].clear();
+  f.ReportHeading[4].clear();
+  f.ReportWidth = static_cast<int>(f.ReportHeading[1].size());
+  f.BeginReport();
+}
+
+void ShowLine(Frame& f, const ListingState& s, int lineNo, const BatchLine& line) {
+  const int m = f.LeftMargin;
+  std::string text;
+  PutAt(text, m + 2, FormatPicture(Frame::Format3, lineNo));
+  PutAt(text, m + 7, line.EntryDate());
+  PutAt(text, m + 17, line.Description());
+  PutAt(text, m + 43, line.LineAccount());
+  if (line.IsMemo())
+    PutAt(text, m + 53, "(" + Money(std::fabs(line.Amount())) + ")");
+  else
+    PutAt(text, m + 54, Money(line.Amount()));
+  const bool rejected = s.ListMode == ListingMode::kPosting && line.Posted() != 'Y';
+  if (s.ListMode == ListingMode::kPosting) text += rejected ? "REJECTED" : "Accepted";
+  f.Print(text.substr(0, 79));
+  if (rejected) f.Bell();
+  f.NextLine();
+}
+
+// The name printed beside a line in plain mode.  An account that is not in
+// the ledger gets the reason a posting run would give; the line itself is
+// left as it is in the file (nothing that follows reads its status).
+std::string LedgerName(Frame& f, const BatchLine& line) {
+  LedgerFile ledger(f.files, kLedgerFile);
+  const SearchResult found = ledger.FindAccount(line.LineAccount());
+  return found.found ? ledger.ReadAccount(found.record).AccountName() : kInvalidAccount;
+}
+
+void PrintLine(Frame& f, const ListingState& s, int lineNo, const BatchLine& line, std::string_view accountName) {
+  const std::string name = s.ListMode == ListingMode::kPlain ? LedgerName(f, line) : std::string(accountName);
+  const int source = line.Source();
+  const std::string sourceName = source >= 1 && source <= 7 ? f.SourceName[static_cast<size_t>(source)] : "";
+  std::string text;
+  PutAt(text, 1, FormatPicture(Frame::Format3, lineNo));
+  PutAt(text, 5, FormatPicture(Frame::Format1, source) + " " + sourceName + " " + line.EntryDate());
+  // Only check and payroll lines carry a reference; 0 is none and stays blank.
+  if ((source == kSourceCheck || source == kSourcePayroll) && line.Reference() != 0)
+    PutAt(text, 20, FormatPicture(Frame::Format6, line.Reference()));
+  PutAt(text, 27, line.Description());
+  PutAt(text, 52, line.LineAccount());
+  const double amount = line.Amount();
+  if (line.IsMemo())
+    PutAt(text, 62, "(" + Money(std::fabs(amount)) + ")");
+  else
+    PutAt(text, 63, Money(std::fabs(amount)) + (amount < 0 ? "CR" : ""));
+  PutAt(text, 82, name);
+  f.ReportLine(text);
+  f.CountPrinted();
+}
+
+}  // namespace
+
+void PutAt(std::string& line, int column, std::string_view text) {
+  if (static_cast<int>(line.size()) < column) line.resize(static_cast<size_t>(column), ' ');
+  line += text;
+}
+
+double CentsTotal(double v) { return std::round(v * 100) / 100 + 0.0; }
+
+void ListBatch(Frame& f) {
+  EnsureClient(f);
+  const bool haveBatch = OpenToRead(f, kBatchFile, DataFile::kBatch, kBatchRecordLength);
+  OpenToRead(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength);
+  // The title on a cleared screen, so nothing of the menu stays behind the
+  // questions when the listing goes to the printer.
+  f.ClearScreen();
+  f.ChoiceQuestion = "PRINT BATCH TRANSACTIONS";
+  f.ShowTitle();
+  f.NextLine();
+  f.NextLine();
+  const int count = haveBatch ? f.files.RecordCount(kBatchFile) : 0;
+  if (count == 0) {
+    f.Print(">>> There are no batch transactions to print <<<");
+    f.NextLine();
+    f.NextLine();
+    PressEnterForMenu(f);
+    return;
+  }
+
+  ListingState s;
+  s.ValidityOn = 1;
+  s.ListMode = ListingMode::kPlain;
+  SetUpListing(f, s);
+  for (int r = s.StartLine; r <= count; ++r) {
+    f.files.ReadRecord(kBatchFile, r);
+    ListLine(f, s, r, BatchLine::From(f.files.Buffer(kBatchFile)), {});
+    f.CountListed();
+  }
+  ListTotals(f, s);
+  if (!s.Printing) {
+    PressEnterForMenu(f);
+    return;
+  }
+  f.EjectPage();
+  // Finishing the report closes the printout, so the next report is a
+  // printout of its own (on the screen it waits for ENTER first).
+  f.EndReport();
+}
+
+void SetUpListing(Frame& f, ListingState& s) {
+  s.ListTotal = 0;
+  s.StartLine = 1;
+  f.LibText = "Do you want a hard-copy printout ?";
+  f.AskInWindow();
+  f.AskCapitals();
+  s.Printing = f.LibText != "N";
+  if (s.ListMode == ListingMode::kPosting)
+    s.OnlyUnposted = false;
+  else
+    AskWhichLines(f, s);
+  if (s.Printing)
+    BeginListingReport(f);
+  else
+    ShowScreenHeadings(f);
+}
+
+void ListLine(Frame& f, ListingState& s, int lineNo, const BatchLine& line, std::string_view accountName) {
+  if (s.ValidityOn == 0) return;
+  if (s.OnlyUnposted && line.Posted() == 'Y') return;
+  if (!line.IsMemo()) s.ListTotal += line.Amount();
+  if (s.Printing)
+    PrintLine(f, s, lineNo, line, accountName);
+  else
+    ShowLine(f, s, lineNo, line);
+}
+
+void ListTotals(Frame& f, ListingState& s) {
+  // The amounts are whole cents: so is their total, whatever the binary
+  // sum's last bits say (a balanced batch never shows "Cr").
+  const double total = CentsTotal(s.ListTotal);
+  if (s.Printing) {
+    std::string rule;
+    PutAt(rule, 66, "------------");
+    f.ReportLine(rule);
+    std::string line;
+    PutAt(line, 46, "Batch Total :");
+    PutAt(line, 63, Money(std::fabs(total)) + (total < 0 ? "Cr" : " "));
+    f.ReportLine(line);
+    std::string doubleRule;
+    PutAt(doubleRule, 66, "============");
+    f.ReportLine(doubleRule);
+    f.CountListed();
+    return;
+  }
+  const int m = f.LeftMargin;
+  const auto show = [&f](const std::string& text) {
+    f.Print(text.substr(0, 79));
+    f.NextLine();
+  };
+  std::string rule;
+  PutAt(rule, m + 57, "------------");
+  show(rule);
+  std::string line;
+  PutAt(line, m + 40, "Batch Total :");
+  PutAt(line, m + 54, Money(total));
+  show(line);
+  std::string doubleRule;
+  PutAt(doubleRule, m + 57, "============");
+  show(doubleRule);
+}
+
+}  // namespace qm

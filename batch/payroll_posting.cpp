@@ -1,0 +1,247 @@
+#include "batch/payroll_posting.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "batch/batch_file.h"
+#include "batch/posting.h"
+#include "frame/lookups.h"
+#include "frame/number_text.h"
+#include "frame/picture.h"
+#include "ledger/ledger_file.h"
+#include "ledger/payroll_files.h"
+
+namespace qm {
+
+namespace pf = payroll_fields;
+
+namespace {
+
+constexpr int kLedger = 1;
+constexpr int kEarnings = 1;
+constexpr int kEmployees = 2;
+constexpr int kVendors = 4;
+constexpr int kDeductions = 5;
+constexpr int kCodes = 6;
+constexpr int kLetterT = 20;
+
+double GetDouble(const uint8_t* record, int at) { return DecodeMbfDouble(record + at); }
+void PutDouble(uint8_t* record, int at, double v) { EncodeMbfDouble(v, record + at); }
+double GetSingle(const uint8_t* record, int at) { return DecodeMbfSingle(record + at); }
+void PutSingle(uint8_t* record, int at, double v) { EncodeMbfSingle(v, record + at); }
+
+// The number as text without its leading blank.
+std::string Unsigned(double v) {
+  std::string text = StrDouble(v);
+  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+  return text;
+}
+
+// One payroll line's history update (earnings record `earn`, deduction
+// record `ded` of the employee).
+struct History {
+  PayrollPassState& s;
+  uint8_t* earn;
+  uint8_t* ded;
+  double x;
+  int code;        // the line's code, 1-20
+  char kind = ' '; // the code's kind for codes 6-20 ("E" an earning)
+
+  double Limited(double amount) const {
+    return LimitedPart(amount, GetDouble(earn, pf::kLimitedWagesAt[2]),
+                       GetDouble(ded, (kLetterT - 1) * pf::kDeductionSlotSize + pf::kSlotTotal3At),
+                       s.context.payroll.WageLimit);
+  }
+
+  void AddPay(int i) {
+    PutDouble(earn, pf::kPayTotalAt[i - 1], GetDouble(earn, pf::kPayTotalAt[i - 1]) + x);
+    const int at = pf::kLimitedWagesAt[i - 1];
+    PutDouble(earn, at, ToCents(GetDouble(earn, at) + Limited(x)));
+  }
+
+  void AddSingle(const int (&offsets)[4], int i) {
+    PutSingle(earn, offsets[i - 1], GetSingle(earn, offsets[i - 1]) + x);
+  }
+
+  void AddToSlot(int slot) {
+    const int base = (slot - 1) * pf::kDeductionSlotSize;
+    PutSingle(ded, base + pf::kSlotTotal1At, GetSingle(ded, base + pf::kSlotTotal1At) + x);
+    PutSingle(ded, base + pf::kSlotTotal2At, GetSingle(ded, base + pf::kSlotTotal2At) + x);
+    PutDouble(ded, base + pf::kSlotTotal3At, GetDouble(ded, base + pf::kSlotTotal3At) + x);
+  }
+
+  void Add(int i) {
+    if (code == 1) return AddPay(i);
+    if (code == 2) return AddSingle(pf::kCode2TotalAt, i);
+    if (code == 3) {
+      PutDouble(earn, pf::kCode3TotalAt[i - 1], GetDouble(earn, pf::kCode3TotalAt[i - 1]) + x);
+      return;
+    }
+    if (code == 4) return AddSingle(pf::kCode4TotalAt, i);
+    if (code == 5) return AddSingle(pf::kCode5TotalAt, i);
+    if (i == 1) {
+      if (kind == 'E') x = -x;  // an earning keeps the sign of its amount
+      const int letter = s.f.files.Buffer(kCodes)[pf::kEDCategory.offset];
+      int slot = letter - 64;
+      if (slot > 26) slot -= 32;
+      if (slot >= 1 && slot <= 26) {
+        AddToSlot(slot);
+        if (slot == 21 || slot == 22) {
+          const double p = Limited(x);
+          for (int j = 0; j < 4; ++j) {
+            const int at = pf::kLimitedWagesAt[j];
+            PutDouble(earn, at, ToCents(GetDouble(earn, at) + p));
+          }
+        }
+      }
+    }
+    if (kind == 'E') AddPay(i);
+  }
+};
+
+void PostToEmployeeHistory(PayrollPassState& s, const BatchLine& line, int record) {
+  const int realCode = line.PayrollCode();
+  History h{s, s.tx.Record(kEarnings, record), s.tx.Record(kDeductions, record), 0, realCode};
+  h.x = realCode == 1 ? line.Amount() : -line.Amount();
+  if (realCode > 5) {
+    h.code = 6;
+    h.kind = s.context.payroll.EDTable[static_cast<size_t>(realCode)].empty()
+                 ? ' '
+                 : s.context.payroll.EDTable[static_cast<size_t>(realCode)][0];
+    if (realCode <= s.f.files.RecordCount(kCodes)) {
+      s.f.files.ReadRecord(kCodes, realCode);
+    } else {
+      std::memset(s.f.files.Buffer(kCodes), 0, kPayrollCodeRecordLength);
+    }
+  }
+  for (const int i : {1, 2, 4, 3}) h.Add(i);
+  s.tx.Changed(kEarnings, record);
+  s.payrollPosted = true;
+  if (realCode > 5) s.tx.Changed(kDeductions, record);
+}
+
+// The person a check or payroll line names: its stored record when that
+// still holds the number, else the one the number search finds.
+struct Person {
+  int record = 0;  // 0: no one
+  std::string name;
+};
+
+Person Identify(PayrollPassState& s, const BatchLine& line, int fileNo, const Field& numberField,
+                const Field& nameField, bool employee, const char* invalid) {
+  const double v = Val(line.Description());
+  const int stored = line.LineStatus();
+  int n = 0;
+  if (stored >= 1 && stored <= s.f.files.RecordCount(fileNo)) {
+    const uint8_t* record = s.tx.Record(fileNo, stored);
+    if (employee) s.tx.Record(kDeductions, stored, false);
+    n = GetInt16(record + numberField.offset);
+    if (n == v) return {stored, GetField(record, nameField)};
+  }
+  const SearchResult found = employee ? FindEmployee(s.f, v) : FindVendor(s.f, v);
+  if (!found.found) return {0, invalid};
+  const uint8_t* record = s.tx.Record(fileNo, found.record);
+  return {found.record, GetField(record, nameField)};
+}
+
+void PostEmployeeLine(PayrollPassState& s, int r) {
+  BatchLine line = BatchLine::From(s.tx.Record(kBatchFile, r, false));
+  if (line.LineStatus() < 0) return;
+  const double v = Val(line.Description());
+  const Person person = s.hasEmployees ? Identify(s, line, kEmployees, pf::kEmployeeNumber, pf::kEmployeeName,
+                                                  true, "Invalid Employee")
+                                       : Person{0, "Invalid Employee"};
+  if (person.record == 0 || person.record != line.LineStatus()) {
+    const std::string old = line.Description().substr(21, 3);
+    line.SetDescription(PadText(Unsigned(v) + "/" + person.name, 21) + old);
+  }
+  if (person.record > 0) {
+    line.SetLineStatus(person.record);
+    line.To(s.tx.Record(kBatchFile, r, false));
+    PostToEmployeeHistory(s, line, person.record);
+    s.tx.AddMarker(r);
+  } else {
+    line.SetLineStatus(kRejectedEmployee);
+    line.To(s.tx.Record(kBatchFile, r, false));
+  }
+  s.tx.Changed(kBatchFile, r);
+}
+
+void PostVendorLine(PayrollPassState& s, int r) {
+  BatchLine line = BatchLine::From(s.tx.Record(kBatchFile, r, false));
+  if (line.LineStatus() < 0) return;
+  const double v = Val(line.Description());
+  const Person person =
+      s.hasVendors ? Identify(s, line, kVendors, pf::kVendorNumber, pf::kVendorName, false, "Invalid Vendor")
+                   : Person{0, "Invalid Vendor"};
+  if (person.record == 0 || person.record != line.LineStatus())
+    line.SetDescription(StrDouble(v) + "/" + person.name);
+  if (person.record > 0) {
+    line.SetLineStatus(person.record);
+    uint8_t* vendor = s.tx.Record(kVendors, person.record);
+    PutMbfField(vendor, pf::kVendorPaid, GetMbfField(vendor, pf::kVendorPaid) + line.Amount());
+    PutInt16(vendor + pf::kVendorPostings.offset, GetInt16(vendor + pf::kVendorPostings.offset) + 1);
+    s.tx.Changed(kVendors, person.record);
+    s.tx.AddMarker(r);
+  } else {
+    line.SetLineStatus(kRejectedVendor);
+  }
+  line.To(s.tx.Record(kBatchFile, r, false));
+  s.tx.Changed(kBatchFile, r);
+}
+
+void ValidatePersonLine(PayrollPassState& s, int r) {
+  BatchLine line = BatchLine::From(s.tx.Record(kBatchFile, r, false));
+  if (!line.IsMemo()) {
+    LedgerFile ledger(s.f.files, kLedger);
+    if (!ledger.FindAccount(line.LineAccount()).found) {
+      line.SetLineStatus(kRejectedAccount);
+    } else if (line.LineStatus() < 0) {
+      line.SetLineStatus(0);
+    }
+  }
+  line.To(s.tx.Record(kBatchFile, r, false));
+  s.tx.Changed(kBatchFile, r);
+}
+
+void ShowCounter(Frame& f, int r) {
+  f.Print(std::string(Frame::BackTwo) + Frame::BackTwo + Frame::BackTwo + FormatPicture("###", r));
+  f.lib.Flush();
+}
+
+}  // namespace
+
+void PayrollPass(PayrollPassState& s, int pass) {
+  s.payrollPosted = false;
+  s.f.Print("Posting to payroll & payables files, pass" + std::to_string(pass) + ", record    ");
+  const int count = s.tx.RecordCount(kBatchFile);
+  int sinceCommit = 0;
+  for (int r = 1; r <= count; ++r) {
+    const BatchLine line = BatchLine::From(s.tx.Record(kBatchFile, r, false));
+    if (line.Posted() != 'Y') {
+      const double v = Val(line.Description());
+      const bool check = line.Source() == kSourceCheck && v > 0;
+      const int code = line.PayrollCode();
+      const bool payroll = line.Source() == kSourcePayroll && v > 0 && code >= 1 && code <= 20;
+      if ((check || payroll) && pass == 1) {
+        ValidatePersonLine(s, r);
+      } else if ((check || payroll) && s.applied.count(r) > 0) {
+        // Applied by an interrupted run: never twice.
+      } else if (check || payroll) {
+        if (check) PostVendorLine(s, r);
+        if (payroll) PostEmployeeLine(s, r);
+        if (++sinceCommit >= s.groupLines) {
+          s.tx.Commit();
+          sinceCommit = 0;
+        }
+      }
+    }
+    if (r % 10 == 0) ShowCounter(s.f, r);
+  }
+  s.tx.Commit();
+  ShowCounter(s.f, count);
+  s.f.NextLine();
+}
+
+}  // namespace qm

@@ -1,0 +1,31 @@
+// The two payroll passes of the posting run: check lines into the vendors'
+// payment totals, payroll lines into the employees' earnings and deduction
+// histories.
+#pragma once
+
+#include <set>
+
+#include "batch/batch_context.h"
+#include "frame/frame.h"
+#include "frame/record_transaction.h"
+
+namespace qm {
+
+struct PayrollPassState {
+  Frame& f;
+  BatchContext& context;
+  RecordTransaction& tx;
+  // Lines whose payroll or payables part an interrupted run already applied.
+  const std::set<int>& applied;
+  bool hasEmployees = false;
+  bool hasVendors = false;
+  bool payrollPosted = false;
+  // Lines per durable group (1 in shared operation).
+  int groupLines = 256;
+};
+
+// Pass 1 validates the accounts of check and payroll lines; pass 2 posts
+// them to the payables and payroll files.
+void PayrollPass(PayrollPassState& s, int pass);
+
+}  // namespace qm

@@ -1,0 +1,327 @@
+#include "batch/posting.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "batch/batch_file.h"
+#include "batch/batch_listing.h"
+#include "batch/journal_file.h"
+#include "batch/journal_queue.h"
+#include "batch/payroll_posting.h"
+#include "frame/client_selection.h"
+#include "frame/number_text.h"
+#include "ledger/client_control.h"
+#include "ledger/ledger_file.h"
+#include "ledger/payroll_files.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kLedger = 1;
+constexpr int kEmployees = 2;
+constexpr int kEarnings = 1;
+constexpr int kVendors = 4;
+constexpr int kDeductions = 5;
+constexpr int kCodes = 6;
+constexpr int kControl = 7;
+constexpr int kSpare = 14;
+constexpr int kLinesPerGroup = 256;
+
+// The posting log lies beside the batch file: "CAB.GL6" has "CAB.GLP".
+DataFileLocation PostingLog(const Frame& f) {
+  DataFileLocation batch = DataFileName(f, DataFile::kBatch);
+  batch.name = batch.name.substr(0, batch.name.size() - 3) + "GLP";
+  return batch;
+}
+
+const std::string& SlotPath(const Frame& f, int slot) { return f.DataPath[static_cast<size_t>(slot)]; }
+
+// Opens a payroll or payables file when it exists; a client without one has
+// no such records (and gets no empty file).
+bool OpenIfPresent(Frame& f, int fileNo, DataFile kind, int recordLength, int lock) {
+  const DataFileLocation where = DataFileName(f, kind);
+  if (!f.files.FileExists(SlotPath(f, where.slot), where.name)) return false;
+  OpenClientFile(f, fileNo, kind, recordLength, lock);
+  return true;
+}
+
+void WaitForReply(Frame& f) {
+  f.InputLine();
+}
+
+std::string RejectionText(int status) {
+  switch (status) {
+    case kRejectedAccount: return ">>> INVALID ACCOUNT NUMBER <<<";
+    case kRejectedVendor: return ">>>     INVALID VENDOR     <<<";
+    case kRejectedEmployee: return ">>>    INVALID EMPLOYEE    <<<";
+    default: return "";
+  }
+}
+
+struct LedgerPass {
+  Frame& f;
+  RecordTransaction& tx;
+  JournalQueue& journal;
+
+  // Posts line r; returns the account name or the reason it was refused.
+  std::string PostLine(int r) {
+    BatchLine line = BatchLine::From(tx.Record(kBatchFile, r, false));
+    std::string name;
+    if (Val(line.Description()) > 0 && line.LineStatus() < 0) {
+      line.SetPosted('R');
+      name = RejectionText(line.LineStatus());
+    } else if (line.IsMemo()) {
+      line.SetPosted('Y');
+    } else {
+      name = PostToAccount(line);
+    }
+    line.To(tx.Record(kBatchFile, r, false));
+    tx.Changed(kBatchFile, r);
+    return name;
+  }
+
+  std::string PostToAccount(BatchLine& line) {
+    const SearchResult found = LedgerFile(f.files, kLedger).FindAccount(line.LineAccount());
+    if (!found.found) {
+      line.SetPosted('R');
+      return ">>> INVALID ACCOUNT NUMBER <<<";
+    }
+    uint8_t* record = tx.Record(kLedger, found.record);
+    AccountRecord account = AccountRecord::From(record);
+    JournalEntry entry(line.Source(), JournalEntry::HeaderText(line.Source(), line.Reference(), line.Description()),
+                       JournalEntry::CompactDate(line.EntryDate()));
+    entry.AddPair(account.AccountNumber(), line.Amount());
+    account.Post(line.Amount(), f.SystemDate);
+    account.To(record);
+    tx.Changed(kLedger, found.record);
+    line.SetPosted('Y');
+    if (std::fabs(line.Amount()) > 0.008) journal.Queue(entry.Bytes());
+    return account.AccountName();
+  }
+};
+
+void UpdateClientRecord(Frame& f, RecordTransaction& tx, bool payrollPosted) {
+  if (!f.files.FileExists(f.DataPath[0], kClientControlName)) return;
+  f.files.OpenDataFile(kControl, kClientRecordLength, f.DataPath[0], kClientControlName, 7);
+  std::string key = f.Designation;
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  const SearchResult found = ClientControlFile(f.files, kControl).FindClient(key);
+  if (found.found && found.record >= 1) {
+    uint8_t* record = tx.Record(kControl, found.record);
+    PutField(record, client_fields::kLastGlEntry, f.SystemDate);
+    if (payrollPosted) PutField(record, client_fields::kLastPrEntry, f.SystemDate);
+    tx.Changed(kControl, found.record);
+  }
+}
+
+void StampLedgerHeader(Frame& f, RecordTransaction& tx) {
+  uint8_t* header = tx.Record(kLedger, 1);
+  PutField(header, ledger_fields::kLastPostingDate, f.SystemDate);
+  tx.Changed(kLedger, 1);
+}
+
+bool ConfirmLedgerBalanced(Frame& f) {
+  double sum = 0;
+  LedgerFile ledger(f.files, kLedger);
+  for (int r = 2; r <= f.files.RecordCount(kLedger); ++r) {
+    const AccountRecord account = ledger.ReadAccount(r);
+    if (account.Status() > 0) sum += account.Balance();
+  }
+  if (std::fabs(sum) < 0.008) return true;
+  f.NextLine();
+  f.Print("WARNING : This client's chart of accounts is not in balance.");
+  f.NextLine();
+  f.Print("Do you still want to delete the batch transactions file ? ");
+  f.AskYesNo();
+  return f.LibText == "Y";
+}
+
+void DeleteBatch(Frame& f) {
+  f.files.CloseDataFile(0);
+  OpenClientFile(f, kBatchFile, DataFile::kBatch, kBatchRecordLength, 9);
+  const DataFileLocation where = DataFileName(f, DataFile::kBatch);
+  f.files.DeleteDataFile(kBatchFile, SlotPath(f, where.slot), where.name);
+}
+
+// Writes the group of lines posted so far before an ESC or an error leaves
+// the run: every line before the one that stopped it stays posted.
+template <typename Work>
+void CommittingOnExit(RecordTransaction& tx, Work work) {
+  try {
+    work();
+  } catch (const AbandonWork&) {
+    tx.Commit();
+    throw;
+  } catch (const RunTimeError&) {
+    tx.Commit();
+    throw;
+  }
+}
+
+}  // namespace
+
+double ToCents(double v) {
+  const double s = v > 0 ? 1 : (v < 0 ? -1 : 0);
+  if (StrDouble(v).size() == 18) v += s * 0.0001;
+  return s * std::floor(std::fabs(v) * 100 + 0.5001) / 100;
+}
+
+double LimitedPart(double x, double limitedSoFar, double letterTTotal, double wageLimit) {
+  const double used = limitedSoFar + letterTTotal;
+  double part = x;
+  if (used > wageLimit) {
+    part = 0;
+  } else if (used + x > wageLimit) {
+    part = wageLimit - limitedSoFar - letterTTotal;
+  }
+  return RoundToSingle(part);
+}
+
+PostingResume RecoverPosting(Frame& f) {
+  const DataFileLocation log = PostingLog(f);
+  RecordTransaction tx(f.files, SlotPath(f, log.slot), log.name);
+  const RecordTransaction::Recovery r = tx.Recover(kSpare);
+  if (r.groupsApplied > 0) {
+    f.NextLine();
+    f.Print("An interrupted posting run was completed from its log (" + std::to_string(r.groupsApplied) +
+            (r.groupsApplied == 1 ? " group" : " groups") + " of lines written again).");
+    if (r.recordsLeft > 0)
+      f.Print("  " + std::to_string(r.recordsLeft) + " records changed by another workstation were left as they are.");
+    f.NextLine();
+  }
+  PostingResume resume;
+  for (const int marker : r.markers) {
+    if (marker > 0) {
+      resume.applied.insert(marker);
+    } else if (marker == JournalQueue::kClosedMarker) {
+      resume.journalRecord = 0;
+    } else {
+      const int position = -(marker + 2);
+      resume.journalRecord = position / 256;
+      resume.journalOffset = position % 256;
+    }
+  }
+  return resume;
+}
+
+void UpdateLedger(Frame& f, BatchContext& context) {
+  while (f.ClientState < 1) SelectClient(f);
+  OpenClientFile(f, kBatchFile, DataFile::kBatch, kBatchRecordLength, 7);
+  f.ClearScreen();
+  const PostingResume resume = RecoverPosting(f);
+  if (f.files.RecordCount(kBatchFile) == 0) {
+    f.ClearScreen();
+    f.Print(">>> There are no batch transactions on file for General Ledger update. <<<");
+    f.NextLine();
+    f.Print("Press ENTER to return to the menu :");
+    WaitForReply(f);
+    return;
+  }
+  f.ClearScreen();
+  f.Print(std::string(static_cast<size_t>(f.LeftMargin + 14), ' ') +
+          "***** Update General Ledger for Batch Transactions *****");
+  f.NextLine();
+  ListingState listing;
+  listing.ListMode = ListingMode::kPosting;
+  listing.ValidityOn = 1;
+  SetUpListing(f, listing);
+
+  const DataFileLocation logFile = PostingLog(f);
+  RecordTransaction tx(f.files, SlotPath(f, logFile.slot), logFile.name);
+  const int groupLines = f.ShareMode > 0 ? 1 : kLinesPerGroup;
+  PayrollPassState payroll{f, context, tx, resume.applied};
+  payroll.groupLines = groupLines;
+
+  // Pass 1: the accounts of check and payroll lines.
+  OpenClientFile(f, kLedger, DataFile::kLedger, kLedgerRecordLength, 1);
+  if (listing.Printing) {
+    f.LibText = "Updating non-Ledger files";
+    f.LibValue = 8;
+    f.OpenWindow();
+  }
+  CommittingOnExit(tx, [&] { PayrollPass(payroll, 1); });
+  // Pass 2: vendors and employees.
+  f.files.CloseDataFile(kLedger);
+  payroll.hasEmployees = OpenIfPresent(f, kEmployees, DataFile::kEmployees, kEmployeeRecordLength, 3);
+  if (payroll.hasEmployees) {
+    OpenClientFile(f, kEarnings, DataFile::kEarningsHistory, kEarningsRecordLength, 1);
+    OpenClientFile(f, kDeductions, DataFile::kDeductionHistory, kDeductionRecordLength, 1);
+    OpenClientFile(f, kCodes, DataFile::kPayrollCodes, kPayrollCodeRecordLength, 1);
+    LoadEDTable(f, context.payroll, kCodes);
+  }
+  payroll.hasVendors = OpenIfPresent(f, kVendors, DataFile::kVendors, kVendorRecordLength, 3);
+  CommittingOnExit(tx, [&] { PayrollPass(payroll, 2); });
+  // Payroll lines an interrupted run already carried into the histories
+  // count as posted to payroll too.
+  for (const int line : resume.applied)
+    if (line <= tx.RecordCount(kBatchFile) &&
+        BatchLine::From(tx.Record(kBatchFile, line, false)).Source() == kSourcePayroll)
+      payroll.payrollPosted = true;
+  if (listing.Printing) f.CloseWindow();
+  for (const int file : {kEarnings, kEmployees, kVendors, kDeductions, kCodes}) f.files.CloseDataFile(file);
+
+  // The ledger pass.
+  OpenClientFile(f, kLedger, DataFile::kLedger, kLedgerRecordLength, 3);
+  OpenClientFile(f, kJournalFile, DataFile::kJournal, kJournalRecordLength, 1);
+  JournalQueue journal(tx, f.files, kJournalFile);
+  journal.Resume(resume.journalRecord, resume.journalOffset);
+  LedgerPass pass{f, tx, journal};
+  bool anyRejected = false;
+  CommittingOnExit(tx, [&] {
+    const int count = tx.RecordCount(kBatchFile);
+    int sinceCommit = 0;
+    for (int r = 1; r <= count; ++r) {
+      if (BatchLine::From(tx.Record(kBatchFile, r, false)).Posted() == 'Y') continue;
+      const std::string name = pass.PostLine(r);
+      const BatchLine line = BatchLine::From(tx.Record(kBatchFile, r, false));
+      if (line.Posted() != 'Y') anyRejected = true;
+      if (++sinceCommit >= groupLines) {
+        tx.Commit();
+        sinceCommit = 0;
+      }
+      ListLine(f, listing, r, line, name);
+    }
+    journal.Close();
+    tx.Commit();
+  });
+
+  if (listing.Printing) {
+    ListTotals(f, listing);
+    f.EjectIfUsed();
+    f.NoAbandon = 1;
+    f.EndReport();
+    f.NoAbandon = 0;
+  } else {
+    ListTotals(f, listing);
+  }
+  f.NextLine();
+  f.NextLine();
+  f.Print("The General Ledger has been updated.");
+  f.NextLine();
+  StampLedgerHeader(f, tx);
+  UpdateClientRecord(f, tx, payroll.payrollPosted);
+  tx.Commit();
+  tx.Finish();
+  f.files.CloseDataFile(kControl);
+
+  if (anyRejected) {
+    f.NextLine();
+    f.Print(">>> Some transactions were not posted due to invalid data. <<<");
+    f.NextLine();
+    f.NextLine();
+    f.Print("Press ENTER to return to the menu :");
+    WaitForReply(f);
+    return;
+  }
+  f.Print("There were no rejected transactions.");
+  f.NextLine();
+  f.Print("Do you want to delete the batch file (it is safe to do this) ? ");
+  f.AskYesNo();
+  if (f.LibText != "Y") return;
+  if (!ConfirmLedgerBalanced(f)) return;
+  DeleteBatch(f);
+}
+
+}  // namespace qm

@@ -1,0 +1,177 @@
+// The posting run on a small client, in process: what every file holds
+// afterwards, and that a crash at any point, once recovered and posted
+// again, gives exactly what one clean run gives.
+#include "batch/posting.h"
+
+#include <gtest/gtest.h>
+
+#include "batch/journal_file.h"
+#include "batch/posting_test_fixture.h"
+
+namespace qm {
+namespace {
+
+namespace pf = payroll_fields;
+
+std::string Payroll(int employee, const std::string& name, int code) {
+  return PadText(std::to_string(employee) + "/" + name, 21) + "/" + std::to_string(code);
+}
+
+std::vector<BatchLine> MixedBatch() {
+  BatchLine memo = TestLine(kSourcePayroll, Payroll(7, "Person 7", 20), "T", 30);
+  return {
+      TestLine(kSourceJournal, "Rent", "6100", 100),
+      TestLine(kSourceJournal, "Rent", "1000", -100),
+      TestLine(kSourceJournal, "Bad account", "9999", 5),
+      TestLine(kSourceCheck, " 12/Person 12", "2000", 50, 1001),
+      TestLine(kSourceCheck, "Check 1001", "1000", -50, 1001),
+      TestLine(kSourceCheck, " 99/Nobody", "2000", 10, 1002),
+      TestLine(kSourcePayroll, Payroll(7, "Person 7", 1), "6000", 1000),
+      TestLine(kSourcePayroll, Payroll(7, "Person 7", 2), "2100", -100),
+      TestLine(kSourcePayroll, Payroll(7, "Person 7", 1), "1000", -900),
+      TestLine(kSourcePayroll, Payroll(55, "Nobody", 1), "6000", 1),
+      memo,
+      TestLine(kSourceJournal, "Rounding", "6100", 0.005),
+      TestLine(kSourceJournal, "Rounding", "1000", -0.005),
+  };
+}
+
+// Posts with the answers: no printout, ENTER after the rejections, and "N"
+// to deleting the batch.
+void Post(PostingFixture& x, FileEnv& on, int shareMode = 0) {
+  Frame& f = x.Start(on, "N<ENTER><ENTER>N<ENTER><ENTER>", shareMode);
+  UpdateLedger(f, x.context);
+  f.files.CloseDataFile(0);
+}
+
+double EarningsAt(const PostingFixture& x, int record, int at) {
+  return DecodeMbfDouble(x.File("CAB87.PR2").data() + (record - 1) * kEarningsRecordLength + at);
+}
+double EarningsSingleAt(const PostingFixture& x, int record, int at) {
+  return DecodeMbfSingle(x.File("CAB87.PR2").data() + (record - 1) * kEarningsRecordLength + at);
+}
+
+TEST(PostingTest, LinesAccountsHistoriesJournalAndTheClientRecord) {
+  PostingFixture x;
+  x.Batch(MixedBatch());
+  Post(x, x.env);
+
+  // Outcomes and the reasons of the rejected lines.
+  const char outcome[] = "YYRYYRYYYRYYY";
+  for (int n = 1; n <= 13; ++n) EXPECT_EQ(x.Line(n).Posted(), outcome[n - 1]) << "line " << n;
+  EXPECT_EQ(x.Line(3).LineStatus(), 0);
+  EXPECT_EQ(x.Line(6).LineStatus(), kRejectedVendor);
+  EXPECT_EQ(x.Line(6).Description(), " 99/Invalid Vendor      ");
+  EXPECT_EQ(x.Line(10).LineStatus(), kRejectedEmployee);
+  EXPECT_EQ(x.Line(10).Description(), PadText("55/Invalid Employee", 21) + "/1 ");
+  EXPECT_EQ(x.Line(4).LineStatus(), 1);
+  EXPECT_EQ(x.Line(7).LineStatus(), 1);
+
+  // Accounts: records 2.. are 1000 2000 2100 3000 6000 6100.
+  EXPECT_DOUBLE_EQ(x.Account(2).Balance(), 5000 - 100 - 50 - 900 - 0.005);
+  EXPECT_DOUBLE_EQ(x.Account(3).Balance(), -1000 + 50);
+  EXPECT_DOUBLE_EQ(x.Account(4).Balance(), -100);
+  EXPECT_DOUBLE_EQ(x.Account(6).PeriodActivity(), 1000);
+  EXPECT_DOUBLE_EQ(x.Account(7).UnclosedBalance(), 100.005);
+  EXPECT_EQ(x.Account(7).LastEntryDate(), "03/31/87");
+  EXPECT_EQ(x.Account(5).LastEntryDate(), "        ");  // capital: untouched
+
+  // The vendor's payment total; the employee's histories.
+  const auto vendors = x.File("CAB87.AP1");
+  EXPECT_DOUBLE_EQ(GetMbfField(vendors.data(), pf::kVendorPaid), 50);
+  EXPECT_EQ(GetInt16(vendors.data() + pf::kVendorPostings.offset), 1);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_DOUBLE_EQ(EarningsAt(x, 1, pf::kPayTotalAt[i]), 100) << i;
+    EXPECT_DOUBLE_EQ(EarningsAt(x, 1, pf::kLimitedWagesAt[i]), 100) << i;
+    EXPECT_DOUBLE_EQ(EarningsSingleAt(x, 1, pf::kCode2TotalAt[i]), 100) << i;
+  }
+  // The memo line's code 20 (letter B, a deduction): its slot, negated.
+  const auto ded = x.File("CAB87.PR5");
+  EXPECT_FLOAT_EQ(static_cast<float>(DecodeMbfSingle(ded.data() + 16)), -30.0f);
+  EXPECT_DOUBLE_EQ(DecodeMbfDouble(ded.data() + 16 + 8), -30);
+
+  // The journal: Rent (2 pairs), the check, the cash line, the payroll
+  // entry of 3 pairs in a second record; nothing for the 0.005 lines.
+  const auto journal = x.File("CAB0387.GL2");
+  ASSERT_EQ(journal.size(), 512u);
+  const auto first = EntriesOf(journal.data());
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[0][0], 2);
+  EXPECT_EQ(first[0].substr(2, 4), "Rent");
+  EXPECT_EQ(first[1].substr(6, 13), " 12/Person 12");
+  EXPECT_EQ(DecodeMbfSingle(reinterpret_cast<const uint8_t*>(first[1].data()) + 2), 1001.0);
+  EXPECT_EQ(GetInt16(journal.data()), 4 + 72 + 54 + 54);
+  const auto second = EntriesOf(journal.data() + 256);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0][0], 3);
+
+  // Stamps, and no log left behind.
+  EXPECT_EQ(GetField(x.File("CAB0387.GL1").data(), ledger_fields::kLastPostingDate), "03/31/87");
+  const auto control = x.env.Contents("/h/C/QM/CONTROL.GL0");
+  EXPECT_EQ(GetField(control.data() + 765, client_fields::kLastGlEntry), "03/31/87");
+  EXPECT_EQ(GetField(control.data() + 765, client_fields::kLastPrEntry), "03/31/87");
+  EXPECT_FALSE(x.env.Exists(std::string(PostingFixture::kData) + "CAB.GLP"));
+}
+
+TEST(PostingTest, EntriesMergeUpToElevenPairs) {
+  PostingFixture x;
+  std::vector<BatchLine> lines;
+  for (int k = 0; k < 12; ++k) lines.push_back(TestLine(kSourceJournal, "Sales", k % 2 ? "1000" : "6100", k % 2 ? -1 : 1));
+  x.Batch(lines);
+  Post(x, x.env);
+  // Eleven pairs (234 bytes) fill record 1; the twelfth line starts a new
+  // entry, which no longer fits there.
+  const auto journal = x.File("CAB0387.GL2");
+  ASSERT_EQ(journal.size(), 512u);
+  const auto first = EntriesOf(journal.data());
+  const auto second = EntriesOf(journal.data() + 256);
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(first[0][0], 11);
+  EXPECT_EQ(second[0][0], 1);
+}
+
+std::map<std::string, std::vector<uint8_t>> Files(const PostingFixture& x) {
+  std::map<std::string, std::vector<uint8_t>> out;
+  for (const char* name : {"CAB0387.GL1", "CAB0387.GL2", "CAB.GL6", "CAB87.AP1", "CAB87.PR2", "CAB87.PR5"})
+    out[name] = x.File(name);
+  out["CONTROL.GL0"] = x.env.Contents("/h/C/QM/CONTROL.GL0");
+  return out;
+}
+
+// A crash at every operation of the run (torn writes too), alone and in
+// shared operation, where every line is a group of its own.
+TEST(PostingTest, ACrashAnywhereThenPostingAgainGivesOneCleanRun) {
+  for (const int shareMode : {0, 1}) {
+    PostingFixture clean;
+    clean.Batch(MixedBatch());
+    FaultFileEnv counter(clean.env);
+    Post(clean, counter, shareMode);
+    const auto expected = Files(clean);
+    const long operations = counter.operations();
+    ASSERT_GT(operations, 20);
+    for (long n = 1; n <= operations; ++n) {
+      for (const size_t torn : {size_t{0}, size_t{100}}) {
+        PostingFixture x;
+        x.Batch(MixedBatch());
+        FaultFileEnv faulty(x.env);
+        faulty.CrashAt(n, torn);
+        try {
+          Post(x, faulty, shareMode);
+        } catch (const SimulatedCrash&) {
+        }
+        x.frame.reset();
+        x.env.Crash();
+        Post(x, x.env, shareMode);
+        const auto got = Files(x);
+        for (const auto& [name, bytes] : expected) {
+          ASSERT_EQ(got.at(name), bytes) << name << " after a crash at operation " << n << " of " << operations
+                                         << ", torn " << torn << ", share mode " << shareMode;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qm

@@ -1,0 +1,200 @@
+#include "batch/trial_balance.h"
+
+#include <array>
+#include <string>
+
+#include "batch/batch_listing.h"
+#include "frame/client_selection.h"
+#include "frame/picture.h"
+#include "ledger/ledger_file.h"
+
+namespace qm {
+namespace {
+
+constexpr int kLedgerFile = 1;
+constexpr int kNameColumn = 15;
+constexpr int kDebitColumn = 47;
+constexpr int kCreditColumn = 62;
+constexpr int kDefaultChoice = 2;  // "Y-T-D (to screen - default)"
+
+constexpr std::array<const char*, 6> kChoices = {
+    "Period (to screen)",  "Y-T-D (to screen - default)",  "Period (to printer)",
+    "Y-T-D (to printer)",  "Period Working Trial Balance", "Y-T-D Working Trial Balance",
+};
+
+// The four heading lines.  Line 3 begins with a carriage return: it ends the
+// printed line that lines 1 and 2 make together, lines 2 and 4 being the
+// working columns beside lines 1 and 3.
+const std::string kHeading1 = " Account #           Account Name                     Debit          Credit  ";
+const std::string kHeading2 = "    Dr.Adjust.   Cr.Adjust.     Ending Balance/Notes ";
+const std::string kHeading3 = "\r----------     ------------------------------     ------------   ------------";
+const std::string kHeading4 = "   ------------ ------------   ----------------------";
+const std::string kScreenRule(78, '-');
+
+enum TBMode { kPeriodActivity = 1, kBalance = 2 };
+
+struct TBSettings {
+  TBMode mode;
+  bool toPrinter;
+  bool working;
+  std::string title;
+};
+
+TBSettings SettingsFor(int choice) {
+  TBSettings s;
+  s.mode = choice % 2 == 1 ? kPeriodActivity : kBalance;
+  s.toPrinter = choice >= 3;
+  s.working = choice >= 5;
+  s.title = std::string(s.mode == kPeriodActivity ? "Period" : "Y-T-D") + (s.working ? " Working" : "") +
+            " Trial Balance";
+  return s;
+}
+
+struct TBTotals {
+  double GrandTotal = 0;
+  double BalanceSheetTotal = 0;
+  double YearIncome = 0;
+  double PeriodProfit = 0;
+};
+
+int AskTBChoice(Frame& f) {
+  f.ChoiceQuestion = "Which Trial Balance do you want";
+  for (size_t k = 0; k < kChoices.size(); ++k) f.Choice[k + 1] = kChoices[k];
+  f.Choice[kChoices.size() + 1].clear();
+  for (;;) {
+    f.AskChoice();
+    if (f.LibValue == 0) return kDefaultChoice;
+    if (f.InputValue >= 1 && f.InputValue <= static_cast<double>(kChoices.size()))
+      return static_cast<int>(f.InputValue);
+  }
+}
+
+// The report library prints each heading as a line of its own (breaking it
+// at carriage returns), so the page's two heading lines are passed already
+// joined: lines 1 and 2 as heading 1, lines 3 (without its carriage return)
+// and 4 as heading 2.  The width is that of lines 3 and 4.
+void SetTBHeadings(Frame& f, bool working) {
+  const std::string line2 = working ? kHeading2 : "";
+  const std::string line4 = working ? kHeading4 : "";
+  f.ReportWidth = static_cast<int>(kHeading3.size() + line4.size());
+  f.ReportHeading[1] = kHeading1 + line2;
+  f.ReportHeading[2] = kHeading3.substr(1) + line4;
+  f.ReportHeading[3].clear();
+  f.ReportHeading[4].clear();
+}
+
+void ShowScreenHeading(Frame& f, const std::string& title) {
+  f.ClearScreen();
+  std::string line;
+  PutAt(line, f.LeftMargin + 14, "***** " + title + " *****");
+  f.Print(line);
+  f.NextLine();
+  f.NextLine();
+  line.clear();
+  PutAt(line, f.LeftMargin + 14, "Press <F3> to halt printing");
+  f.Print(line);
+  f.NextLine();
+  f.Print(kHeading1);
+  f.Print(kHeading3);
+  f.NextLine();
+  f.ScrollTop = 5;
+  f.SetScrollTop();
+}
+
+// Every record in use from 2 to the end of the file (empty slots skipped
+// wherever they stand), printed and added up.
+TBTotals PrintAccounts(Frame& f, const TBSettings& s) {
+  TBTotals t;
+  LedgerFile ledger(f.files, kLedgerFile);
+  const int n = f.files.RecordCount(kLedgerFile);
+  for (int r = 2; r <= n; ++r) {
+    const AccountRecord account = ledger.ReadAccount(r);
+    if (account.Status() <= 0) continue;
+    const double a = s.mode == kPeriodActivity ? account.PeriodActivity() : account.Balance();
+    t.GrandTotal += a;
+    if (account.IsBalanceSheet(f.FirstIncomeStatementLine)) {
+      t.BalanceSheetTotal += a;
+    } else {
+      t.YearIncome += account.Balance();
+      t.PeriodProfit += account.PeriodActivity();
+    }
+    PrintTBLine(f, s.toPrinter, account.AccountNumber(), account.AccountName(), a);
+    // Counting no lines tests the halt key on every account.
+    f.CountPrinted();
+  }
+  return t;
+}
+
+void PrintTrialBalance(Frame& f, const TBSettings& s) {
+  SetTBHeadings(f, s.working);
+  if (s.toPrinter) {
+    f.ReportTitle = s.title;
+    f.BeginReport();
+  } else {
+    ShowScreenHeading(f, s.title);
+  }
+
+  const TBTotals t = PrintAccounts(f, s);
+
+  if (s.toPrinter) {
+    for (int k = 0; k < 3; ++k) f.ReportLine(" ");
+    f.CountPrinted();
+  } else {
+    f.Print(kScreenRule);
+    f.NextLine();
+  }
+  // The amounts are whole cents, and so are their totals: a balanced chart
+  // shows a grand total of 0 in the debit column, whatever the binary sum's
+  // last bits.
+  PrintTBLine(f, s.toPrinter, "", "Grand Total", CentsTotal(t.GrandTotal));
+  PrintTBLine(f, s.toPrinter, "", "Balance Sheet Total", CentsTotal(t.BalanceSheetTotal));
+  PrintTBLine(f, s.toPrinter, "", "Y-T-D Income", CentsTotal(t.YearIncome));
+  PrintTBLine(f, s.toPrinter, "", "Current Period Profit", CentsTotal(t.PeriodProfit));
+
+  if (s.toPrinter) {
+    f.EjectPage();
+    // Finishing the report closes the printout, so each trial balance is a
+    // printout of its own (on the screen it waits for ENTER first).
+    f.EndReport();
+  } else {
+    f.Print(kScreenRule);
+    f.NextLine();
+    f.Print("Press ENTER to return to the SubMenu :");
+    f.InputLine();
+  }
+}
+
+// Read only: a ledger that vanished since the client was chosen is a "file
+// not found" for the error dialog, never an empty file left behind.
+void OpenLedgerToRead(Frame& f) {
+  const DataFileLocation ledger = DataFileName(f, DataFile::kLedger);
+  f.CurrentFile = ledger.name;
+  f.files.OpenDataFile(kLedgerFile, kLedgerRecordLength, f.DataPath[static_cast<size_t>(ledger.slot)],
+                       ledger.name, 1, OpenMode::kReadOnly);
+}
+
+}  // namespace
+
+void PrintTBLine(Frame& f, bool toPrinter, std::string_view number, std::string_view name, double amount) {
+  const int column = amount < 0 ? kCreditColumn : kDebitColumn;
+  const int margin = toPrinter ? 0 : f.LeftMargin;
+  std::string line(number);
+  PutAt(line, margin + kNameColumn, name);
+  PutAt(line, margin + column, FormatPicture(Frame::MoneyFormat, amount));
+  if (toPrinter) {
+    f.ReportLine(line);
+    f.CountPrinted();
+  } else {
+    f.Print(line.substr(0, 79));
+    f.NextLine();
+  }
+}
+
+void TrialBalance(Frame& f) {
+  EnsureClient(f);
+  OpenLedgerToRead(f);
+  // ESC at the choice list (or any question) leaves for the menu.
+  for (;;) PrintTrialBalance(f, SettingsFor(AskTBChoice(f)));
+}
+
+}  // namespace qm

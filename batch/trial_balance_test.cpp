@@ -1,0 +1,250 @@
+// The trial balance in process: a small chart, the keys of one choice, and
+// the exact lines printed or shown.
+#include "batch/trial_balance.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+#include "frame/program_harness.h"
+#include "ledger/ledger_test_util.h"
+#include "qmlib/keys.h"
+#include "qmlib/mem_file_env.h"
+#include "qmlib/scripted_terminal.h"
+#include "qmlib/test_dir.h"
+
+namespace qm {
+namespace {
+
+constexpr const char* kPrintFile = "/h/PRN.TXT";
+constexpr const char* kLedger = "/h/C/D/CAB0387.GL1";
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+struct ChartAccount {
+  std::string number;
+  std::string name;
+  std::string fsLine;
+  double balance;
+  double period;
+  int status = 1;
+};
+
+// A balanced chart (balances and period activity both sum to 0) whose
+// income-statement lines start at 50.  Record 4, in the middle, is an empty
+// slot that still holds amounts.
+const std::vector<ChartAccount> kChart = {
+    {"1000", "Cash", " 1", 1500.30, 200.10},
+    {"2000", "Accounts Payable", "10", -700.10, -50.00},
+    {"2500", "Dormant", " 1", 999.99, 99.99, 0},
+    {"3000", "Capital", "30", -500.20, 0},
+    {"4000", "Sales", "50", -900.00, -300.30},
+    {"5000", "Rent", "60", 600.00, 150.20},
+};
+
+class TrialBalanceTest : public ::testing::Test {
+ protected:
+  TrialBalanceTest() : drives_(env_, "/h"), session_(Session::Create("/h/S")) {
+    env_.MakeDirectories("/h/C/D");
+    session_.SetItem(20, 0, "0", 0);
+    ::setenv("QM_PRINT", kPrintFile, 1);
+    std::vector<uint8_t> bytes = LedgerBytes(MakeHeader("Acme Supply"), {}, 0);
+    for (const ChartAccount& c : kChart) {
+      AccountRecord a = MakeAccount({c.number, c.name, c.balance, c.fsLine});
+      a.SetPeriodActivity(c.period);
+      a.SetStatus(c.status);
+      bytes.insert(bytes.end(), a.bytes.begin(), a.bytes.end());
+    }
+    const AccountRecord empty = AccountRecord::EmptySlot();
+    bytes.insert(bytes.end(), empty.bytes.begin(), empty.bytes.end());
+    env_.SetContents(kLedger, bytes);
+  }
+  ~TrialBalanceTest() override { ::unsetenv("QM_PRINT"); }
+
+  // Client AB chosen, its ledger for 03/87 on C:\D\; runs the option with
+  // `keys`, which must end at the choice list with ESC.
+  void Run(const std::string& keys) {
+    frame_.reset();
+    lib_.reset();
+    terminal_ = std::make_unique<ScriptedTerminal>(ParseKeyScript(keys), TerminalState{}, dir_ / "screens");
+    lib_ = std::make_unique<Library>(session_, env_, *terminal_);
+    frame_ = std::make_unique<Frame>(*lib_, drives_, program_);
+    Frame& f = *frame_;
+    f.Designation = "AB";
+    f.CurrentPeriod = "0387";
+    f.CompanyName = "Acme Supply";
+    for (std::string& path : f.DataPath) path = "C:\\D\\";
+    f.FirstIncomeStatementLine = 50;
+    f.ClientState = 2;
+    EXPECT_THROW(TrialBalance(f), AbandonWork);
+    EXPECT_EQ(terminal_->State().keyPosition, ParseKeyScript(keys).size());
+  }
+
+  std::vector<std::string> Printed() const {
+    const std::vector<uint8_t> bytes = env_.Contents(kPrintFile);
+    return SplitLines(std::string(bytes.begin(), bytes.end()));
+  }
+
+  // The rows of the screen written at the key wait that showed `text`.
+  std::vector<std::string> ScreenShowing(const std::string& text) const {
+    std::vector<std::string> rows;
+    bool wanted = false;
+    for (const std::string& line : SplitLines(Installation::Slurp(dir_ / "screens"))) {
+      if (line.rfind("--- screen", 0) == 0) {
+        if (wanted) return rows;
+        rows.clear();
+        continue;
+      }
+      rows.push_back(line);
+      if (line.find(text) != std::string::npos) wanted = true;
+    }
+    return wanted ? rows : std::vector<std::string>{};
+  }
+
+  TestDir dir_;
+  MemFileEnv env_;
+  DriveMap drives_;
+  Session session_;
+  ProgramDefinition program_;
+  std::unique_ptr<ScriptedTerminal> terminal_;
+  std::unique_ptr<Library> lib_;
+  std::unique_ptr<Frame> frame_;
+};
+
+const std::string kHeading = " Account #           Account Name                     Debit          Credit  ";
+const std::string kRule = "----------     ------------------------------     ------------   ------------";
+
+TEST_F(TrialBalanceTest, PrintedTotalsOfABalancedChart) {
+  struct Case {
+    std::string choice;
+    std::string title;
+    std::vector<std::string> body;  // the lines below the page header
+  };
+  const std::vector<Case> cases = {
+      {"4", "Y-T-D Trial Balance",
+       {
+           kHeading,
+           kRule,
+           "1000           Cash                                  $1,500.30 ",
+           "2000           Accounts Payable                                       $700.10-",
+           "3000           Capital                                                $500.20-",
+           "4000           Sales                                                  $900.00-",
+           "5000           Rent                                    $600.00 ",
+           " ",
+           " ",
+           " ",
+           "               Grand Total                                $.00 ",
+           "               Balance Sheet Total                     $300.00 ",
+           "               Y-T-D Income                                           $300.00-",
+           "               Current Period Profit                                  $150.10-",
+           "\f",
+       }},
+      // The month's activity: a zero amount stands in the debit column, and
+      // the grand total (a binary sum a hair below zero) is a zero debit.
+      {"3", "Period Trial Balance",
+       {
+           kHeading,
+           kRule,
+           "1000           Cash                                    $200.10 ",
+           "2000           Accounts Payable                                        $50.00-",
+           "3000           Capital                                    $.00 ",
+           "4000           Sales                                                  $300.30-",
+           "5000           Rent                                    $150.20 ",
+           " ",
+           " ",
+           " ",
+           "               Grand Total                                $.00 ",
+           "               Balance Sheet Total                     $150.10 ",
+           "               Y-T-D Income                                           $300.00-",
+           "               Current Period Profit                                  $150.10-",
+           "\f",
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    env_.SetContents(kPrintFile, {});
+    Run(c.choice + "<ENTER>P<ENTER><ESC>");
+    const std::vector<std::string> lines = Printed();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_NE(lines[1].find(c.title), std::string::npos) << lines[1];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()), c.body);
+  }
+}
+
+TEST_F(TrialBalanceTest, WorkingVariantsPrintTheAdjustmentColumnsBesideTheHeadings) {
+  struct Case {
+    std::string choice;
+    std::string title;
+    size_t titleColumn;  // centred in the page width
+    std::string heading1, heading2;
+    std::string firstAccount;
+  };
+  const std::string working1 = "    Dr.Adjust.   Cr.Adjust.     Ending Balance/Notes ";
+  const std::string working2 = "   ------------ ------------   ----------------------";
+  const std::vector<Case> cases = {
+      {"5", "Period Working Trial Balance", (131 - 28) / 2, kHeading + working1, kRule + working2,
+       "1000           Cash                                    $200.10 "},
+      {"6", "Y-T-D Working Trial Balance", (131 - 27) / 2, kHeading + working1, kRule + working2,
+       "1000           Cash                                  $1,500.30 "},
+      {"4", "Y-T-D Trial Balance", (78 - 19) / 2, kHeading, kRule,
+       "1000           Cash                                  $1,500.30 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    env_.SetContents(kPrintFile, {});
+    Run(c.choice + "<ENTER>P<ENTER><ESC>");
+    const std::vector<std::string> lines = Printed();
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[1].find(c.title), c.titleColumn) << lines[1];
+    EXPECT_EQ(lines[3], c.heading1);
+    EXPECT_EQ(lines[4], c.heading2);
+    EXPECT_EQ(lines[5], c.firstAccount);
+  }
+}
+
+TEST_F(TrialBalanceTest, NothingChosenShowsTheYearToDateOnTheScreen) {
+  Run("<ENTER><ENTER><ESC>");
+  const std::vector<std::string> list = ScreenShowing("Which Trial Balance do you want");
+  const std::string all = [&] {
+    std::string joined;
+    for (const std::string& row : list) joined += row + "\n";
+    return joined;
+  }();
+  for (const char* choice : {"Period (to screen)", "Y-T-D (to screen - default)", "Period (to printer)",
+                             "Y-T-D (to printer)", "Period Working Trial Balance", "Y-T-D Working Trial Balance"})
+    EXPECT_NE(all.find(choice), std::string::npos) << choice;
+
+  const std::vector<std::string> screen = ScreenShowing("SubMenu");
+  ASSERT_GE(screen.size(), 17u);
+  const std::vector<std::string> expected = {
+      "              ***** Y-T-D Trial Balance *****",
+      "",
+      "              Press <F3> to halt printing",
+      " Account #           Account Name                     Debit          Credit",
+      kRule,
+      "1000           Cash                                  $1,500.30",
+      "2000           Accounts Payable                                       $700.10-",
+      "3000           Capital                                                $500.20-",
+      "4000           Sales                                                  $900.00-",
+      "5000           Rent                                    $600.00",
+      std::string(78, '-'),
+      "               Grand Total                                $.00",
+      "               Balance Sheet Total                     $300.00",
+      "               Y-T-D Income                                           $300.00-",
+      "               Current Period Profit                                  $150.10-",
+      std::string(78, '-'),
+      "Press ENTER to return to the SubMenu :",
+  };
+  EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 17), expected);
+  EXPECT_TRUE(env_.Contents(kPrintFile).empty());
+}
+
+}  // namespace
+}  // namespace qm

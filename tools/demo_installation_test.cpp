@@ -1,0 +1,263 @@
+#include "tools/demo_installation.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+#include "chartlist/fs_line_file.h"
+#include "ledger/payroll_files.h"
+#include "qmlib/mem_file_env.h"
+#include "qmlib/test_dir.h"
+#include "setup/config_file.h"
+
+namespace qm {
+namespace {
+
+constexpr const char* kHome = "/h";
+constexpr const char* kData = "/h/C/QM/DATA/";
+const std::string kDesignations[] = {"MF", "PP", "RT"};
+
+// A demo built in memory, read through the record layer.
+class Installation {
+ public:
+  Installation() : drives_(env_, kHome), files_(drives_, 0) {}
+
+  void Build(const std::string& date) { WriteDemoInstallation(env_, kHome, {.date = date}); }
+
+  // Accounts of a client's ledger as the programs read it.
+  std::vector<AccountRecord> Accounts(const std::string& name, LedgerHeader* header = nullptr) {
+    files_.OpenDataFile(1, kLedgerRecordLength, std::string(kDemoDataPath), name, 1, OpenMode::kReadOnly);
+    LedgerFile ledger(files_, 1);
+    if (header != nullptr) *header = ledger.ReadHeader();
+    std::vector<AccountRecord> accounts;
+    ledger.ForEachAccount([&](int, const AccountRecord& a) { accounts.push_back(a); });
+    files_.CloseDataFile(1);
+    return accounts;
+  }
+
+  std::vector<uint8_t> File(const std::string& path) { return env_.Contents(path); }
+
+ protected:
+  MemFileEnv env_;
+  DriveMap drives_;
+  RecordFiles files_;
+};
+
+class DemoTest : public Installation, public ::testing::Test {};
+
+TEST(DemoInstallation, EveryLedgerIsARealisticBalancedChart) {
+  for (const std::string date : {"01/10/26", "03/15/26", "12/31/99"}) {
+    Installation demo;
+    demo.Build(date);
+    const std::string period = date.substr(0, 2) + date.substr(6, 2);
+    const std::vector<DemoClient> clients = DemoClients(date);
+    for (const DemoClient& client : clients) {
+      const std::string name = "C" + client.record.Designation() + period + ".GL1";
+      LedgerHeader header;
+      const std::vector<AccountRecord> accounts = demo.Accounts(name, &header);
+      SCOPED_TRACE(date + " " + name);
+      EXPECT_GE(accounts.size(), 40u);
+      EXPECT_LE(accounts.size(), 80u);
+      EXPECT_EQ(demo.File(kData + name).size(), (accounts.size() + 11) * kLedgerRecordLength);
+
+      EXPECT_EQ(header.CompanyName(), client.company);
+      EXPECT_EQ(header.NewMonthMethod(), 4);
+      EXPECT_EQ(header.RawFiscalYearEndMonth(), 12);
+      EXPECT_EQ(header.FirstIncomeStatementLine(), 50);
+      EXPECT_EQ(header.LastRecordInUse(), static_cast<int>(accounts.size()) + 1);
+
+      double sum = 0, incomeStatement = 0;
+      std::string cashLine;
+      for (size_t k = 0; k < accounts.size(); ++k) {
+        const AccountRecord& a = accounts[k];
+        if (k > 0) {
+          EXPECT_LT(accounts[k - 1].AccountNumber(), a.AccountNumber()) << "sorted and unique";
+        }
+        EXPECT_GE(a.FsLine(), 1) << a.AccountNumber();
+        EXPECT_LE(a.FsLine(), 99) << a.AccountNumber();
+        EXPECT_EQ(a.Balance(), a.UnclosedBalance());
+        EXPECT_EQ(a.PeriodActivity(), 0);
+        EXPECT_EQ(std::round(a.Balance() * 100) / 100, a.Balance()) << "whole cents";
+        sum += a.Balance();
+        if (!a.IsBalanceSheet(50)) incomeStatement += std::fabs(a.Balance());
+        if (a.AccountNumber() == header.MainCashAccount()) cashLine = a.FsLineText();
+      }
+      EXPECT_LT(std::fabs(sum), 0.005);
+      EXPECT_EQ(cashLine, " 1") << "the main cash account is a cash account of the chart";
+      // The income statement opens with the months of the year already
+      // closed: nothing in January.
+      if (date.substr(0, 2) == "01") {
+        EXPECT_EQ(incomeStatement, 0);
+      } else {
+        EXPECT_GT(incomeStatement, 0);
+      }
+    }
+  }
+}
+
+TEST_F(DemoTest, EveryFsLineUsedIsNamedInTheCommonFile) {
+  Build("03/15/26");
+  for (const std::string& des : kDesignations) {
+    const FsLineTexts texts = LoadFsLineTexts(
+        files_, 2, {std::string(kDemoDataPath), "C" + des + "LN.GL3", std::string(kDemoProgramPath), "CLN.GL3"});
+    EXPECT_EQ(texts.source(), FsLineSource::kCommon);
+    for (const AccountRecord& a : Accounts("C" + des + "0326.GL1"))
+      EXPECT_EQ(texts.TextFor(a.FsLine()).rfind("(No F/S Line", 0), std::string::npos)
+          << des << " " << a.AccountNumber() << " line " << a.FsLine();
+  }
+  const std::vector<uint8_t> lines = File("/h/C/QM/CLN.GL3");
+  ASSERT_EQ(lines.size() % kFsLineRecordLength, 0u);
+  EXPECT_EQ(lines[lines.size() - kFsLineRecordLength], kEndMarkerByte);
+  EXPECT_EQ(lines[lines.size() - kFsLineRecordLength + 1], kEndMarkerByte);
+}
+
+TEST_F(DemoTest, ConfigurationRegisterAndTemplate) {
+  Build("03/15/26");
+  const ConfigLoad config = ConfigFile::Load(env_, "/h/QM.SYS");
+  ASSERT_EQ(config.state, ConfigState::kLoaded);
+  EXPECT_EQ(File("/h/QM.SYS").size(), 1952u);
+  EXPECT_EQ(config.config.ProgramPath(), "C:\\QM\\");
+  EXPECT_EQ(config.config.DataPath(), "C:\\QM\\DATA\\");
+
+  const std::vector<uint8_t> control = File("/h/C/QM/CONTROL.GL0");
+  ASSERT_EQ(control.size(), 4u * kClientRecordLength);
+  std::vector<ClientRecord> records;
+  for (size_t r = 0; r < 4; ++r) records.push_back(ClientRecord::From(control.data() + r * kClientRecordLength));
+  EXPECT_EQ(records[0].Designation(), "  ");
+  EXPECT_TRUE(std::equal(records[0].bytes.begin() + 2, records[0].bytes.end(), records[3].bytes.begin() + 2))
+      << "record 1 is the copy of the first client registered";
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(records[k + 1].Designation(), kDesignations[k]);
+    EXPECT_NE(records[k + 1].Get(client_fields::kClientName), std::string(40, ' '));
+    EXPECT_EQ(records[k + 1].Get(client_fields::kFiscalYearEnd), "12/31");
+  }
+  files_.OpenDataFile(1, kClientRecordLength, std::string(kDemoProgramPath), kClientControlName, 1,
+                      OpenMode::kReadOnly);
+  ClientControlFile register_(files_, 1);
+  EXPECT_EQ(register_.FindClient("PP").record, 3);
+  EXPECT_FALSE(register_.FindClient("AB").found);
+  files_.CloseDataFile(1);
+
+  const std::vector<uint8_t> bytes = File(std::string(kData) + "STARTFIL.GL1");
+  ASSERT_EQ(bytes.size(), 4u * kLedgerRecordLength);
+  const LedgerHeader header = LedgerHeader::From(bytes.data());
+  EXPECT_EQ(header.CompanyNameField(), PadText("Change Master File Data", 30));
+  EXPECT_EQ(header.NewMonthMethod(), 2);
+  EXPECT_EQ(header.RawFiscalYearEndMonth(), 12);
+  EXPECT_EQ(header.FirstIncomeStatementLine(), 50);
+  EXPECT_EQ(header.LastRecordInUse(), 4);
+  for (size_t r = 1; r < 4; ++r) {
+    const AccountRecord a = AccountRecord::From(bytes.data() + r * kLedgerRecordLength);
+    EXPECT_EQ(a.Status(), 1);
+    EXPECT_EQ(a.AccountNumber(), "9999      ");
+    EXPECT_EQ(a.AccountName(), PadText(">>>Delete this account<<<", 30));
+    EXPECT_EQ(a.FsLineText(), "  ");
+    EXPECT_EQ(a.Balance(), 0);
+    EXPECT_TRUE(std::equal(a.bytes.begin() + 76, a.bytes.end(), header.bytes.begin() + 76));
+  }
+}
+
+TEST_F(DemoTest, RetailerPayrollAndPayables) {
+  Build("03/15/26");
+  std::map<std::string, AccountRecord> chart;
+  for (const AccountRecord& a : Accounts("CRT0326.GL1")) chart[a.AccountNumber()] = a;
+  const auto lineOf = [&](const std::string& number) {
+    const auto it = chart.find(PadText(number, 10));
+    return it == chart.end() ? -1 : it->second.FsLine();
+  };
+
+  const std::vector<uint8_t> control = File(std::string(kData) + "CRT.PR4");
+  ASSERT_EQ(control.size(), 38u * kPayrollControlRecordLength);
+  const auto controlRecord = [&](int r) { return control.data() + (r - 1) * kPayrollControlRecordLength; };
+  EXPECT_EQ(GetMbfField(controlRecord(payroll_fields::kWageLimitRecord), payroll_fields::kWageLimit), 7000);
+  EXPECT_EQ(controlRecord(38)[0], kEndMarkerByte);
+
+  const std::vector<uint8_t> codes = File(std::string(kData) + "CRT.PR0");
+  ASSERT_EQ(codes.size(), 21u * kPayrollCodeRecordLength);
+  int earnings = 0, deductions = 0;
+  for (int n = 1; n <= 20; ++n) {
+    const uint8_t* code = codes.data() + (n - 1) * kPayrollCodeRecordLength;
+    if (code[0] == 0) continue;
+    const std::string account = GetTrimmedField(code, payroll_fields::kEDAccount);
+    const char letter = static_cast<char>(code[payroll_fields::kEDCategory.offset]);
+    ASSERT_TRUE(letter >= 'A' && letter <= 'Z') << n;
+    const char kind = static_cast<char>(controlRecord(payroll_fields::kFirstCategoryRecord + letter - 'A')[0]);
+    // Earnings go to wage expense, deductions to withholding liabilities.
+    const bool earning = kind == 'E';
+    EXPECT_EQ(lineOf(account), earning ? 70 : 22) << "code " << n;
+    EXPECT_EQ(kind, earning ? 'E' : 'D') << "code " << n;
+    (earning ? earnings : deductions) += 1;
+  }
+  EXPECT_GE(earnings, 2);
+  EXPECT_GE(deductions, 2);
+
+  const std::vector<uint8_t> employees = File(std::string(kData) + "CRT26.PR1");
+  ASSERT_EQ(employees.size() % kEmployeeRecordLength, 0u);
+  const size_t count = employees.size() / kEmployeeRecordLength;
+  EXPECT_GE(count, 3u);
+  for (size_t k = 0; k < count; ++k) {
+    const int number = GetInt16(employees.data() + k * kEmployeeRecordLength);
+    EXPECT_GT(number, k == 0 ? 0 : GetInt16(employees.data() + (k - 1) * kEmployeeRecordLength));
+    EXPECT_LT(number, kNoPersonNumber);
+  }
+  EXPECT_EQ(File(std::string(kData) + "CRT26.PR2"), std::vector<uint8_t>(count * kEarningsRecordLength, 0));
+  EXPECT_EQ(File(std::string(kData) + "CRT26.PR5"), std::vector<uint8_t>(count * kDeductionRecordLength, 0));
+
+  const std::vector<uint8_t> vendors = File(std::string(kData) + "CRT26.AP1");
+  ASSERT_EQ(vendors.size() % kVendorRecordLength, 0u);
+  EXPECT_GE(vendors.size() / kVendorRecordLength, 3u);
+  for (size_t k = 0; k < vendors.size() / kVendorRecordLength; ++k) {
+    const uint8_t* v = vendors.data() + k * kVendorRecordLength;
+    if (k > 0) {
+      EXPECT_GT(GetInt16(v), GetInt16(v - kVendorRecordLength));
+    }
+    EXPECT_GT(lineOf(GetTrimmedField(v, payroll_fields::kVendorAccount)), 0) << "vendor account in the chart";
+    EXPECT_EQ(GetMbfField(v, payroll_fields::kVendorPaid), 0);
+  }
+  EXPECT_FALSE(env_.Exists(std::string(kData) + "CMF26.PR1"));
+  EXPECT_FALSE(env_.Exists(std::string(kData) + "CPP.PR0"));
+}
+
+TEST_F(DemoTest, SameDateSameBytesAndAnInstallationIsKept) {
+  Build("03/15/26");
+  MemFileEnv other;
+  const std::vector<std::string> written = WriteDemoInstallation(other, kHome, {.date = "03/15/26"});
+  for (const std::string& path : written) EXPECT_EQ(File(path), other.Contents(path)) << path;
+  EXPECT_GE(written.size(), 13u);
+
+  // A second run refuses the directory and changes nothing; --force writes.
+  std::vector<uint8_t> changed = File(std::string(kData) + "CRT0326.GL1");
+  changed[200] ^= 1;
+  env_.SetContents(std::string(kData) + "CRT0326.GL1", changed);
+  EXPECT_THROW(Build("04/15/26"), DemoError);
+  EXPECT_FALSE(env_.Exists(std::string(kData) + "CRT0426.GL1"));
+  EXPECT_EQ(File(std::string(kData) + "CRT0326.GL1"), changed);
+  WriteDemoInstallation(env_, kHome, {.date = "03/15/26", .force = true});
+  EXPECT_EQ(File(std::string(kData) + "CRT0326.GL1"), other.Contents(std::string(kData) + "CRT0326.GL1"));
+
+  EXPECT_THROW(WriteDemoInstallation(other, "/elsewhere", {.date = "02/30/26"}), DemoError);
+  EXPECT_FALSE(other.Exists("/elsewhere/QM.SYS"));
+}
+
+TEST(GltoolDemo, BuildsOnDiskAndRefusesASecondTime) {
+  TestDir dir;
+  const auto run = [&](const std::string& args) {
+    const std::string command = std::string(QM_GLTOOL) + " demo " + args + " >/dev/null 2>" + (dir / "err");
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const std::string home = dir / "home";
+  ASSERT_EQ(run(home + " --date 11/05/25"), 0);
+  EXPECT_TRUE(PosixEnv().Exists(home + "/QM.SYS"));
+  EXPECT_TRUE(PosixEnv().Exists(home + "/C/QM/DATA/CPP1125.GL1"));
+  EXPECT_TRUE(PosixEnv().Exists(home + "/C/QM/DATA/CRT25.AP1"));
+  EXPECT_EQ(run(home + " --date 11/05/25"), 1);
+  EXPECT_EQ(run(home + " --date 11/05/25 --force"), 0);
+  EXPECT_EQ(run(home + " --date 13/05/25"), 2);
+}
+
+}  // namespace
+}  // namespace qm
