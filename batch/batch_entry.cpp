@@ -3,6 +3,7 @@
 #include "batch/batch_entry.h"
 
 #include "batch/entry_session.h"
+#include "batch/posting.h"
 #include "frame/client_selection.h"
 #include "frame/number_text.h"
 #include "frame/picture.h"
@@ -20,6 +21,8 @@ namespace {
 void OpenEntryFiles(Frame& f, BatchContext& context) {
   OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, 1);
   OpenClientFile(f, kBatchFile, DataFile::kBatch, kBatchRecordLength, 7);
+  // A posting run a crash interrupted is completed before anything else.
+  RecoverPosting(f);
   OpenClientFile(f, kEmployeeFile, DataFile::kEmployees, kEmployeeRecordLength, 1);
   OpenClientFile(f, kVendorFile, DataFile::kVendors, kVendorRecordLength, 1);
   OpenClientFile(f, kCodeFile, DataFile::kPayrollCodes, kPayrollCodeRecordLength, 1);

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "batch/batch_file.h"
 #include "chartlist/fs_line_file.h"
+#include "frame/number_text.h"
 #include "ledger/payroll_files.h"
 #include "qmlib/dos_names.h"
 #include "qmlib/session.h"
@@ -556,11 +558,86 @@ void WritePayroll(const DemoContext& c, std::vector<DemoFile>& files) {
   }
 }
 
+// The retailer's batch: a few dozen lines ready to list and post, every
+// journal entry balanced: the week's sales, checks to vendors, a payroll.
+struct DemoBatch {
+  const DemoContext& c;
+  std::vector<uint8_t> bytes;
+
+  std::string Date(int day) const { return c.date.substr(0, 3) + (day < 10 ? "0" : "") + std::to_string(day) + c.date.substr(5); }
+
+  void Add(int source, int day, double reference, const std::string& description, const char* account,
+           double amount, int person = 0) {
+    BatchLine line = BatchLine::Blank();
+    line.SetSource(source);
+    line.SetEntryDate(Date(day));
+    line.SetReference(reference);
+    line.SetDescription(description);
+    line.SetLineAccount(account);
+    line.SetAmount(amount);
+    line.SetAccountVerified('Y');
+    line.SetLineStatus(person);
+    Append(bytes, line.bytes.data(), line.bytes.size());
+  }
+
+  void Sales(int day, double hardware, double lumber, double paint) {
+    const double tax = std::round((hardware + lumber + paint) * 5) / 100;
+    const std::string text = "Daily sales " + Date(day).substr(0, 5);
+    Add(kSourceCashReceipt, day, 0, text, "1010", hardware + lumber + paint + tax);
+    Add(kSourceCashReceipt, day, 0, text, "4000", -hardware);
+    Add(kSourceCashReceipt, day, 0, text, "4010", -lumber);
+    Add(kSourceCashReceipt, day, 0, text, "4020", -paint);
+    Add(kSourceCashReceipt, day, 0, text, "2300", -tax);
+  }
+
+  void Check(int day, int number, size_t vendor, const char* account, double amount) {
+    const Person& v = kRetailerVendors[vendor];
+    const std::string text = StrDouble(v.number) + "/" + v.name;
+    const int record = static_cast<int>(vendor) + 1;
+    // The vendor is named on the line that pays the invoice; the cash side
+    // carries the check number.
+    Add(kSourceCheck, day, number, text, account, amount, record);
+    Add(kSourceCheck, day, number, "Check " + std::to_string(number), "1010", -amount);
+  }
+
+  void Payroll(int day, int number, size_t employee, double gross) {
+    const Person& e = kRetailerEmployees[employee];
+    const std::string name = PadText(std::to_string(e.number) + "/" + e.name, 21);
+    const int record = static_cast<int>(employee) + 1;
+    const double fica = std::round(gross * 7.65) / 100;
+    const double federal = std::round(gross * 12) / 100;
+    const double state = std::round(gross * 4) / 100;
+    Add(kSourcePayroll, day, number, name + "/1", "6010", gross, record);
+    Add(kSourcePayroll, day, number, name + "/2", "2210", -fica, record);
+    Add(kSourcePayroll, day, number, name + "/3", "2200", -federal, record);
+    Add(kSourcePayroll, day, number, name + "/4", "2220", -state, record);
+    Add(kSourcePayroll, day, number, name, "1020", -(gross - fica - federal - state), record);
+  }
+};
+
+void WriteBatch(const DemoContext& c, std::vector<DemoFile>& files) {
+  DemoBatch b{c, {}};
+  b.Sales(2, 1845.20, 2210.00, 615.35);
+  b.Sales(3, 1622.75, 980.40, 402.10);
+  b.Sales(4, 2104.60, 1755.25, 530.00);
+  b.Check(5, 2041, 0, "2000", 8420.16);
+  b.Check(5, 2042, 1, "2000", 3175.00);
+  b.Check(6, 2043, 4, "6100", 6500.00);
+  b.Check(6, 2044, 3, "6120", 1388.47);
+  b.Payroll(7, 5101, 0, 1480.00);
+  b.Payroll(7, 5102, 2, 1125.50);
+  b.Add(kSourceJournal, 8, 0, "Monthly depreciation", "6800", 1315.00);
+  b.Add(kSourceJournal, 8, 0, "Monthly depreciation", "1600", -1315.00);
+  AppendEndMarker(b.bytes, kBatchRecordLength);
+  files.push_back({DataName("CRT.GL6"), std::move(b.bytes)});
+}
+
 using DemoWriter = void (*)(const DemoContext&, std::vector<DemoFile>&);
 // Every data file of the demo comes from one of these writers, in this
 // order; a further kind of file (a batch of journal lines for one client,
 // say) is one more writer at the end of the list.
-constexpr DemoWriter kWriters[] = {WriteClientControl, WriteFsLines, WriteTemplate, WriteLedgers, WritePayroll};
+constexpr DemoWriter kWriters[] = {WriteClientControl, WriteFsLines, WriteTemplate,
+                                   WriteLedgers,       WritePayroll, WriteBatch};
 
 }  // namespace
 
