@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "qmlib/session.h"
 #include "tools/chart_csv.h"
 #include "tools/demo_installation.h"
+#include "batch/journal_file.h"
 #include "tools/dump.h"
+#include "tools/journal_export.h"
 
 #ifndef QM_VERSION
 #define QM_VERSION "0.0.0"
@@ -30,6 +33,10 @@ void Usage(std::ostream& out) {
          "                            CSV's accounts to an existing ledger; CSVFILE - reads standard input\n"
          "  export-chart LEDGER [CSVFILE]\n"
          "                            write a ledger's chart of accounts as CSV (standard output by default)\n"
+         "  export-journal JOURNAL [OUTFILE]\n"
+         "                            write a posting journal (*.GL2) as a ledger-cli journal (standard\n"
+         "                            output by default): one transaction per entry, its pairs as virtual\n"
+         "                            postings, e.g. for `ledger -f OUTFILE bal`\n"
          "  demo DIR [--date MM/DD/YY] [--force]\n"
          "                            build a demo installation in DIR (a QM_HOME): configuration, client\n"
          "                            register, three clients' ledgers for the period of the date (default\n"
@@ -128,6 +135,26 @@ int ImportChartCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
+int ExportJournalCommand(const std::vector<std::string>& args) {
+  if (args.empty() || args.size() > 2) {
+    std::cerr << "gltool export-journal: give the journal file and, optionally, the file to write\n";
+    return 2;
+  }
+  qm::DriveMap drives(qm::PosixEnv(), qm::InstallationHome());
+  qm::RecordFiles files(drives, 0);
+  files.OpenHostFile(1, qm::kJournalRecordLength, args[0], qm::OpenMode::kReadOnly);
+  std::ostringstream text;
+  qm::ExportJournal(files, 1, text);
+  const std::string out = text.str();
+  if (args.size() == 1 || args[1] == "-") {
+    std::cout << out;
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+  }
+  qm::WriteFileAtomically(qm::PosixEnv(), args[1], {reinterpret_cast<const uint8_t*>(out.data()), out.size()});
+  return 0;
+}
+
 int ExportChartCommand(const std::vector<std::string>& args) {
   if (args.empty() || args.size() > 2) {
     std::cerr << "gltool export-chart: give the ledger file and, optionally, the CSV file to write\n";
@@ -210,6 +237,7 @@ int main(int argc, char** argv) {
     if (args[0] == "import-chart") return ImportChartCommand({args.begin() + 1, args.end()});
     if (args[0] == "export-chart") return ExportChartCommand({args.begin() + 1, args.end()});
     if (args[0] == "demo") return DemoCommand({args.begin() + 1, args.end()});
+    if (args[0] == "export-journal") return ExportJournalCommand({args.begin() + 1, args.end()});
   } catch (const qm::RunTimeError& e) {
     std::cerr << "gltool: " << e.what() << "\n";
     return 1;
