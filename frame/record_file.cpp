@@ -216,6 +216,49 @@ void RecordFiles::WriteNow(int f, int r) {
   }
 }
 
+void RecordFiles::WriteRunNow(int f, int first, int count, const uint8_t* records) {
+  Slot& slot = Open(f);
+  if (first < 1 || count < 1) throw RunTimeError(kErrBadRecordNumber, slot.dosName, "record " + std::to_string(first));
+  const auto length = static_cast<size_t>(slot.recordLength);
+  const int last = first + count - 1;
+  const uint64_t offset = static_cast<uint64_t>(first - 1) * length;
+  if (last > slot.recordCount && slot.countStale) RefreshCount(slot);
+  const bool extends = last > slot.recordCount;
+  const bool marked = slot.recordLength < kLongRecord;
+  if (extends && marked) {
+    for (int r = std::max(first, slot.recordCount + 1); r <= last; ++r)
+      if (BeginsWithEndMarker(records + static_cast<size_t>(r - first) * length, slot.recordLength)) {
+        slot.lastRecord = r;
+        throw RunTimeError(kErrEndMarker, slot.dosName, "record " + std::to_string(r));
+      }
+  }
+  const size_t bytes = static_cast<size_t>(count) * length;
+  if (extends && marked) {
+    slot.scratch.resize(std::max(slot.scratch.size(), bytes + length));
+    std::memcpy(slot.scratch.data(), records, bytes);
+    std::memset(slot.scratch.data() + bytes, 0, length);
+    slot.scratch[bytes] = kEndMarkerByte;
+    slot.scratch[bytes + 1] = kEndMarkerByte;
+    slot.file->WriteAt(offset, slot.scratch.data(), bytes + length);
+  } else {
+    slot.file->WriteAt(offset, records, bytes);
+  }
+  slot.lastRecord = last;
+  const uint64_t end = offset + bytes + ((extends && marked) ? length : 0);
+  if (slot.knownSize != UINT64_MAX && end > slot.knownSize) slot.knownSize = end;
+  const uint64_t lastOffset = offset + bytes - length;
+  if (ReadBytes(slot, lastOffset, slot.buffer.data(), length) < length)
+    throw RunTimeError(kErrDeviceIO, slot.dosName, "record written but not read back");
+  if (extends) {
+    slot.recordCount = last;
+    slot.highestWritten = last;
+  }
+}
+
+void RecordFiles::WriteRecords(int f, int first, int count, const uint8_t* records) {
+  RunTrapped(trap_, [&] { return Describe("writing", f, first); }, [&] { WriteRunNow(f, first, count, records); });
+}
+
 void RecordFiles::CloseDataFile(int f) {
   if (f == 0) {
     for (int k = 1; k <= kMaxDataFiles; ++k) CloseDataFile(k);

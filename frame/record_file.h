@@ -79,6 +79,10 @@ class RecordFiles {
   // records in use.  Appending a record that begins with the end marker is
   // run-time error 201.
   void WriteRecord(int f, int r);
+  // Writes `count` consecutive records from `first`, taken from `records`,
+  // in one write: the same as WriteRecord of each in turn (the buffer ends
+  // holding the last one).
+  void WriteRecords(int f, int first, int count, const uint8_t* records);
   // Closes file f, or every file for f = 0, releasing its locks.
   void CloseDataFile(int f);
   void LockDataFile(int f, int lockRequest);
@@ -120,6 +124,7 @@ class RecordFiles {
                OpenMode mode);
   void ReadNow(int f, int r);
   void WriteNow(int f, int r);
+  void WriteRunNow(int f, int first, int count, const uint8_t* records);
   void LockFileNow(int f, int lockRequest);
   void LockRecordNow(int f, int r);
   std::string Describe(const char* what, int f, int r) const;

@@ -49,26 +49,52 @@ RecordTransaction::~RecordTransaction() = default;
 
 std::string RecordTransaction::LogHostPath() const { return files_.ResolvePath(logPath_, logName_); }
 
+constexpr size_t kChunkSize = 1 << 16;
+static_assert(kChunkSize > 32767);
+
+// Records are at most 32767 bytes, so one always fits a chunk.
+uint8_t* RecordTransaction::Allocate(size_t n) {
+  if (chunks_.empty() || chunkUsed_ + n > kChunkSize) {
+    if (!chunks_.empty()) ++chunk_;
+    if (chunk_ >= chunks_.size()) chunks_.push_back(std::make_unique<uint8_t[]>(kChunkSize));
+    chunkUsed_ = 0;
+  }
+  uint8_t* p = chunks_[chunk_].get() + chunkUsed_;
+  chunkUsed_ += n;
+  return p;
+}
+
 uint8_t* RecordTransaction::Record(int f, int r, bool lock) {
   const auto found = index_.find(Key(f, r));
-  if (found != index_.end()) return entries_[found->second].after.data();
+  if (found != index_.end()) return entries_[found->second].after;
   Entry e;
   e.f = f;
   e.r = r;
-  const auto length = static_cast<size_t>(files_.RecordLength(f));
+  e.length = static_cast<uint32_t>(files_.RecordLength(f));
+  e.after = Allocate(e.length);
+  e.before = nullptr;
   if (r <= files_.RecordCount(f)) {
     files_.ReadRecord(f, r);
     if (lock && files_.ShareMode() > 0) {
       files_.LockRecord(f, r);
       e.locked = true;
     }
-    e.before.assign(files_.Buffer(f), files_.Buffer(f) + length);
+    e.before = Allocate(e.length);
+    std::memcpy(e.before, files_.Buffer(f), e.length);
+    std::memcpy(e.after, e.before, e.length);
+  } else {
+    std::memset(e.after, 0, e.length);
   }
-  e.after = e.before;
-  e.after.resize(length, 0);
   index_[Key(f, r)] = entries_.size();
-  entries_.push_back(std::move(e));
-  return entries_.back().after.data();
+  entries_.push_back(e);
+  return e.after;
+}
+
+const uint8_t* RecordTransaction::Peek(int f, int r) {
+  const auto found = index_.find(Key(f, r));
+  if (found != index_.end()) return entries_[found->second].after;
+  files_.ReadRecord(f, r);
+  return files_.Buffer(f);
 }
 
 void RecordTransaction::Changed(int f, int r) {
@@ -94,8 +120,9 @@ void RecordTransaction::HoldFileLock(int f, int mode, int after) {
 
 void RecordTransaction::AddMarker(int value) { markers_.push_back(value); }
 
-std::vector<uint8_t> RecordTransaction::Encode() const {
-  std::vector<uint8_t> out;
+void RecordTransaction::Encode() {
+  std::vector<uint8_t>& out = encoded_;
+  out.clear();
   PutU32(out, kMagic);
   PutU32(out, 0);  // size, below
   PutU32(out, 0);  // state: pending
@@ -104,16 +131,18 @@ std::vector<uint8_t> RecordTransaction::Encode() const {
   for (const Entry& e : entries_) {
     if (!e.changed) continue;
     const std::string& name = files_.FileName(e.f);
-    out.push_back(static_cast<uint8_t>(std::min<size_t>(name.size(), 255)));
-    out.insert(out.end(), name.begin(), name.begin() + std::min<ptrdiff_t>(static_cast<ptrdiff_t>(name.size()), 255));
-    const auto length = static_cast<uint32_t>(e.after.size());
-    out.push_back(static_cast<uint8_t>(length & 0xFF));
-    out.push_back(static_cast<uint8_t>(length >> 8));
+    const size_t nameLength = std::min<size_t>(name.size(), 255);
+    out.push_back(static_cast<uint8_t>(nameLength));
+    out.insert(out.end(), name.begin(), name.begin() + static_cast<ptrdiff_t>(nameLength));
+    out.push_back(static_cast<uint8_t>(e.length & 0xFF));
+    out.push_back(static_cast<uint8_t>(e.length >> 8));
     PutU32(out, static_cast<uint32_t>(e.r));
-    std::vector<uint8_t> before = e.before;
-    before.resize(e.after.size(), 0);
-    out.insert(out.end(), before.begin(), before.end());
-    out.insert(out.end(), e.after.begin(), e.after.end());
+    if (e.before != nullptr) {
+      out.insert(out.end(), e.before, e.before + e.length);
+    } else {
+      out.insert(out.end(), e.length, 0);
+    }
+    out.insert(out.end(), e.after, e.after + e.length);
     ++count;
   }
   for (const int marker : markers_) {
@@ -130,11 +159,13 @@ std::vector<uint8_t> RecordTransaction::Encode() const {
   uint32_t crc = Crc32(out.data(), kStateAt);
   crc = Crc32(out.data() + kStateAt + 4, out.size() - kStateAt - 4, crc);
   PutU32(out, crc);
-  return out;
 }
 
+// Writes the group's records, a run of consecutive records of a file in one
+// write.
 void RecordTransaction::ApplyEntries() {
   std::vector<const Entry*> changed;
+  changed.reserve(changes_);
   for (const Entry& e : entries_)
     if (e.changed) changed.push_back(&e);
   std::sort(changed.begin(), changed.end(), [](const Entry* a, const Entry* b) {
@@ -144,12 +175,18 @@ void RecordTransaction::ApplyEntries() {
   files_.SetErrorTrap(nullptr);
   try {
     std::set<int> touched;
-    for (const Entry* e : changed) {
-      WriteOrLeavePending(trap, "writing record " + std::to_string(e->r) + " of " + files_.FileName(e->f), [&] {
-        std::memcpy(files_.Buffer(e->f), e->after.data(), e->after.size());
-        files_.WriteRecord(e->f, e->r);
-      });
-      touched.insert(e->f);
+    std::vector<uint8_t> run;
+    for (size_t k = 0; k < changed.size();) {
+      size_t end = k + 1;
+      while (end < changed.size() && changed[end]->f == changed[k]->f && changed[end]->r == changed[end - 1]->r + 1)
+        ++end;
+      const Entry& first = *changed[k];
+      run.clear();
+      for (size_t j = k; j < end; ++j) run.insert(run.end(), changed[j]->after, changed[j]->after + changed[j]->length);
+      WriteOrLeavePending(trap, "writing record " + std::to_string(first.r) + " of " + files_.FileName(first.f),
+                          [&] { files_.WriteRecords(first.f, first.r, static_cast<int>(end - k), run.data()); });
+      touched.insert(first.f);
+      k = end;
     }
     for (const Entry& e : entries_)
       if (e.locked) files_.UnlockRecord(e.f);
@@ -166,7 +203,8 @@ void RecordTransaction::ApplyEntries() {
 void RecordTransaction::Commit() {
   if (Empty() && fileLocks_.empty()) return;
   if (!Empty()) {
-    const std::vector<uint8_t> group = Encode();
+    Encode();
+    const std::vector<uint8_t>& group = encoded_;
     ErrorTrap* trap = files_.errorTrap();
     WriteOrLeavePending(trap, "writing the posting log " + logName_, [&] {
       if (!log_) {
@@ -193,6 +231,8 @@ void RecordTransaction::Commit() {
   markers_.clear();
   fileLocks_.clear();
   changes_ = 0;
+  chunk_ = 0;
+  chunkUsed_ = 0;
 }
 
 void RecordTransaction::Finish() {

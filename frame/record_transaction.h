@@ -60,6 +60,10 @@ class RecordTransaction {
   // held until the group is written, when `lock` is true).  The bytes may
   // be changed in place; Changed() has them written with the group.
   uint8_t* Record(int f, int r, bool lock = true);
+  // Record r of file f for reading only: the group's own change, else the
+  // file's record (valid until the next read of file f).  Takes no lock and
+  // keeps nothing, so scanning a file costs no memory.
+  const uint8_t* Peek(int f, int r);
   void Changed(int f, int r);
   // Records of file f, counting those the group appends.
   int RecordCount(int f);
@@ -76,15 +80,20 @@ class RecordTransaction {
   size_t Changes() const { return changes_; }
 
  private:
+  // Images live in chunks that are kept from group to group, so pointers
+  // handed out stay valid until the commit and a group allocates nothing
+  // once the first has run.
   struct Entry {
     int f;
     int r;
-    std::vector<uint8_t> before;
-    std::vector<uint8_t> after;
+    uint32_t length;
+    uint8_t* before;  // nullptr for a record the group appends
+    uint8_t* after;
     bool changed = false;
     bool locked = false;
   };
-  std::vector<uint8_t> Encode() const;
+  uint8_t* Allocate(size_t n);
+  void Encode();
   std::string LogHostPath() const;
   void ApplyEntries();
 
@@ -96,6 +105,10 @@ class RecordTransaction {
   std::vector<Entry> entries_;
   std::unordered_map<uint64_t, size_t> index_;
   std::vector<int> markers_;
+  std::vector<std::unique_ptr<uint8_t[]>> chunks_;
+  size_t chunk_ = 0;      // the chunk in use
+  size_t chunkUsed_ = 0;  // bytes used in it
+  std::vector<uint8_t> encoded_;
   std::vector<std::pair<int, int>> fileLocks_;  // (file, mode after)
   size_t changes_ = 0;
 };
