@@ -218,7 +218,7 @@ void PayrollPass(PayrollPassState& s, int pass) {
   const int count = s.tx.RecordCount(kBatchFile);
   int sinceCommit = 0;
   for (int r = 1; r <= count; ++r) {
-    const BatchLine line = BatchLine::From(s.tx.Record(kBatchFile, r, false));
+    const BatchLine line = BatchLine::From(s.tx.Peek(kBatchFile, r));
     if (line.Posted() != 'Y') {
       const double v = Val(line.Description());
       const bool check = line.Source() == kSourceCheck && v > 0;

@@ -26,7 +26,7 @@ constexpr int kDeductions = 5;
 constexpr int kCodes = 6;
 constexpr int kControl = 7;
 constexpr int kSpare = 14;
-constexpr int kLinesPerGroup = 256;
+constexpr int kLinesPerGroup = 1024;
 
 // The posting log lies beside the batch file: "CAB.GL6" has "CAB.GLP".
 DataFileLocation PostingLog(const Frame& f) {
@@ -257,7 +257,7 @@ void UpdateLedger(Frame& f, BatchContext& context) {
   // count as posted to payroll too.
   for (const int line : resume.applied)
     if (line <= tx.RecordCount(kBatchFile) &&
-        BatchLine::From(tx.Record(kBatchFile, line, false)).Source() == kSourcePayroll)
+        BatchLine::From(tx.Peek(kBatchFile, line)).Source() == kSourcePayroll)
       payroll.payrollPosted = true;
   if (listing.Printing) f.CloseWindow();
   for (const int file : {kEarnings, kEmployees, kVendors, kDeductions, kCodes}) f.files.CloseDataFile(file);
@@ -273,7 +273,7 @@ void UpdateLedger(Frame& f, BatchContext& context) {
     const int count = tx.RecordCount(kBatchFile);
     int sinceCommit = 0;
     for (int r = 1; r <= count; ++r) {
-      if (BatchLine::From(tx.Record(kBatchFile, r, false)).Posted() == 'Y') continue;
+      if (BatchLine::From(tx.Peek(kBatchFile, r)).Posted() == 'Y') continue;
       const std::string name = pass.PostLine(r);
       const BatchLine line = BatchLine::From(tx.Record(kBatchFile, r, false));
       if (line.Posted() != 'Y') anyRejected = true;

@@ -15,35 +15,67 @@ namespace {
 
 std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-TEST(FrameReports, PrinterNotReadyRetryPrintsTheLineAgain) {
+// Printed lines go to the printer a page at a time; a printer that is not
+// ready shows the error dialog, and retrying prints the waiting lines once.
+struct PrinterRig {
   MemFileEnv mem;
-  mem.MakeDirectories("/h/SESSIONS");
-  FaultFileEnv faulty(mem);
-  DriveMap drives(faulty, "/h");
+  FaultFileEnv faulty{mem};
+  DriveMap drives{faulty, "/h"};
   Session session = Session::Create("/h/SESSIONS/S1.SES");
-  session.SetItem(20, 0, "0", 0);
-  // P: to the printer; R: retry after the failure; S: skip the next one.
-  ScriptedTerminal terminal(ParseKeyScript("P<ENTER>RS"), TerminalState{}, "");
-  Library lib(session, mem, terminal);
+  std::unique_ptr<ScriptedTerminal> terminal;
+  std::unique_ptr<Library> lib;
   ProgramDefinition program;
-  Frame frame(lib, drives, program);
-  ::setenv("QM_PRINT", "/h/PRN.TXT", 1);
+  std::unique_ptr<Frame> frame;
 
-  frame.ReportTitle = "Retry";
-  frame.BeginReport();
-  frame.ReportLine("first");
-  faulty.FailAt(faulty.operations() + 1, kErrDeviceIO);
-  frame.ReportLine("second");
-  faulty.FailAt(faulty.operations() + 1, kErrDeviceIO);
-  frame.ReportLine("third");
-  frame.ReportLine("fourth");
-  frame.EndReport();
-  ::unsetenv("QM_PRINT");
+  explicit PrinterRig(const std::string& keys) {
+    mem.MakeDirectories("/h/SESSIONS");
+    session.SetItem(20, 0, "0", 0);
+    session.SetItem(22, 0, "10", 10);
+    terminal = std::make_unique<ScriptedTerminal>(ParseKeyScript(keys), TerminalState{}, "");
+    lib = std::make_unique<Library>(session, mem, *terminal);
+    frame = std::make_unique<Frame>(*lib, drives, program);
+    ::setenv("QM_PRINT", "/h/PRN.TXT", 1);
+  }
+  ~PrinterRig() { ::unsetenv("QM_PRINT"); }
 
-  const std::string printed = Text(mem.Contents("/h/PRN.TXT"));
-  EXPECT_NE(printed.find("first\nsecond\nfourth\n"), std::string::npos) << printed;
-  EXPECT_EQ(printed.find("third"), std::string::npos);
-  EXPECT_EQ(terminal.State().keyPosition, 4u);
+  // Twelve lines on pages of ten; the printer fails at the first write.
+  std::string Print() {
+    Frame& f = *frame;
+    f.ReportTitle = "Retry";
+    f.BeginReport();
+    faulty.FailAt(faulty.operations() + 1, kErrDeviceIO);
+    for (int k = 1; k <= 12; ++k) {
+      f.ReportLine("line " + std::to_string(k));
+      f.CountPrinted();
+    }
+    f.EndReport();
+    return Text(mem.Contents("/h/PRN.TXT"));
+  }
+};
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(FrameReports, PrinterNotReadyRetryPrintsTheLinesOnce) {
+  PrinterRig rig("P<ENTER>R");
+  const std::string printed = rig.Print();
+  for (int k = 1; k <= 12; ++k) EXPECT_EQ(Count(printed, "line " + std::to_string(k) + "\n"), 1u) << printed;
+  EXPECT_NE(printed.find("line 7\n\f"), std::string::npos) << printed;  // 3 heading lines + 7 = 10
+  EXPECT_EQ(rig.terminal->State().keyPosition, 3u);
+}
+
+TEST(FrameReports, PrinterNotReadySkipGoesOnWithoutTheLine) {
+  PrinterRig rig("P<ENTER>S");
+  const std::string printed = rig.Print();
+  // The first page waited; skipping the line that sent it leaves that line
+  // out, and the page goes with the next one.
+  EXPECT_EQ(Count(printed, "line 1\n"), 1u) << printed;
+  EXPECT_EQ(Count(printed, "line 7\n"), 1u) << printed;
+  EXPECT_EQ(Count(printed, "line 8\n"), 0u) << printed;
+  EXPECT_EQ(Count(printed, "line 9\n"), 1u) << printed;
 }
 
 }  // namespace

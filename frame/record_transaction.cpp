@@ -102,13 +102,14 @@ void RecordTransaction::Changed(int f, int r) {
   if (found == index_.end() || entries_[found->second].changed) return;
   entries_[found->second].changed = true;
   ++changes_;
+  int& highest = highestChanged_[f];
+  if (r > highest) highest = r;
 }
 
 int RecordTransaction::RecordCount(int f) {
-  int count = files_.RecordCount(f);
-  for (const Entry& e : entries_)
-    if (e.f == f && e.changed) count = std::max(count, e.r);
-  return count;
+  const auto highest = highestChanged_.find(f);
+  const int count = files_.RecordCount(f);
+  return highest == highestChanged_.end() ? count : std::max(count, highest->second);
 }
 
 void RecordTransaction::HoldFileLock(int f, int mode, int after) {
@@ -231,6 +232,7 @@ void RecordTransaction::Commit() {
   markers_.clear();
   fileLocks_.clear();
   changes_ = 0;
+  highestChanged_.clear();
   chunk_ = 0;
   chunkUsed_ = 0;
 }

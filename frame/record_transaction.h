@@ -105,6 +105,7 @@ class RecordTransaction {
   std::vector<Entry> entries_;
   std::unordered_map<uint64_t, size_t> index_;
   std::vector<int> markers_;
+  std::unordered_map<int, int> highestChanged_;  // file -> highest changed record
   std::vector<std::unique_ptr<uint8_t[]>> chunks_;
   size_t chunk_ = 0;      // the chunk in use
   size_t chunkUsed_ = 0;  // bytes used in it

@@ -13,6 +13,7 @@
 namespace qm {
 namespace {
 
+constexpr size_t kPrintBuffer = 1 << 16;
 constexpr int kScreenFirstLine = 3;  // title on row 0, headings below
 constexpr int kPauseRow = 24;
 
@@ -120,11 +121,20 @@ int ReportOutput::StartFirstPage() {
   return linesOnPage_;
 }
 
+// Printed text collects in a buffer that goes to the printer a page at a
+// time (and whenever it grows large); a printer that fails keeps the buffer,
+// so retrying prints the same lines once, never twice.
 void ReportOutput::WritePrinted(const std::string& text) {
   if (!printer_) throw RunTimeError(kErrDeviceIO, "PRN", "printer not ready");
-  const std::string utf8 = Cp437ToUtf8(text);
-  printer_->WriteAt(printOffset_, reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size());
-  printOffset_ += utf8.size();
+  pending_ += Cp437ToUtf8(text);
+}
+
+void ReportOutput::FlushPrinted() {
+  if (pending_.empty()) return;
+  if (!printer_) throw RunTimeError(kErrDeviceIO, "PRN", "printer not ready");
+  printer_->WriteAt(printOffset_, reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size());
+  printOffset_ += pending_.size();
+  pending_.clear();
 }
 
 // Ends the printed page with a form feed; the next page, with its title and
@@ -189,6 +199,9 @@ void ReportOutput::Line(std::string_view text) {
     lib_.NewLine();
     return;
   }
+  // The page before goes out first; when that fails nothing of this line
+  // is taken, so retrying the line prints it once.
+  if (pageEnded_ || pending_.size() >= kPrintBuffer) FlushPrinted();
   if (pageEnded_) PrintHeader();
   WritePrinted(Margin() + std::string(text) + "\n");
 }
@@ -243,6 +256,7 @@ int ReportOutput::End(int, int* key) {
   }
   if (printer_) {
     EndPrintedPage();
+    FlushPrinted();
     printer_.reset();
   }
   return kToPrinter;

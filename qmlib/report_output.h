@@ -67,6 +67,7 @@ class ReportOutput {
   void EndPrintedPage();
   void ScreenHeader();
   void WritePrinted(const std::string& text);
+  void FlushPrinted();
   std::string Margin() const;
 
   Library& lib_;
@@ -75,6 +76,7 @@ class ReportOutput {
   std::unique_ptr<File> printer_;
   std::string printPath_;
   uint64_t printOffset_ = 0;
+  std::string pending_;
   bool toScreen_ = false;
   bool active_ = false;
   bool pageEnded_ = false;
