@@ -26,7 +26,7 @@ constexpr int kDeductions = 5;
 constexpr int kCodes = 6;
 constexpr int kControl = 7;
 constexpr int kSpare = 14;
-constexpr int kLinesPerGroup = 1024;
+constexpr int kLinesPerGroup = 4096;
 
 // The posting log lies beside the batch file: "CAB.GL6" has "CAB.GLP".
 DataFileLocation PostingLog(const Frame& f) {

@@ -62,6 +62,18 @@ int UnicodeToCp437(char32_t c) {
   return -1;
 }
 
+void AppendCp437AsUtf8(std::string& out, std::string_view bytes) {
+  size_t start = 0;
+  for (size_t k = 0; k < bytes.size(); ++k) {
+    const auto b = static_cast<uint8_t>(bytes[k]);
+    if (b < 128) continue;
+    out.append(bytes.data() + start, k - start);
+    AppendUtf8(out, Cp437ToUnicode(b, false));
+    start = k + 1;
+  }
+  out.append(bytes.data() + start, bytes.size() - start);
+}
+
 std::string Cp437ToUtf8(std::string_view bytes, bool glyphs) {
   std::string out;
   out.reserve(bytes.size());

@@ -18,5 +18,8 @@ char32_t Cp437ToUnicode(uint8_t byte, bool glyphs = false);
 // The CP437 byte of a character, or -1 when the code page lacks it.
 int UnicodeToCp437(char32_t c);
 std::string Cp437ToUtf8(std::string_view bytes, bool glyphs = false);
+// Appends the UTF-8 form of `bytes` to `out` (plain ASCII is copied as it
+// stands, which is most of any report).
+void AppendCp437AsUtf8(std::string& out, std::string_view bytes);
 
 }  // namespace qm

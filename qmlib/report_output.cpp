@@ -124,9 +124,9 @@ int ReportOutput::StartFirstPage() {
 // Printed text collects in a buffer that goes to the printer a page at a
 // time (and whenever it grows large); a printer that fails keeps the buffer,
 // so retrying prints the same lines once, never twice.
-void ReportOutput::WritePrinted(const std::string& text) {
+void ReportOutput::WritePrinted(std::string_view text) {
   if (!printer_) throw RunTimeError(kErrDeviceIO, "PRN", "printer not ready");
-  pending_ += Cp437ToUtf8(text);
+  AppendCp437AsUtf8(pending_, text);
 }
 
 void ReportOutput::FlushPrinted() {
@@ -202,8 +202,12 @@ void ReportOutput::Line(std::string_view text) {
   // The page before goes out first; when that fails nothing of this line
   // is taken, so retrying the line prints it once.
   if (pageEnded_ || pending_.size() >= kPrintBuffer) FlushPrinted();
+  if (!printer_) throw RunTimeError(kErrDeviceIO, "PRN", "printer not ready");
   if (pageEnded_) PrintHeader();
-  WritePrinted(Margin() + std::string(text) + "\n");
+  const int margin = std::clamp(lib_.ItemValue(20), 0, 40);
+  pending_.append(static_cast<size_t>(margin), ' ');
+  WritePrinted(text);
+  pending_ += '\n';
 }
 
 int ReportOutput::Count(int linesJustPrinted, int* key) {

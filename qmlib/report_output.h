@@ -66,7 +66,7 @@ class ReportOutput {
   void PrintHeader();
   void EndPrintedPage();
   void ScreenHeader();
-  void WritePrinted(const std::string& text);
+  void WritePrinted(std::string_view text);
   void FlushPrinted();
   std::string Margin() const;
 
