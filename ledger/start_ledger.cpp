@@ -329,13 +329,18 @@ LedgerHeader BlankTemplateHeader() {
   return h;
 }
 
+std::vector<uint8_t> TemplateLedgerBytes() {
+  const LedgerHeader header = BlankTemplateHeader();
+  return std::vector<uint8_t>(header.bytes.begin(), header.bytes.end());
+}
+
 void WriteTemplateLedger(FileEnv& env, const std::string& hostPath) {
   const std::filesystem::path parent = std::filesystem::path(hostPath).parent_path();
   if (!parent.empty()) env.MakeDirectories(parent.string());
-  const LedgerHeader header = BlankTemplateHeader();
+  const std::vector<uint8_t> bytes = TemplateLedgerBytes();
   std::unique_ptr<File> file = env.Open(hostPath, OpenMode::kReadWriteCreate);
   file->Truncate(0);
-  file->WriteAt(0, header.bytes.data(), header.bytes.size());
+  file->WriteAt(0, bytes.data(), bytes.size());
   file->Sync();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "frame/frame.h"
 #include "ledger/ledger_file.h"
@@ -26,6 +27,8 @@ LedgerHeader BlankTemplateHeader();
 // (normally the data path's STARTFIL.GL1): one record, the blank template
 // header.  Creates the directory when needed; replaces an existing file.
 void WriteTemplateLedger(FileEnv& env, const std::string& hostPath);
+// The bytes of the template ledger shipped with an installation.
+std::vector<uint8_t> TemplateLedgerBytes();
 
 // Menu entry "Start Client Ledger Files".  Refuses a target whose ledger
 // exists and a source without a usable ledger, and never leaves an empty or

@@ -8,6 +8,7 @@
 #include "chartlist/fs_line_file.h"
 #include "frame/number_text.h"
 #include "ledger/payroll_files.h"
+#include "ledger/start_ledger.h"
 #include "qmlib/dos_names.h"
 #include "qmlib/session.h"
 #include "setup/config_file.h"
@@ -374,8 +375,6 @@ ClientRecord MakeClientRecord(const ClientText& t) {
 
 std::string Period(std::string_view date) { return std::string(date.substr(0, 2)) + std::string(date.substr(6, 2)); }
 
-std::vector<uint8_t> Bytes(const uint8_t* p, size_t n) { return std::vector<uint8_t>(p, p + n); }
-
 void Append(std::vector<uint8_t>& out, const uint8_t* p, size_t n) { out.insert(out.end(), p, p + n); }
 
 // A file of records shorter than 128 bytes ends with the end-marker record.
@@ -422,24 +421,9 @@ void WriteFsLines(const DemoContext&, std::vector<DemoFile>& files) {
 }
 
 // The template: the four records of a chart started from scratch.
+// The template ledger the client register starts new charts from.
 void WriteTemplate(const DemoContext&, std::vector<DemoFile>& files) {
-  LedgerHeader header = NewLedgerHeader(std::nullopt, 4);
-  header.SetNewMonthMethod(2);
-  std::vector<uint8_t> bytes = Bytes(header.bytes.data(), header.bytes.size());
-  for (int r = 2; r <= 4; ++r) {
-    AccountRecord placeholder = AccountRecord::From(header.bytes.data());
-    placeholder.SetStatus(1);
-    placeholder.SetAccountNumber("9999");
-    placeholder.SetAccountName(">>>Delete this account<<<");
-    placeholder.SetFsLineText("");
-    placeholder.SetSdCode(' ');
-    placeholder.SetLastEntryDate("");
-    placeholder.SetPeriodActivity(0);
-    placeholder.SetBalance(0);
-    placeholder.SetUnclosedBalance(0);
-    Append(bytes, placeholder.bytes.data(), placeholder.bytes.size());
-  }
-  files.push_back({DataName("STARTFIL.GL1"), std::move(bytes)});
+  files.push_back({DataName(kTemplateLedgerName), TemplateLedgerBytes()});
 }
 
 void WriteLedgers(const DemoContext& c, std::vector<DemoFile>& files) {

@@ -1,5 +1,7 @@
 #include "tools/demo_installation.h"
 
+#include "ledger/start_ledger.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -141,23 +143,11 @@ TEST_F(DemoTest, ConfigurationRegisterAndTemplate) {
   EXPECT_FALSE(register_.FindClient("AB").found);
   files_.CloseDataFile(1);
 
+  // The template whose record 1 seeds the header of a chart started from
+  // scratch: the one the client register ships.
   const std::vector<uint8_t> bytes = File(std::string(kData) + "STARTFIL.GL1");
-  ASSERT_EQ(bytes.size(), 4u * kLedgerRecordLength);
-  const LedgerHeader header = LedgerHeader::From(bytes.data());
-  EXPECT_EQ(header.CompanyNameField(), PadText("Change Master File Data", 30));
-  EXPECT_EQ(header.NewMonthMethod(), 2);
-  EXPECT_EQ(header.RawFiscalYearEndMonth(), 12);
-  EXPECT_EQ(header.FirstIncomeStatementLine(), 50);
-  EXPECT_EQ(header.LastRecordInUse(), 4);
-  for (size_t r = 1; r < 4; ++r) {
-    const AccountRecord a = AccountRecord::From(bytes.data() + r * kLedgerRecordLength);
-    EXPECT_EQ(a.Status(), 1);
-    EXPECT_EQ(a.AccountNumber(), "9999      ");
-    EXPECT_EQ(a.AccountName(), PadText(">>>Delete this account<<<", 30));
-    EXPECT_EQ(a.FsLineText(), "  ");
-    EXPECT_EQ(a.Balance(), 0);
-    EXPECT_TRUE(std::equal(a.bytes.begin() + 76, a.bytes.end(), header.bytes.begin() + 76));
-  }
+  EXPECT_EQ(bytes, TemplateLedgerBytes());
+  EXPECT_EQ(bytes.size(), static_cast<size_t>(kLedgerRecordLength));
 }
 
 TEST_F(DemoTest, RetailerPayrollAndPayables) {
