@@ -140,7 +140,9 @@ class Library {
   bool HaltRequested();
 
   // --- windows and messages ------------------------------------------------
-  void OpenWindow(std::string_view title, int size);
+  // A window of `size` rows inside (8 to 19) and `width` columns with its
+  // frame (64 to 80), centred.
+  void OpenWindow(std::string_view title, int size, int width = 64);
   void CloseWindow();
   bool WindowOpen() const { return !windows_.empty(); }
   // Scrolls the window to show `row` next; returns the row the cursor is on.

@@ -164,7 +164,10 @@ int Library::Choose(int firstRow, int column, int count, int promptRow, int prom
 int Library::AskChoice(std::string_view question, std::span<const std::string> choices) {
   int count = 0;
   while (count < static_cast<int>(choices.size()) && !choices[static_cast<size_t>(count)].empty()) ++count;
-  OpenWindow("", count + 4);
+  // Wide enough for the question and the longest entry on one line each.
+  size_t widest = question.size();
+  for (int k = 0; k < count; ++k) widest = std::max(widest, choices[static_cast<size_t>(k)].size() + 4);
+  OpenWindow("", count + 4, static_cast<int>(widest) + 5);
   Area& area = windows_.back().area;
   Print(question);
   NewLine();

@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint8_t kTopLeft = 201, kTopRight = 187, kBottomLeft = 200, kBottomRight = 188;
 constexpr uint8_t kHorizontal = 205, kVertical = 186;
-constexpr int kWindowWidth = 64;  // frame included
 constexpr int kMessageRow = 24;
 
 struct Message {
@@ -57,14 +56,15 @@ Message ParseMessage(std::string_view text) {
 
 }  // namespace
 
-void Library::OpenWindow(std::string_view title, int size) {
+void Library::OpenWindow(std::string_view title, int size, int width) {
   const int inner = std::clamp(size, 8, 19);
+  const int windowWidth = std::clamp(width, 64, Screen::kColumns);
   const int depth = static_cast<int>(windows_.size());
   Window w;
   w.top = std::min(Screen::kRows - inner - 2, (Screen::kRows - inner - 2) / 2 + depth);
   w.bottom = w.top + inner + 1;
-  w.left = std::min(Screen::kColumns - kWindowWidth, (Screen::kColumns - kWindowWidth) / 2 + 2 * depth);
-  w.right = w.left + kWindowWidth - 1;
+  w.left = std::max(0, std::min(Screen::kColumns - windowWidth, (Screen::kColumns - windowWidth) / 2 + 2 * depth));
+  w.right = w.left + windowWidth - 1;
   w.saved = screen_.Save(w.top, w.left, w.bottom, w.right);
   w.savedRow = screen_.row();
   w.savedColumn = screen_.column();
@@ -80,7 +80,7 @@ void Library::OpenWindow(std::string_view title, int size) {
   w.area.top = w.top + 1;
   w.area.left = w.left + 2;
   w.area.rows = inner;
-  w.area.columns = kWindowWidth - 4;
+  w.area.columns = windowWidth - 4;
 
   screen_.Fill(w.top, w.left, w.bottom, w.right, ' ', w.area.attribute);
   const uint8_t a = w.area.attribute;
@@ -98,8 +98,8 @@ void Library::OpenWindow(std::string_view title, int size) {
     put(r, w.right, kVertical);
   }
   if (!title.empty()) {
-    std::string label = " " + std::string(title.substr(0, kWindowWidth - 6)) + " ";
-    const int column = w.left + (kWindowWidth - static_cast<int>(label.size())) / 2;
+    std::string label = " " + std::string(title.substr(0, windowWidth - 6)) + " ";
+    const int column = w.left + (windowWidth - static_cast<int>(label.size())) / 2;
     screen_.PutText(w.top, column, label, Attribute(ConfigColour(9) == background ? 15 : ConfigColour(9), background));
   }
   windows_.push_back(std::move(w));

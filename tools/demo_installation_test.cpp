@@ -10,6 +10,7 @@
 #include <map>
 
 #include "chartlist/fs_line_file.h"
+#include "ledger/start_ledger.h"
 #include "ledger/payroll_files.h"
 #include "qmlib/mem_file_env.h"
 #include "qmlib/test_dir.h"
