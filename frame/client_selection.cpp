@@ -105,6 +105,7 @@ void SelectClient(Frame& f) {
     if (f.ClientLocked != 1) {
       const std::vector<ClientEntry> clients = ReadRegister(f);
       const ClientChoice choice = f.lib.ClientList(clients);
+      f.lib.ClearScreen();
       f.LibKey = choice.key;
       f.LibText = choice.designation;
       f.CheckLeave();

@@ -214,6 +214,7 @@ class Library {
   Reply MessageReply(std::string_view message, bool alwaysAsk);
   void ClearNotice();
   void RingBells();
+  int MenuColumn() const;
   int Choose(int firstRow, int column, int count, int promptRow, int promptColumn, bool offerDateChange,
              int* action, int spacing);
 

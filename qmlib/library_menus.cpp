@@ -22,6 +22,14 @@ std::string Numbered(int k, std::string_view text) {
 
 }  // namespace
 
+// The menu's entries start at column 20, or further left when the longest
+// would not fit on the screen.
+int Library::MenuColumn() const {
+  size_t widest = 0;
+  for (const std::string& text : menu_) widest = std::max(widest, text.size() + 5);
+  return std::max(1, std::min(kMenuColumn, Screen::kColumns - 1 - static_cast<int>(widest)));
+}
+
 void Library::SetMenuOption(int k, std::string_view text) {
   if (k < 1 || k > 30) return;
   if (static_cast<int>(menu_.size()) < k) menu_.resize(static_cast<size_t>(k));
@@ -46,7 +54,7 @@ void Library::ShowMenu(std::string_view program, std::string_view version, std::
   const std::string name(company.substr(0, 40));
   screen_.PutText(0, (Screen::kColumns - static_cast<int>(name.size())) / 2, name, bar);
   for (size_t k = 0; k < menu_.size(); ++k)
-    screen_.PutText(kMenuFirstRow + static_cast<int>(k) * (menu_.size() > 8 ? 1 : 2), kMenuColumn,
+    screen_.PutText(kMenuFirstRow + static_cast<int>(k) * (menu_.size() > 8 ? 1 : 2), MenuColumn(),
                     Numbered(static_cast<int>(k + 1), menu_[k]), screen_.attribute());
   screen_.PutText(kMenuPromptRow + 2, 2, "Type a number and ENTER, or use the arrows.   F8 = change the system date",
                   screen_.attribute());
@@ -57,7 +65,7 @@ MenuAnswer Library::GetMenuChoice() {
   MenuAnswer answer;
   const int spacing = menu_.size() > 8 ? 1 : 2;
   int action = 3;
-  const int chosen = Choose(kMenuFirstRow, kMenuColumn, static_cast<int>(menu_.size()), kMenuPromptRow,
+  const int chosen = Choose(kMenuFirstRow, MenuColumn(), static_cast<int>(menu_.size()), kMenuPromptRow,
                             kMenuColumn + 14, true, &action, spacing);
   answer.action = action;
   if (chosen > 0) answer.reply = std::to_string(chosen);
