@@ -55,4 +55,26 @@ keys Down Down Down Down Down Down Down Down Down Enter
 expect "QLG4 4.00"
 keys Up Enter
 expect "EXITED 0"
+
+# The demo installation that `make run` uses: the menu program lists the
+# installed programs; the chart listing asks for the client; ESC goes back.
+tmux -L "$sock" kill-session -t qm
+demo="$home/demo"
+"$bin/gltool" demo "$demo" --date 03/15/87 >/dev/null || fail "gltool demo failed"
+tmux -L "$sock" new-session -d -s qm -x 100 -y 30 \
+  "env -u QM_KEYS -u QM_SCREEN QM_HOME=$demo QM_DATE=03/15/87 TERM=xterm-256color $bin/QM; echo EXITED \$?; sleep 30"
+expect "QLG4 4.00"
+expect "QLG413   Chart of accounts listing"
+number=$(tmux -L "$sock" capture-pane -p -t qm | sed -n 's/^ *\([0-9]*\)\.  QLG413.*/\1/p')
+[ -n "$number" ] || fail "no menu number for QLG413"
+keys "$number" Enter
+expect "QLG413 4.10"
+keys 2 Enter
+expect "Harbor Street Hardware"
+keys Escape
+expect "Print Chart of Accounts"
+keys 3 Enter
+expect "QLG4 4.00"
+keys Up Enter
+expect "EXITED 0"
 echo "ok"
