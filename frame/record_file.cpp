@@ -369,11 +369,7 @@ std::string RecordFiles::Describe(const char* what, int f, int r) const {
 int RecordFiles::FindOpen(std::string_view dosName) const {
   for (int k = 1; k <= kMaxDataFiles; ++k) {
     const Slot& slot = *slots_[static_cast<size_t>(k)];
-    if (!slot.file || slot.dosName.size() != dosName.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < dosName.size() && same; ++i)
-      same = std::toupper(static_cast<unsigned char>(slot.dosName[i])) == std::toupper(static_cast<unsigned char>(dosName[i]));
-    if (same) return k;
+    if (slot.file && EqualNoCase(slot.dosName, dosName)) return k;
   }
   return 0;
 }

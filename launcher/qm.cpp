@@ -41,6 +41,7 @@
 #include "qmlib/run_time_error.h"
 #include "qmlib/items.h"
 #include "qmlib/session.h"
+#include "qmlib/system_date.h"
 #include "setup/config_file.h"
 
 namespace qm {
@@ -54,7 +55,6 @@ constexpr std::string_view kDefaultProgram = "QLG4";
 constexpr std::string_view kMenuProgram = "QLG4";
 constexpr std::string_view kNewProgramPath = "C:\\QM\\";
 constexpr std::string_view kNewDataPath = "C:\\QM\\DATA\\";
-constexpr int kPeriodRecordLength = 45;
 
 // Ends the start of the session with a message on stderr and an exit code.
 struct Failure {
@@ -69,49 +69,13 @@ bool AllDigits(std::string_view s) {
   return true;
 }
 
-int TwoDigits(std::string_view s, size_t at) { return (s[at] - '0') * 10 + (s[at + 1] - '0'); }
-
-// MM/DD/YY with a month 1-12 and a day that month has.  Two-digit years
-// 80-99 are 1980-1999, 00-79 are 2000-2079 (the years a DOS clock holds).
-bool IsSystemDate(std::string_view d) {
-  if (d.size() != 8 || d[2] != '/' || d[5] != '/') return false;
-  if (!AllDigits(d.substr(0, 2)) || !AllDigits(d.substr(3, 2)) || !AllDigits(d.substr(6, 2))) return false;
-  const int month = TwoDigits(d, 0), day = TwoDigits(d, 3), yy = TwoDigits(d, 6);
-  const int year = yy >= 80 ? 1900 + yy : 2000 + yy;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return false;
-  const int last = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-  return day >= 1 && day <= last;
-}
-
-std::string Today() {
-  const time_t now = ::time(nullptr);
-  struct tm local {};
-  ::localtime_r(&now, &local);
-  char text[16];
-  ::strftime(text, sizeof text, "%m/%d/%y", &local);
-  return text;
-}
-
 std::string SystemDate() {
   const char* env = std::getenv("QM_DATE");
-  if (env == nullptr || *env == '\0') return Today();
-  if (!IsSystemDate(env))
+  if (env == nullptr || *env == '\0') return TodayAsSystemDate();
+  if (!IsValidDate(env))
     throw Failure{kExitUsage, "QM: QM_DATE must be a date written MM/DD/YY (such as 03/15/87), not \"" +
                                   std::string(env) + "\""};
   return env;
-}
-
-// The period record of a new session: the period MMYY of the system date
-// in positions 1-4, the texts it keeps for other programs blank and its two
-// 16-bit integers (positions 16-19) zero.
-std::string PeriodRecordFor(std::string_view date) {
-  std::string record(kPeriodRecordLength, ' ');
-  record.replace(0, 2, date.substr(0, 2));
-  record.replace(2, 2, date.substr(6, 2));
-  for (size_t i = 15; i < 19; ++i) record[i] = '\0';
-  return record;
 }
 
 int UserNumber() {

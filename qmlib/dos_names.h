@@ -27,6 +27,9 @@ std::string InstallationHome();
 // the characters  " * + , / : ; < = > ? [ \ ] |  and not "." or "..".
 bool IsValidDosNamePart(std::string_view part);
 
+// DOS names compare without regard to case (ASCII letters).
+bool EqualNoCase(std::string_view a, std::string_view b);
+
 // "path" + "name" with exactly one backslash between them ("" path: name).
 std::string JoinDosPath(std::string_view path, std::string_view name);
 

@@ -274,38 +274,9 @@ Reply Library::Edit(int row, int column, int length, int visible) {
   }
 }
 
-bool IsValidDate(std::string_view date) {
-  if (date.size() != 8 || date[2] != '/' || date[5] != '/') return false;
-  for (const size_t k : {0, 1, 3, 4, 6, 7})
-    if (date[k] < '0' || date[k] > '9') return false;
-  const int month = (date[0] - '0') * 10 + (date[1] - '0');
-  const int day = (date[3] - '0') * 10 + (date[4] - '0');
-  const int year = (date[6] - '0') * 10 + (date[7] - '0');
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
-  return !(month == 2 && day == 29 && year % 4 != 0);
-}
-
-std::string TypedDate(std::string_view typed) {
-  std::string date(typed);
-  if (date.size() == 6 && date.find_first_not_of("0123456789") == std::string::npos)
-    date = date.substr(0, 2) + "/" + date.substr(2, 2) + "/" + date.substr(4, 2);
-  return date;
-}
-
 void Library::StoreSystemDate(std::string_view date) {
   StoreItemText(7, date);
   StoreItem(8, 0, PeriodRecordFor(date, ItemText(8)), 0);
-}
-
-std::string PeriodRecordFor(std::string_view date, std::string_view oldRecord) {
-  std::string record(oldRecord);
-  if (record.size() < 4) record.resize(4, ' ');
-  record[0] = date[0];
-  record[1] = date[1];
-  record[2] = date[6];
-  record[3] = date[7];
-  return record;
 }
 
 }  // namespace qm

@@ -42,6 +42,7 @@
 #include "qmlib/key_codes.h"
 #include "qmlib/screen.h"
 #include "qmlib/session.h"
+#include "qmlib/system_date.h"
 #include "qmlib/terminal.h"
 
 namespace qm {
@@ -234,12 +235,4 @@ class Library {
 // True when `designation` (1 to 3 characters) can be part of a DOS file
 // name: printable, no blank, none of . " * + , / : ; < = > ? [ \ ] |.
 bool IsValidDesignationText(std::string_view designation);
-// True for a valid MM/DD/YY date.
-bool IsValidDate(std::string_view date);
-// A typed date in the MM/DD/YY form: six digits MMDDYY get their slashes;
-// anything else stays as typed.
-std::string TypedDate(std::string_view typed);
-// The period record with its first four characters set to MMYY of `date`.
-std::string PeriodRecordFor(std::string_view date, std::string_view oldRecord);
-
 }  // namespace qm

@@ -16,15 +16,6 @@
 namespace qm {
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  return true;
-}
-
 bool EndsWithExe(std::string_view name) {
   return name.size() > 4 && EqualNoCase(name.substr(name.size() - 4), ".EXE");
 }

@@ -11,6 +11,7 @@
 #include "ledger/start_ledger.h"
 #include "qmlib/dos_names.h"
 #include "qmlib/session.h"
+#include "qmlib/system_date.h"
 #include "setup/config_file.h"
 
 namespace qm {
@@ -625,27 +626,6 @@ constexpr DemoWriter kWriters[] = {WriteClientControl, WriteFsLines, WriteTempla
 
 }  // namespace
 
-bool IsSystemDate(std::string_view d) {
-  const auto digits = [&](size_t at) { return d[at] >= '0' && d[at] <= '9' && d[at + 1] >= '0' && d[at + 1] <= '9'; };
-  if (d.size() != 8 || d[2] != '/' || d[5] != '/' || !digits(0) || !digits(3) || !digits(6)) return false;
-  const auto two = [&](size_t at) { return (d[at] - '0') * 10 + (d[at + 1] - '0'); };
-  const int month = two(0), day = two(3), yy = two(6);
-  const int year = yy >= 80 ? 1900 + yy : 2000 + yy;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return false;
-  return day >= 1 && day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
-std::string TodayAsSystemDate() {
-  const time_t now = ::time(nullptr);
-  struct tm local {};
-  ::localtime_r(&now, &local);
-  char text[16];
-  ::strftime(text, sizeof text, "%m/%d/%y", &local);
-  return text;
-}
-
 std::vector<DemoClient> DemoClients(std::string_view date) {
   // The fiscal year ends in December: the months before the date's month
   // are closed.
@@ -679,7 +659,7 @@ std::vector<DemoClient> DemoClients(std::string_view date) {
 }
 
 std::vector<DemoFile> DemoDataFiles(std::string_view date) {
-  if (!IsSystemDate(date)) throw DemoError("the date \"" + std::string(date) + "\" is not a date MM/DD/YY");
+  if (!IsValidDate(date)) throw DemoError("the date \"" + std::string(date) + "\" is not a date MM/DD/YY");
   DemoContext context{std::string(date), Period(date), std::string(date.substr(6, 2)), DemoClients(date)};
   std::vector<DemoFile> files;
   for (const DemoWriter writer : kWriters) writer(context, files);

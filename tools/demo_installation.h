@@ -28,6 +28,8 @@
 // earnings taking the difference.
 #pragma once
 
+#include "qmlib/system_date.h"
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,12 +48,6 @@ class DemoError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// MM/DD/YY with a month 1-12 and a day that month has (years 80-99 are
-// 1980-1999, 00-79 are 2000-2079).
-bool IsSystemDate(std::string_view date);
-// Today (local time) as MM/DD/YY.
-std::string TodayAsSystemDate();
 
 struct DemoClient {
   ClientRecord record;  // the entry in the register

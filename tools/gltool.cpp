@@ -200,7 +200,7 @@ int DemoCommand(const std::vector<std::string>& args) {
     const char* env = std::getenv("QM_DATE");
     options.date = env != nullptr && *env != '\0' ? env : qm::TodayAsSystemDate();
   }
-  if (!qm::IsSystemDate(options.date)) {
+  if (!qm::IsValidDate(options.date)) {
     std::cerr << "gltool demo: the date must be written MM/DD/YY (such as 03/15/87), not \"" << options.date
               << "\"\n";
     return 2;
