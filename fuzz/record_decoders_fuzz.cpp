@@ -57,11 +57,10 @@ void ReadAsClients(qm::RecordFiles& files) {
   }
 }
 
-void Dump(qm::RecordFiles& files, const char* kindName) {
-  const qm::DumpKind* kind = qm::FindDumpKind(kindName);
-  files.OpenDataFile(3, kind->recordLength, "C:\\D\\", "F", 1);
+void Dump(qm::RecordFiles& files, const qm::DumpKind& kind) {
+  files.OpenDataFile(3, kind.recordLength, "C:\\D\\", "F", 1);
   std::ostringstream out;
-  qm::DumpRecords(files, 3, *kind, out);
+  qm::DumpRecords(files, 3, kind, out);
 }
 
 }  // namespace
@@ -76,8 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       ReadAsLedger(files);
       ReadAsClients(files);
-      Dump(files, "ledger");
-      Dump(files, "control");
+      for (const qm::DumpKind& kind : qm::DumpKinds()) Dump(files, kind);
       for (const int length : {1, 2, 40, 60, 127}) {
         files.OpenDataFile(4, length, "C:\\D\\", "F", 1);
         const int n = files.RecordCount(4);
