@@ -202,6 +202,19 @@ void RecordTransaction::ApplyEntries() {
 }
 
 void RecordTransaction::Commit() {
+  // After a commit that failed, the group is in the log for the next start
+  // to complete (or, when the log itself could not be written, was never
+  // anywhere): nothing more is written by this run.
+  if (failed_) return;
+  try {
+    CommitGroup();
+  } catch (...) {
+    failed_ = true;
+    throw;
+  }
+}
+
+void RecordTransaction::CommitGroup() {
   if (Empty() && fileLocks_.empty()) return;
   if (!Empty()) {
     Encode();
@@ -241,7 +254,9 @@ void RecordTransaction::Finish() {
   log_.reset();
   logEnd_ = 0;
   const std::string host = LogHostPath();
-  if (files_.env().Exists(host)) files_.env().Remove(host);
+  WriteOrLeavePending(files_.errorTrap(), "removing the posting log " + logName_, [&] {
+    if (files_.env().Exists(host)) files_.env().Remove(host);
+  });
 }
 
 RecordTransaction::Recovery RecordTransaction::Recover(int spareFile) {

@@ -72,7 +72,7 @@ class RecordTransaction {
   void HoldFileLock(int f, int mode, int after);
   void AddMarker(int value);
   bool Empty() const { return entries_.empty() && markers_.empty(); }
-  // Steps 1-3 above.
+  // Steps 1-3 above.  Once a commit has failed, later ones write nothing.
   void Commit();
   // The work is complete: the log is removed.
   void Finish();
@@ -94,6 +94,7 @@ class RecordTransaction {
   };
   uint8_t* Allocate(size_t n);
   void Encode();
+  void CommitGroup();
   std::string LogHostPath() const;
   void ApplyEntries();
 
@@ -112,6 +113,7 @@ class RecordTransaction {
   std::vector<uint8_t> encoded_;
   std::vector<std::pair<int, int>> fileLocks_;  // (file, mode after)
   size_t changes_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace qm
