@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <set>
 #include <string>
 
 #include "frame/frame.h"
@@ -26,6 +27,9 @@ struct BatchContext {
   PayrollTables payroll;
   int ValidityOn = 0;
   double BatchTotal = 0;
+  // Lines whose payroll or payables part an interrupted posting applied;
+  // they stay as they are until the posting is run again.
+  std::set<int> PayrollApplied;
 };
 
 // The category kinds and the wage limit from the payroll control file (an

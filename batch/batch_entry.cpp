@@ -22,7 +22,7 @@ void OpenEntryFiles(Frame& f, BatchContext& context) {
   OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, 1);
   OpenClientFile(f, kBatchFile, DataFile::kBatch, kBatchRecordLength, 7);
   // A posting run a crash interrupted is completed before anything else.
-  RecoverPosting(f);
+  context.PayrollApplied = RecoverPosting(f).applied;
   OpenClientFile(f, kEmployeeFile, DataFile::kEmployees, kEmployeeRecordLength, 1);
   OpenClientFile(f, kVendorFile, DataFile::kVendors, kVendorRecordLength, 1);
   OpenClientFile(f, kCodeFile, DataFile::kPayrollCodes, kPayrollCodeRecordLength, 1);

@@ -118,6 +118,12 @@ bool EntrySession::StartExistingLine(int lineNo) {
     f_.Print(" >>> This line has already been posted and cannot be edited. <<<");
     return false;
   }
+  // Its payroll or payables part is in the histories already: a changed
+  // line would leave them with the old amount.
+  if (context_.PayrollApplied.count(lineNo) > 0) {
+    f_.Print(" >>> Already in the payroll files; update the ledger first. <<<");
+    return false;
+  }
   priorLine_ = std::string(line_.LineData());
   ShowExistingLine();
   return true;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "batch/batch_entry.h"
 #include "batch/journal_file.h"
 #include "batch/posting_test_fixture.h"
 
@@ -197,6 +198,39 @@ TEST(PostingTest, AFullDiskAnywhereThenPostingAgainGivesOneCleanRun) {
     for (const auto& [name, bytes] : expected)
       ASSERT_EQ(got.at(name), bytes) << name << " after a full disk at operation " << n;
   }
+}
+
+// After a crash between the payroll pass and the ledger pass, a line whose
+// payroll part is in the histories cannot be edited until the posting runs.
+TEST(PostingTest, ALinePostedToPayrollOnlyCannotBeEdited) {
+  PostingFixture clean;
+  clean.Batch(MixedBatch());
+  FaultFileEnv counter(clean.env);
+  Post(clean, counter);
+  bool found = false;
+  for (long n = 1; n <= counter.operations() && !found; ++n) {
+    PostingFixture x;
+    x.Batch(MixedBatch());
+    FaultFileEnv faulty(x.env);
+    faulty.CrashAt(n);
+    try {
+      Post(x, faulty);
+    } catch (const SimulatedCrash&) {
+    }
+    x.frame.reset();
+    x.env.Crash();
+    Frame& f = x.Start(x.env, "N<ENTER>7<ENTER><ESC>");
+    {
+      const std::set<int> applied = RecoverPosting(f).applied;
+      if (applied.count(7) == 0 || x.Line(7).Posted() == 'Y') continue;
+    }
+    found = true;
+    EXPECT_THROW(EnterBatch(f, x.context), AbandonWork);
+    EXPECT_NE(x.lib->screen().Dump().find(">>> Already in the payroll files; update the ledger first. <<<"),
+              std::string::npos)
+        << x.lib->screen().Dump();
+  }
+  EXPECT_TRUE(found) << "no crash point between the payroll and the ledger pass";
 }
 
 }  // namespace
