@@ -140,7 +140,17 @@ Reply Library::ShowInWindow(std::string_view message) { return MessageReply(mess
 Reply Library::MessageReply(std::string_view text, bool alwaysAsk) {
   const Message m = ParseMessage(text);
   const bool own = windows_.empty();
-  if (own) OpenWindow(m.title, 8);
+  if (own) {
+    // Wide enough for the longest line of the message, up to the screen.
+    size_t longest = 0;
+    for (size_t start = 0; start <= m.body.size();) {
+      size_t end = m.body.find('\r', start);
+      if (end == std::string::npos) end = m.body.size();
+      longest = std::max(longest, end - start);
+      start = end + 1;
+    }
+    OpenWindow(m.title, 8, static_cast<int>(longest) + 6);
+  }
   if (m.bell) Bell();
   Area& area = windows_.back().area;
   const uint8_t normal = area.attribute;
