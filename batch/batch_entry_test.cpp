@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "frame/in_process_frame.h"
 #include "frame/picture.h"
 #include "frame/program_harness.h"
 #include "ledger/ledger_test_util.h"
@@ -48,9 +49,9 @@ struct Code {
   char category;
 };
 
-class BatchEntryTest : public ::testing::Test {
+class BatchEntryTest : public InProcessFrameTest {
  protected:
-  BatchEntryTest() : drives_(env_, "/h"), session_(Session::Create("/h/S")) {
+  BatchEntryTest() {
     env_.SetContents("/h/C/D/CAB0387.GL1", LedgerBytes(MakeHeader("Acme Supply"),
                                                        {{"1000", "Cash in Bank"},
                                                         {"2000", "Accounts Payable"},
@@ -113,10 +114,7 @@ class BatchEntryTest : public ::testing::Test {
   // Runs the option with `keys` (which must end by leaving it with ESC).
   void Enter(const std::string& keys) {
     keys_ = keys;
-    terminal_ = std::make_unique<ScriptedTerminal>(ParseKeyScript(keys), TerminalState{}, dir_ / "screens");
-    lib_ = std::make_unique<Library>(session_, env_, *terminal_);
-    frame_ = std::make_unique<Frame>(*lib_, drives_, program_);
-    Frame& f = *frame_;
+    Frame& f = StartFrame(keys);
     f.Designation = "AB";
     f.PayrollDesignation = "AB";
     f.CompanyName = "Acme Supply";
@@ -157,16 +155,8 @@ class BatchEntryTest : public ::testing::Test {
     return Installation::Slurp(dir_ / "screens").find(text) != std::string::npos;
   }
 
-  TestDir dir_;
-  MemFileEnv env_;
-  DriveMap drives_;
-  Session session_;
-  ProgramDefinition program_;
   BatchContext context_;
   std::string keys_;
-  std::unique_ptr<ScriptedTerminal> terminal_;
-  std::unique_ptr<Library> lib_;
-  std::unique_ptr<Frame> frame_;
 };
 
 // A text as a screen row shows it, without trailing blanks.

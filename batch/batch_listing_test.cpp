@@ -8,6 +8,8 @@
 #include <memory>
 #include <sstream>
 
+#include "frame/in_process_frame.h"
+#include "frame/program_harness.h"
 #include "ledger/ledger_test_util.h"
 #include "qmlib/keys.h"
 #include "qmlib/mem_file_env.h"
@@ -19,13 +21,6 @@ namespace {
 constexpr const char* kPrintFile = "/h/PRN.TXT";
 constexpr const char* kLedger = "/h/C/D/CAB0387.GL1";
 constexpr const char* kBatch = "/h/C/D/CAB.GL6";
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 struct Line {
   int source;
@@ -65,9 +60,9 @@ const std::vector<Line> kBatchLines = {
     {kSourceJournal, "03/05/87", 0, "Accrued rent", "2000", -100.00, 'Y'},
 };
 
-class BatchListingTest : public ::testing::Test {
+class BatchListingTest : public InProcessFrameTest {
  protected:
-  BatchListingTest() : drives_(env_, "/h"), session_(Session::Create("/h/S")) {
+  BatchListingTest() {
     session_.SetItem(20, 0, "0", 0);
     ::setenv("QM_PRINT", kPrintFile, 1);
     env_.SetContents(kLedger, LedgerBytes(MakeHeader("Acme Supply"),
@@ -78,13 +73,8 @@ class BatchListingTest : public ::testing::Test {
 
   // Client AB chosen, its files on C:\D\, with the keys given.
   Frame& Start(const std::string& keys) {
-    frame_.reset();
-    lib_.reset();
     keyCount_ = ParseKeyScript(keys).size();
-    terminal_ = std::make_unique<ScriptedTerminal>(ParseKeyScript(keys), TerminalState{}, "");
-    lib_ = std::make_unique<Library>(session_, env_, *terminal_);
-    frame_ = std::make_unique<Frame>(*lib_, drives_, program_);
-    Frame& f = *frame_;
+    Frame& f = StartFrame(keys, false);
     f.Designation = "AB";
     f.CurrentPeriod = "0387";
     f.CompanyName = "Acme Supply";
@@ -111,14 +101,7 @@ class BatchListingTest : public ::testing::Test {
     return rows;
   }
 
-  MemFileEnv env_;
-  DriveMap drives_;
-  Session session_;
-  ProgramDefinition program_;
   size_t keyCount_ = 0;
-  std::unique_ptr<ScriptedTerminal> terminal_;
-  std::unique_ptr<Library> lib_;
-  std::unique_ptr<Frame> frame_;
 };
 
 const std::string kHeading =

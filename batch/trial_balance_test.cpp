@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "frame/in_process_frame.h"
 #include "frame/program_harness.h"
 #include "ledger/ledger_test_util.h"
 #include "qmlib/keys.h"
@@ -20,13 +21,6 @@ namespace {
 
 constexpr const char* kPrintFile = "/h/PRN.TXT";
 constexpr const char* kLedger = "/h/C/D/CAB0387.GL1";
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 struct ChartAccount {
   std::string number;
@@ -49,9 +43,9 @@ const std::vector<ChartAccount> kChart = {
     {"5000", "Rent", "60", 600.00, 150.20},
 };
 
-class TrialBalanceTest : public ::testing::Test {
+class TrialBalanceTest : public InProcessFrameTest {
  protected:
-  TrialBalanceTest() : drives_(env_, "/h"), session_(Session::Create("/h/S")) {
+  TrialBalanceTest() {
     env_.MakeDirectories("/h/C/D");
     session_.SetItem(20, 0, "0", 0);
     ::setenv("QM_PRINT", kPrintFile, 1);
@@ -71,12 +65,7 @@ class TrialBalanceTest : public ::testing::Test {
   // Client AB chosen, its ledger for 03/87 on C:\D\; runs the option with
   // `keys`, which must end at the choice list with ESC.
   void Run(const std::string& keys) {
-    frame_.reset();
-    lib_.reset();
-    terminal_ = std::make_unique<ScriptedTerminal>(ParseKeyScript(keys), TerminalState{}, dir_ / "screens");
-    lib_ = std::make_unique<Library>(session_, env_, *terminal_);
-    frame_ = std::make_unique<Frame>(*lib_, drives_, program_);
-    Frame& f = *frame_;
+    Frame& f = StartFrame(keys);
     f.Designation = "AB";
     f.CurrentPeriod = "0387";
     f.CompanyName = "Acme Supply";
@@ -108,14 +97,6 @@ class TrialBalanceTest : public ::testing::Test {
     return wanted ? rows : std::vector<std::string>{};
   }
 
-  TestDir dir_;
-  MemFileEnv env_;
-  DriveMap drives_;
-  Session session_;
-  ProgramDefinition program_;
-  std::unique_ptr<ScriptedTerminal> terminal_;
-  std::unique_ptr<Library> lib_;
-  std::unique_ptr<Frame> frame_;
 };
 
 const std::string kHeading = " Account #           Account Name                     Debit          Credit  ";

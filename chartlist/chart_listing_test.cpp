@@ -46,13 +46,6 @@ std::vector<uint8_t> FsFile(const Lines& lines) {
   return out;
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // The printed lines below the page header (company, title and page, a
 // blank line): the headings, the listing and the final form feed.
 std::vector<std::string> BelowPageHeader(const std::string& printed) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "frame/in_process_frame.h"
 #include "frame/program_harness.h"
 #include "ledger/ledger_test_util.h"
 #include "ledger/payroll_files.h"
@@ -18,15 +19,11 @@
 namespace qm {
 namespace {
 
-class LookupTest : public ::testing::Test {
+class LookupTest : public InProcessFrameTest {
  protected:
-  LookupTest() : drives_(env_, "/h"), session_(Session::Create("/h/S")) {}
 
   Frame& Start(const std::string& keys) {
-    terminal_ = std::make_unique<ScriptedTerminal>(ParseKeyScript(keys), TerminalState{}, dir_ / "screens");
-    lib_ = std::make_unique<Library>(session_, env_, *terminal_);
-    frame_ = std::make_unique<Frame>(*lib_, drives_, program_);
-    return *frame_;
+    return StartFrame(keys);
   }
 
   void Chart(int accounts) {
@@ -54,14 +51,6 @@ class LookupTest : public ::testing::Test {
     return screens;
   }
 
-  TestDir dir_;
-  MemFileEnv env_;
-  DriveMap drives_;
-  Session session_;
-  ProgramDefinition program_;
-  std::unique_ptr<ScriptedTerminal> terminal_;
-  std::unique_ptr<Library> lib_;
-  std::unique_ptr<Frame> frame_;
 };
 
 std::vector<std::string> Numbers(std::initializer_list<int> accounts) {

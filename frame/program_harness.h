@@ -18,6 +18,14 @@
 
 namespace qm {
 
+// The lines of a text (printed output, a screen), without their line ends.
+inline std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 struct ProgramRun {
   int exitCode = -1;
   std::vector<std::string> screens;  // each the 25 rows joined by "\n"
