@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "batch/batch_context.h"
-#include "batch/batch_file.h"
+#include "formats/batch_file.h"
 #include "frame/frame.h"
 
 namespace qm {

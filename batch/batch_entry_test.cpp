@@ -8,14 +8,14 @@
 #include <sstream>
 
 #include "frame/in_process_frame.h"
-#include "frame/picture.h"
+#include "records/picture.h"
 #include "frame/program_harness.h"
-#include "ledger/ledger_test_util.h"
-#include "ledger/payroll_files.h"
-#include "qmlib/keys.h"
-#include "qmlib/mem_file_env.h"
-#include "qmlib/scripted_terminal.h"
-#include "qmlib/test_dir.h"
+#include "formats/ledger_test_util.h"
+#include "formats/payroll_files.h"
+#include "qmlib/screen/keys.h"
+#include "qmlib/os/mem_file_env.h"
+#include "qmlib/screen/scripted_terminal.h"
+#include "qmlib/os/test_dir.h"
 
 namespace qm {
 namespace {

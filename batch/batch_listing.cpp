@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "frame/client_selection.h"
-#include "frame/number_text.h"
-#include "frame/picture.h"
-#include "ledger/ledger_file.h"
+#include "records/number_text.h"
+#include "records/picture.h"
+#include "formats/ledger_file.h"
 
 namespace qm {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "batch/batch_file.h"
+#include "formats/batch_file.h"
 #include "frame/frame.h"
 
 namespace qm {

@@ -10,10 +10,10 @@
 
 #include "frame/in_process_frame.h"
 #include "frame/program_harness.h"
-#include "ledger/ledger_test_util.h"
-#include "qmlib/keys.h"
-#include "qmlib/mem_file_env.h"
-#include "qmlib/scripted_terminal.h"
+#include "formats/ledger_test_util.h"
+#include "qmlib/screen/keys.h"
+#include "qmlib/os/mem_file_env.h"
+#include "qmlib/screen/scripted_terminal.h"
 
 namespace qm {
 namespace {

@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "batch/batch_file.h"
+#include "formats/batch_file.h"
 #include "frame/program_harness.h"
-#include "frame/record_file.h"
-#include "ledger/ledger_file.h"
+#include "records/record_file.h"
+#include "formats/ledger_file.h"
 
 namespace qm {
 namespace {

@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "batch/batch_context.h"
-#include "batch/batch_file.h"
+#include "formats/batch_file.h"
 #include "frame/frame.h"
 #include "frame/lookups.h"
-#include "frame/record_format.h"
+#include "records/record_format.h"
 
 namespace qm::batch_entry {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "batch/journal_file.h"
+#include "formats/journal_file.h"
 
 namespace qm {
 

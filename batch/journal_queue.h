@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/record_transaction.h"
+#include "records/record_transaction.h"
 
 namespace qm {
 

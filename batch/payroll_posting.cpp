@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "batch/batch_file.h"
+#include "formats/batch_file.h"
 #include "batch/posting.h"
 #include "frame/lookups.h"
-#include "frame/number_text.h"
-#include "frame/picture.h"
-#include "ledger/ledger_file.h"
-#include "ledger/payroll_files.h"
+#include "records/number_text.h"
+#include "records/picture.h"
+#include "formats/ledger_file.h"
+#include "formats/payroll_files.h"
 
 namespace qm {
 

@@ -3,16 +3,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "batch/batch_file.h"
+#include "formats/batch_file.h"
 #include "batch/batch_listing.h"
-#include "batch/journal_file.h"
+#include "formats/journal_file.h"
 #include "batch/journal_queue.h"
 #include "batch/payroll_posting.h"
 #include "frame/client_selection.h"
-#include "frame/number_text.h"
-#include "ledger/client_control.h"
-#include "ledger/ledger_file.h"
-#include "ledger/payroll_files.h"
+#include "records/number_text.h"
+#include "formats/client_control.h"
+#include "formats/ledger_file.h"
+#include "formats/payroll_files.h"
 
 namespace qm {
 

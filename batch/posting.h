@@ -22,7 +22,7 @@
 
 #include "batch/batch_context.h"
 #include "frame/frame.h"
-#include "frame/record_transaction.h"
+#include "records/record_transaction.h"
 
 namespace qm {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/batch_entry.h"
-#include "batch/journal_file.h"
+#include "formats/journal_file.h"
 #include "batch/posting_test_fixture.h"
 
 namespace qm {

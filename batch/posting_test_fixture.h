@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "batch/batch_context.h"
-#include "batch/batch_file.h"
+#include "formats/batch_file.h"
 #include "frame/frame.h"
-#include "ledger/client_control.h"
-#include "ledger/ledger_test_util.h"
-#include "ledger/payroll_files.h"
-#include "qmlib/fault_file_env.h"
-#include "qmlib/keys.h"
-#include "qmlib/mem_file_env.h"
-#include "qmlib/scripted_terminal.h"
+#include "formats/client_control.h"
+#include "formats/ledger_test_util.h"
+#include "formats/payroll_files.h"
+#include "qmlib/os/fault_file_env.h"
+#include "qmlib/screen/keys.h"
+#include "qmlib/os/mem_file_env.h"
+#include "qmlib/screen/scripted_terminal.h"
 
 namespace qm {
 

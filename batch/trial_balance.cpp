@@ -5,8 +5,8 @@
 
 #include "batch/batch_listing.h"
 #include "frame/client_selection.h"
-#include "frame/picture.h"
-#include "ledger/ledger_file.h"
+#include "records/picture.h"
+#include "formats/ledger_file.h"
 
 namespace qm {
 namespace {

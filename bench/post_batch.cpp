@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "batch/batch_file.h"
-#include "ledger/client_control.h"
-#include "ledger/ledger_file.h"
-#include "ledger/payroll_files.h"
+#include "formats/batch_file.h"
+#include "formats/client_control.h"
+#include "formats/ledger_file.h"
+#include "formats/payroll_files.h"
 
 namespace fs = std::filesystem;
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/record_file.h"
-#include "ledger/ledger_file.h"
-#include "qmlib/dos_names.h"
+#include "records/record_file.h"
+#include "formats/ledger_file.h"
+#include "qmlib/os/dos_names.h"
 
 namespace {
 

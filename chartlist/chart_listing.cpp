@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "frame/client_selection.h"
-#include "frame/picture.h"
+#include "records/picture.h"
 
 namespace qm {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "chartlist/fs_line_file.h"
+#include "formats/fs_line_file.h"
 #include "frame/frame.h"
-#include "ledger/ledger_file.h"
+#include "formats/ledger_file.h"
 
 namespace qm {
 

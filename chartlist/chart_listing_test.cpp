@@ -1,6 +1,6 @@
 // QLG413 through QM with scripted keys: a fixture installation, the keys of
 // one listing, and the exact lines printed.
-#include "chartlist/fs_line_file.h"
+#include "formats/fs_line_file.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "frame/program_harness.h"
-#include "ledger/client_control.h"
-#include "ledger/ledger_test_util.h"
+#include "formats/client_control.h"
+#include "formats/ledger_test_util.h"
 
 namespace qm {
 namespace {

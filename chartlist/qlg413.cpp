@@ -4,6 +4,7 @@
 #include "chartlist/chart_listing.h"
 #include "frame/client_selection.h"
 #include "frame/frame.h"
+#include "qmlib/curses/open_terminal.h"
 
 int main() {
   qm::ProgramDefinition program;
@@ -15,5 +16,5 @@ int main() {
       {"Print Chart of Accounts", qm::PrintChartOfAccounts},
       {"Return to Program Menu", nullptr},
   };
-  return qm::RunProgram(program);
+  return qm::RunProgram(program, qm::OpenTerminal);
 }

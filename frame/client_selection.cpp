@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "frame/picture.h"
-#include "ledger/client_control.h"
-#include "ledger/ledger_file.h"
+#include "records/picture.h"
+#include "formats/client_control.h"
+#include "formats/ledger_file.h"
 
 namespace qm {
 namespace {

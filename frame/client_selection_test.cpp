@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "frame/picture.h"
+#include "records/picture.h"
 #include "frame/program_harness.h"
-#include "qmlib/mem_file_env.h"
-#include "qmlib/scripted_terminal.h"
-#include "ledger/client_control.h"
-#include "ledger/ledger_test_util.h"
+#include "qmlib/os/mem_file_env.h"
+#include "qmlib/screen/scripted_terminal.h"
+#include "formats/client_control.h"
+#include "formats/ledger_test_util.h"
 
 namespace qm {
 namespace {

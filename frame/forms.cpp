@@ -7,11 +7,11 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "frame/binary_fields.h"
-#include "frame/mbf.h"
-#include "frame/number_text.h"
-#include "frame/picture.h"
-#include "qmlib/screen.h"
+#include "records/binary_fields.h"
+#include "records/mbf.h"
+#include "records/number_text.h"
+#include "records/picture.h"
+#include "qmlib/screen/screen.h"
 
 namespace qm {
 

@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "frame/frame.h"
-#include "frame/record_format.h"
+#include "records/record_format.h"
 
 namespace qm {
 

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "frame/mbf.h"
-#include "qmlib/keys.h"
-#include "qmlib/mem_file_env.h"
-#include "qmlib/scripted_terminal.h"
+#include "records/mbf.h"
+#include "qmlib/screen/keys.h"
+#include "qmlib/os/mem_file_env.h"
+#include "qmlib/screen/scripted_terminal.h"
 
 namespace qm {
 namespace {

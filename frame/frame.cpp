@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "frame/number_text.h"
+#include "records/number_text.h"
 
 namespace qm {
 

@@ -18,11 +18,11 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/error_trap.h"
-#include "frame/record_file.h"
-#include "qmlib/dos_names.h"
-#include "qmlib/library.h"
-#include "qmlib/report_output.h"
+#include "records/error_trap.h"
+#include "records/record_file.h"
+#include "qmlib/os/dos_names.h"
+#include "qmlib/services/library.h"
+#include "qmlib/services/report_output.h"
 
 namespace qm {
 
@@ -218,6 +218,11 @@ class Frame {
 
 // Start-up, the menu loop and leaving: the whole life of a program.
 // Returns the process exit code.
-int RunProgram(const ProgramDefinition& program);
+// Opens the terminal a program runs on (`OpenTerminal` of the curses
+// terminal for the real programs); passed in so that the frame, and every
+// test that links it, does not depend on ncurses.
+using TerminalOpener = std::unique_ptr<Terminal> (*)(const TerminalState& state);
+
+int RunProgram(const ProgramDefinition& program, TerminalOpener openTerminal);
 
 }  // namespace qm

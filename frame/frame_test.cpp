@@ -5,10 +5,10 @@
 
 #include <cstdlib>
 
-#include "qmlib/fault_file_env.h"
-#include "qmlib/keys.h"
-#include "qmlib/mem_file_env.h"
-#include "qmlib/scripted_terminal.h"
+#include "qmlib/os/fault_file_env.h"
+#include "qmlib/screen/keys.h"
+#include "qmlib/os/mem_file_env.h"
+#include "qmlib/screen/scripted_terminal.h"
 
 namespace qm {
 namespace {

@@ -5,7 +5,8 @@
 
 #include "frame/client_selection.h"
 #include "frame/frame.h"
-#include "frame/number_text.h"
+#include "records/number_text.h"
+#include "qmlib/curses/open_terminal.h"
 
 namespace {
 
@@ -115,5 +116,5 @@ int main() {
       {"Change Client/System Date", ChooseClient},
       {"Return to Program Menu", nullptr},
   };
-  return qm::RunProgram(program);
+  return qm::RunProgram(program, qm::OpenTerminal);
 }

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "frame/frame.h"
-#include "qmlib/keys.h"
-#include "qmlib/mem_file_env.h"
-#include "qmlib/scripted_terminal.h"
-#include "qmlib/test_dir.h"
+#include "qmlib/screen/keys.h"
+#include "qmlib/os/mem_file_env.h"
+#include "qmlib/screen/scripted_terminal.h"
+#include "qmlib/os/test_dir.h"
 
 namespace qm {
 

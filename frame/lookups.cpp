@@ -1,8 +1,8 @@
 #include "frame/lookups.h"
 
-#include "frame/number_text.h"
-#include "frame/picture.h"
-#include "ledger/payroll_files.h"
+#include "records/number_text.h"
+#include "records/picture.h"
+#include "formats/payroll_files.h"
 
 namespace qm {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "frame/frame.h"
-#include "ledger/ledger_file.h"
+#include "formats/ledger_file.h"
 
 namespace qm {
 

@@ -5,8 +5,8 @@
 
 #include "frame/client_selection.h"
 #include "frame/frame.h"
-#include "frame/number_text.h"
-#include "qmlib/program_runner.h"
+#include "records/number_text.h"
+#include "qmlib/services/program_runner.h"
 
 namespace qm {
 namespace {
@@ -163,7 +163,7 @@ void Frame::AbortProgram() {
   throw ProgramExit{0};
 }
 
-int RunProgram(const ProgramDefinition& definition) {
+int RunProgram(const ProgramDefinition& definition, TerminalOpener openTerminal) {
   FileEnv& env = PosixEnv();
   std::string why;
   std::optional<Session> session = Session::FromEnvironment(env, &why);
@@ -173,7 +173,7 @@ int RunProgram(const ProgramDefinition& definition) {
     return kExitNoLibrary;
   }
   DriveMap drives(env, InstallationHome());
-  std::unique_ptr<Terminal> terminal = OpenTerminal(TerminalState{session->keyPosition, session->screenNumber});
+  std::unique_ptr<Terminal> terminal = openTerminal(TerminalState{session->keyPosition, session->screenNumber});
   Library lib(*session, env, *terminal);
   // When the key script runs out the terminal ends the program itself.
   terminal->SetExitHook([&lib] { lib.SaveSession(); });

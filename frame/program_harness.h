@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "qmlib/test_dir.h"
+#include "qmlib/os/test_dir.h"
 
 namespace qm {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/record_file.h"
-#include "ledger/client_control.h"
-#include "ledger/ledger_file.h"
-#include "qmlib/mem_file_env.h"
-#include "qmlib/run_time_error.h"
+#include "records/record_file.h"
+#include "formats/client_control.h"
+#include "formats/ledger_file.h"
+#include "qmlib/os/mem_file_env.h"
+#include "qmlib/os/run_time_error.h"
 #include "tools/dump.h"
 
 namespace {

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "frame/frame.h"
-#include "qmlib/program_runner.h"
+#include "qmlib/services/program_runner.h"
+#include "qmlib/curses/open_terminal.h"
 
 namespace {
 
@@ -71,5 +72,5 @@ int main() {
     }
     menu.options.push_back({"Leave the Quillmark system", SignOff});
   };
-  return qm::RunProgram(menu);
+  return qm::RunProgram(menu, qm::OpenTerminal);
 }

@@ -35,14 +35,14 @@
 #include <string>
 #include <string_view>
 
-#include "qmlib/dos_names.h"
-#include "qmlib/file_env.h"
-#include "qmlib/program_runner.h"
-#include "qmlib/run_time_error.h"
-#include "qmlib/items.h"
-#include "qmlib/session.h"
-#include "qmlib/system_date.h"
-#include "setup/config_file.h"
+#include "qmlib/os/dos_names.h"
+#include "qmlib/os/file_env.h"
+#include "qmlib/services/program_runner.h"
+#include "qmlib/os/run_time_error.h"
+#include "qmlib/services/items.h"
+#include "qmlib/services/session.h"
+#include "qmlib/os/system_date.h"
+#include "formats/config_file.h"
 
 namespace qm {
 namespace {

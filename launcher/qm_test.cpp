@@ -11,9 +11,9 @@
 #include <map>
 #include <sstream>
 
-#include "qmlib/session.h"
-#include "qmlib/test_dir.h"
-#include "setup/config_file.h"
+#include "qmlib/services/session.h"
+#include "qmlib/os/test_dir.h"
+#include "formats/config_file.h"
 
 extern char** environ;
 

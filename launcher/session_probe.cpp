@@ -9,8 +9,8 @@
 #include <iostream>
 #include <string>
 
-#include "qmlib/file_env.h"
-#include "qmlib/session.h"
+#include "qmlib/os/file_env.h"
+#include "qmlib/services/session.h"
 
 int main() {
   std::string why;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 
-#include "qmlib/cp437.h"
-#include "qmlib/session.h"
+#include "qmlib/os/cp437.h"
+#include "qmlib/services/session.h"
 
 namespace qm {
 namespace {

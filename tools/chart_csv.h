@@ -37,8 +37,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ledger/ledger_file.h"
-#include "qmlib/file_env.h"
+#include "formats/ledger_file.h"
+#include "qmlib/os/file_env.h"
 
 namespace qm {
 

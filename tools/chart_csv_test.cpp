@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "ledger/ledger_test_util.h"
-#include "qmlib/test_dir.h"
+#include "formats/ledger_test_util.h"
+#include "qmlib/os/test_dir.h"
 
 namespace qm {
 namespace {

@@ -4,15 +4,15 @@
 
 #include <cmath>
 
-#include "batch/batch_file.h"
-#include "chartlist/fs_line_file.h"
-#include "frame/number_text.h"
-#include "ledger/payroll_files.h"
-#include "ledger/start_ledger.h"
-#include "qmlib/dos_names.h"
-#include "qmlib/session.h"
-#include "qmlib/system_date.h"
-#include "setup/config_file.h"
+#include "formats/batch_file.h"
+#include "formats/fs_line_file.h"
+#include "records/number_text.h"
+#include "formats/payroll_files.h"
+#include "clients/start_ledger.h"
+#include "qmlib/os/dos_names.h"
+#include "qmlib/services/session.h"
+#include "qmlib/os/system_date.h"
+#include "formats/config_file.h"
 
 namespace qm {
 namespace {

@@ -28,15 +28,15 @@
 // earnings taking the difference.
 #pragma once
 
-#include "qmlib/system_date.h"
+#include "qmlib/os/system_date.h"
 
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "ledger/client_control.h"
-#include "qmlib/file_env.h"
+#include "formats/client_control.h"
+#include "qmlib/os/file_env.h"
 #include "tools/chart_csv.h"
 
 namespace qm {

@@ -1,6 +1,6 @@
 #include "tools/demo_installation.h"
 
-#include "ledger/start_ledger.h"
+#include "clients/start_ledger.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <map>
 
-#include "chartlist/fs_line_file.h"
-#include "ledger/start_ledger.h"
-#include "ledger/payroll_files.h"
-#include "qmlib/mem_file_env.h"
-#include "qmlib/test_dir.h"
-#include "setup/config_file.h"
+#include "formats/fs_line_file.h"
+#include "clients/start_ledger.h"
+#include "formats/payroll_files.h"
+#include "qmlib/os/mem_file_env.h"
+#include "qmlib/os/test_dir.h"
+#include "formats/config_file.h"
 
 namespace qm {
 namespace {

@@ -4,12 +4,12 @@
 #include <charconv>
 #include <cstring>
 
-#include "batch/batch_file.h"
-#include "chartlist/fs_line_file.h"
-#include "ledger/client_control.h"
-#include "ledger/ledger_file.h"
-#include "ledger/payroll_files.h"
-#include "qmlib/cp437.h"
+#include "formats/batch_file.h"
+#include "formats/fs_line_file.h"
+#include "formats/client_control.h"
+#include "formats/ledger_file.h"
+#include "formats/payroll_files.h"
+#include "qmlib/os/cp437.h"
 
 namespace qm {
 namespace {

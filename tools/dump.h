@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "frame/record_file.h"
-#include "frame/record_format.h"
+#include "records/record_file.h"
+#include "records/record_format.h"
 
 namespace qm {
 

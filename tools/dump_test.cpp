@@ -4,11 +4,11 @@
 
 #include <sstream>
 
-#include "batch/batch_file.h"
-#include "chartlist/fs_line_file.h"
-#include "ledger/client_control.h"
-#include "ledger/ledger_test_util.h"
-#include "ledger/payroll_files.h"
+#include "formats/batch_file.h"
+#include "formats/fs_line_file.h"
+#include "formats/client_control.h"
+#include "formats/ledger_test_util.h"
+#include "formats/payroll_files.h"
 
 namespace qm {
 namespace {

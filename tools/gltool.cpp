@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "frame/record_file.h"
-#include "qmlib/dos_names.h"
-#include "qmlib/run_time_error.h"
-#include "qmlib/session.h"
+#include "records/record_file.h"
+#include "qmlib/os/dos_names.h"
+#include "qmlib/os/run_time_error.h"
+#include "qmlib/services/session.h"
 #include "tools/chart_csv.h"
 #include "tools/demo_installation.h"
-#include "batch/journal_file.h"
+#include "formats/journal_file.h"
 #include "tools/dump.h"
 #include "tools/journal_export.h"
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "batch/journal_file.h"
-#include "frame/mbf.h"
-#include "frame/number_text.h"
-#include "qmlib/cp437.h"
+#include "formats/journal_file.h"
+#include "records/mbf.h"
+#include "records/number_text.h"
+#include "qmlib/os/cp437.h"
 
 namespace qm {
 namespace {

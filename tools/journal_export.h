@@ -11,7 +11,7 @@
 
 #include <ostream>
 
-#include "frame/record_file.h"
+#include "records/record_file.h"
 
 namespace qm {
 

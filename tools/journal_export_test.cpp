@@ -10,11 +10,11 @@
 #include <map>
 #include <sstream>
 
-#include "batch/journal_file.h"
+#include "formats/journal_file.h"
 #include "batch/posting.h"
 #include "batch/posting_test_fixture.h"
 #include "frame/program_harness.h"
-#include "qmlib/test_dir.h"
+#include "qmlib/os/test_dir.h"
 
 namespace qm {
 namespace {

@@ -1,0 +1,296 @@
+// Adding, changing and deleting clients.
+//
+// Every operation starts at the designation prompt and comes back to it
+// when one client is done; an empty reply ends the operation and shows the
+// list of operations again.  New clients are inserted in designation order
+// (the first one also as the placeholder record 1); deleted clients leave a
+// slot marked with two bytes 255 at the end of the file, which never
+// shrinks.
+#include "clients/client_maintenance.h"
+
+#include <cmath>
+#include <string>
+
+#include "frame/client_selection.h"
+#include "frame/forms.h"
+#include "frame/ask_choice.h"
+#include "formats/client_control.h"
+#include "clients/client_form.h"
+#include "clients/client_ledgers.h"
+
+namespace qm {
+namespace {
+
+constexpr int kControlFile = 7;
+constexpr int kLedgerFile = 2;
+constexpr int kAdd = 1;
+constexpr int kChange = 2;
+constexpr int kDelete = 3;
+constexpr int kFirstEditableField = 2;  // field 1, the designation, is the key
+constexpr int kWorkAreaRow = 2;         // below the title
+constexpr int kValidationRow = 22;
+constexpr int kSkipHintRow = 23;
+// Deleting needs more than the placeholder and two clients.
+constexpr int kFewestRecordsToDelete = 4;
+// A ledger of the header and one account may go with its client.
+constexpr int kMostLedgerRecordsToDelete = 2;
+
+const char* const kOperationTitles[] = {"", "Add Clients to Control File", "Change Clients", "Delete Clients"};
+
+// The register open as file 7 and the client record on the form.  Not
+// copyable: the form points into `client`.
+struct Register {
+  explicit Register(Frame& frame)
+      : f(frame),
+        control(frame.files, kControlFile),
+        client(ClientRecord::Blank()),
+        form(frame, ClientFormTable(), client_fields::kClientFields, client.bytes.data()) {
+    form.Hooks[kAcceptEverything] = [](Frame&, Form&, int) { return false; };
+  }
+  Register(const Register&) = delete;
+  Register& operator=(const Register&) = delete;
+
+  Frame& f;
+  ClientControlFile control;
+  ClientRecord client;
+  Form form;
+};
+
+// Lets ESC end a reply without leaving for the menu while it lives.
+class EscapeStaysHere {
+ public:
+  explicit EscapeStaysHere(Frame& f) : f_(f), saved_(f.NoAbandon) { f_.NoAbandon = 1; }
+  ~EscapeStaysHere() { f_.NoAbandon = saved_; }
+  EscapeStaysHere(const EscapeStaysHere&) = delete;
+  EscapeStaysHere& operator=(const EscapeStaysHere&) = delete;
+
+ private:
+  Frame& f_;
+  int saved_;
+};
+
+// Two characters from "00" to "ZZ" in byte order: small letters sort above
+// "ZZ" and are refused.
+bool InRegisterRange(const std::string& d) { return d.size() == 2 && d >= "00" && d <= "ZZ"; }
+
+void ClearWorkArea(Frame& f) {
+  f.LibRow = kWorkAreaRow;
+  f.LibColumn = 0;
+  f.Locate();
+  f.ClearToEndOfScreen();
+}
+
+void StartOperation(Frame& f, int operation) {
+  f.ClearScreen();
+  f.ChoiceQuestion = kOperationTitles[operation];
+  f.ShowTitle();
+  f.ScrollTop = kWorkAreaRow;
+  f.SetScrollTop();
+}
+
+// The designation prompt: "" when the user typed nothing (or, where
+// `escapeEnds`, pressed ESC).  Refuses replies that are not two characters
+// from "00" to "ZZ", and those no file name can hold.
+std::string AskDesignation(Frame& f, bool escapeEnds) {
+  for (;;) {
+    f.NextLine();
+    f.NextLine();
+    f.Print("What is the Client file designation ? ");
+    if (escapeEnds) {
+      EscapeStaysHere guard(f);
+      f.InputLine();
+      if (f.LibKey == key_codes::kEscape) return "";
+    } else {
+      f.InputLine();
+    }
+    const std::string d = f.LibText;
+    if (d.empty()) return "";
+    if (!InRegisterRange(d)) {
+      f.LibText = "> Requires 2 uppercase characters <";
+      f.AskInWindow();
+    } else if (!IsValidDesignation(d)) {
+      f.InvalidEntry(0);
+    } else {
+      return d;
+    }
+  }
+}
+
+// A designation that is on file, asked until one is: its record number, or
+// 0 when the user typed nothing.
+int AskClientOnFile(Register& r) {
+  for (;;) {
+    const std::string d = AskDesignation(r.f, false);
+    if (d.empty()) return 0;
+    const SearchResult at = r.control.FindClient(d);
+    if (at.found) return at.record;
+    r.f.LibText = "No Matches found.";
+    r.f.AskInWindow();
+  }
+}
+
+void ShowForm(Register& r) {
+  ClearWorkArea(r.f);
+  r.form.RunForm(form_mode::kShow);
+}
+
+// The validation prompt: true when the user accepts the form, false when
+// F1 abandons it.  A field number from 2 to 19 edits that field first.
+bool Validate(Register& r) {
+  Frame& f = r.f;
+  for (;;) {
+    f.LibRow = kValidationRow;
+    f.LibColumn = 0;
+    f.Locate();
+    f.ClearToEndOfScreen();
+    f.Print("*** Press ENTER to VALIDATE the above (Enter the # to CHANGE a field) : ");
+    f.InputLine();
+    if (f.LibText.empty()) return true;
+    if (f.LibText == "@") return false;
+    const double n = f.InputValue;
+    if (n >= kFirstEditableField && n <= kClientFormFields && n == std::floor(n))
+      r.form.EnterField(static_cast<int>(n));
+  }
+}
+
+// --- add ------------------------------------------------------------------------
+
+void ShowAlreadySetUp(Register& r, int record) {
+  const ClientRecord existing = r.control.ReadClient(record);
+  r.f.NextLine();
+  r.f.Print("This Client is already set up as : " + existing.Get(client_fields::kClientName));
+  r.f.InvalidEntry(0);
+}
+
+// A designation not on file yet and where it goes; nothing when the user
+// typed nothing or pressed ESC.
+bool AskNewDesignation(Register& r, std::string* d, SearchResult* at) {
+  for (;;) {
+    *d = AskDesignation(r.f, true);
+    if (d->empty()) return false;
+    *at = r.control.FindClient(*d);
+    if (!at->found) return true;
+    ShowAlreadySetUp(r, at->record);
+  }
+}
+
+// Fills the form of a new client: every field but the designation in turn,
+// F2 skipping to the validation.
+void EnterNewClient(Register& r, const std::string& d) {
+  r.client = ClientRecord::Blank();
+  r.client.SetDesignation(d);
+  ShowForm(r);
+  r.f.LibRow = kSkipHintRow;
+  r.f.LibText = "Press F2 to skip to validation :";
+  r.f.PrintCentredOnClearLine();
+  r.form.RunForm(form_mode::kEnter, kFirstEditableField);
+}
+
+void AddClients(Register& r) {
+  StartOperation(r.f, kAdd);
+  for (;;) {
+    std::string d;
+    SearchResult at{};
+    if (!AskNewDesignation(r, &d, &at)) return;
+    EnterNewClient(r, d);
+    if (Validate(r)) r.control.InsertClient(r.client, at.record);
+    StartOperation(r.f, kAdd);
+  }
+}
+
+// --- change -----------------------------------------------------------------
+
+// Warns when the client has no ledger for the period; false when the user
+// answers F1 to leave the client alone.
+bool AcceptWithoutLedger(Register& r) {
+  const std::string name = PeriodLedgerName(r.f, r.client.Designation());
+  if (LedgerRecordCount(r.f, kLedgerFile, name) >= 2) return true;
+  r.f.LibText = "{Note}This Client has no G/L file ...";
+  r.f.AskInWindow();
+  return r.f.LibText != "@";
+}
+
+// One client changed under its record lock, or left as it was.
+void ChangeClient(Register& r, int record) {
+  RecordFiles& files = r.f.files;
+  files.ReadRecord(kControlFile, record);
+  files.LockRecord(kControlFile, record);
+  r.client = ClientRecord::From(files.Buffer(kControlFile));
+  if (AcceptWithoutLedger(r)) {
+    ShowForm(r);
+    if (Validate(r)) {
+      r.client.To(files.Buffer(kControlFile));
+      files.WriteRecord(kControlFile, record);
+    }
+  }
+  files.UnlockRecord(kControlFile);
+}
+
+void ChangeClients(Register& r) {
+  StartOperation(r.f, kChange);
+  for (;;) {
+    const int record = AskClientOnFile(r);
+    if (record == 0) return;
+    ChangeClient(r, record);
+    StartOperation(r.f, kChange);
+  }
+}
+
+// --- delete -----------------------------------------------------------------
+
+bool ConfirmDelete(Register& r) {
+  ShowForm(r);
+  r.f.LibRow = kValidationRow;
+  r.f.LibColumn = 5;
+  r.f.Locate();
+  r.f.Print("*** Do you want to DELETE this Client ? ");
+  r.f.AskYesNo();
+  return r.f.LibText == "Y";
+}
+
+void DeleteClients(Register& r) {
+  StartOperation(r.f, kDelete);
+  for (;;) {
+    if (r.f.files.RecordCount(kControlFile) < kFewestRecordsToDelete) return;
+    const int record = AskClientOnFile(r);
+    if (record == 0) return;
+    r.client = r.control.ReadClient(record);
+    const std::string ledger = PeriodLedgerName(r.f, r.client.Designation());
+    if (LedgerRecordCount(r.f, kLedgerFile, ledger) > kMostLedgerRecordsToDelete) {
+      r.f.InvalidEntry(0);
+      continue;
+    }
+    if (ConfirmDelete(r)) r.control.DeleteClient(record);
+    StartOperation(r.f, kDelete);
+  }
+}
+
+// --- the loop -------------------------------------------------------------------
+
+int ChooseOperation(Frame& f) {
+  f.ClearScreen();
+  return ChooseFrom(f, "What do you want to do", {"Add Clients to Control File", "Change Clients", "Delete Clients"});
+}
+
+}  // namespace
+
+void MaintainClients(Frame& f) {
+  f.CurrentFile = kClientControlName;
+  f.files.OpenDataFile(kControlFile, kClientRecordLength, f.DataPath[0], kClientControlName, 7);
+  Register r(f);
+  for (;;) {
+    int operation = ChooseOperation(f);
+    if (operation == 0) return;
+    if (operation != kAdd && f.files.RecordCount(kControlFile) == 0) {
+      f.LibText = "Cannot Change/Delete since no file exists.";
+      f.AskInWindow();
+      operation = kAdd;
+    }
+    f.files.LockDataFile(kControlFile, operation == kChange ? 3 : 7);
+    if (operation == kAdd) AddClients(r);
+    if (operation == kChange) ChangeClients(r);
+    if (operation == kDelete) DeleteClients(r);
+  }
+}
+
+}  // namespace qm

@@ -1,0 +1,88 @@
+#include "formats/journal_file.h"
+
+#include <cstring>
+
+#include "records/mbf.h"
+
+namespace qm {
+
+namespace jf = journal_fields;
+
+JournalEntry::JournalEntry(int source, std::string_view text24, std::string_view dateMMDDYY) {
+  bytes_.assign(kEntryHeaderLength, ' ');
+  bytes_[0] = 0;
+  bytes_[1] = static_cast<char>(source);
+  bytes_.replace(2, 24, PadText(text24, 24));
+  bytes_.replace(26, 6, PadText(dateMMDDYY, 6));
+}
+
+std::string JournalEntry::HeaderText(int source, double reference, std::string_view description) {
+  if (source == 1 || source == 3) {
+    std::string text(4, '\0');
+    EncodeMbfSingle(reference, reinterpret_cast<uint8_t*>(text.data()));
+    return text + PadText(description, 20);
+  }
+  return PadText(description, 24);
+}
+
+std::string JournalEntry::CompactDate(std::string_view date) {
+  if (date.size() < 8) return PadText(date, 6);
+  return std::string(date.substr(0, 2)) + std::string(date.substr(3, 2)) + std::string(date.substr(6, 2));
+}
+
+void JournalEntry::AddPair(std::string_view account, double amount) {
+  uint8_t money[8];
+  EncodeMbfDouble(amount, money);
+  bytes_ += PadText(account, 10);
+  bytes_.append(reinterpret_cast<const char*>(money), 8);
+  bytes_[0] = static_cast<char>(bytes_[0] + 1);
+}
+
+void AppendJournalEntry(RecordFiles& files, int f, std::string_view entry) {
+  files.LockDataFile(f, 5);
+  int r = files.RecordCount(f);
+  uint8_t* buffer = files.Buffer(f);
+  if (r == 0) {
+    r = 1;
+    std::memset(buffer, ' ', kJournalRecordLength);
+    PutInt16(buffer + jf::kBytesUsed.offset, kJournalHeaderBytes);
+    PutInt16(buffer + jf::kEntryCount.offset, 0);
+    files.WriteRecord(f, r);
+  }
+  files.ReadRecord(f, r);
+  buffer = files.Buffer(f);
+  const int used = GetInt16(buffer + jf::kBytesUsed.offset);
+  const int length = static_cast<int>(entry.size());
+  // A damaged count (below the header or past the record) starts a new
+  // record rather than writing outside this one.
+  if (used < kJournalHeaderBytes || used + length > kJournalUsable) {
+    ++r;
+    std::memset(buffer, ' ', kJournalRecordLength);
+    PutInt16(buffer + jf::kBytesUsed.offset, length + kJournalHeaderBytes);
+    PutInt16(buffer + jf::kEntryCount.offset, 1);
+    std::memcpy(buffer + kJournalHeaderBytes, entry.data(), entry.size());
+  } else {
+    std::memcpy(buffer + used, entry.data(), entry.size());
+    PutInt16(buffer + jf::kBytesUsed.offset, used + length);
+    PutInt16(buffer + jf::kEntryCount.offset, GetInt16(buffer + jf::kEntryCount.offset) + 1);
+  }
+  files.WriteRecord(f, r);
+  files.LockDataFile(f, 1);
+}
+
+std::vector<std::string> EntriesOf(const uint8_t* record) {
+  std::vector<std::string> entries;
+  const int used = GetInt16(record + jf::kBytesUsed.offset);
+  int at = kJournalHeaderBytes;
+  const int count = GetInt16(record + jf::kEntryCount.offset);
+  for (int k = 0; k < count && at < used && at < kJournalUsable; ++k) {
+    const int pairs = record[at];
+    const int length = kEntryHeaderLength + kEntryPairLength * pairs;
+    if (pairs < 1 || at + length > kJournalUsable) break;
+    entries.emplace_back(reinterpret_cast<const char*>(record + at), static_cast<size_t>(length));
+    at += length;
+  }
+  return entries;
+}
+
+}  // namespace qm

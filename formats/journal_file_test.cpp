@@ -1,0 +1,76 @@
+#include "formats/journal_file.h"
+
+#include <gtest/gtest.h>
+
+#include "qmlib/os/mem_file_env.h"
+
+namespace qm {
+namespace {
+
+class JournalTest : public ::testing::Test {
+ protected:
+  JournalTest() : drives_(env_, "/h"), files_(drives_, 1) {
+    env_.MakeDirectories("/h/C/D");
+    files_.OpenDataFile(kJournalFile, kJournalRecordLength, "C:\\D\\", "CAB0387.GL2", 1);
+  }
+  std::vector<uint8_t> Record(int r) {
+    const auto bytes = env_.Contents("/h/C/D/CAB0387.GL2");
+    return std::vector<uint8_t>(bytes.begin() + (r - 1) * 256, bytes.begin() + r * 256);
+  }
+  static JournalEntry Entry(int pairs) {
+    JournalEntry e(kSourceJournalForTest, JournalEntry::HeaderText(5, 0, "Rent for March"),
+                   JournalEntry::CompactDate("03/15/87"));
+    for (int k = 0; k < pairs; ++k) e.AddPair(std::to_string(1000 + k), k % 2 ? -12.5 : 12.5);
+    return e;
+  }
+  static constexpr int kSourceJournalForTest = 5;
+  MemFileEnv env_;
+  DriveMap drives_;
+  RecordFiles files_;
+};
+
+TEST_F(JournalTest, TheEntryLayout) {
+  JournalEntry e(1, JournalEntry::HeaderText(1, 1001, "12/Acme Paper Supply Co"), JournalEntry::CompactDate("03/15/87"));
+  e.AddPair("2000", -40.25);
+  const std::string& b = e.Bytes();
+  ASSERT_EQ(b.size(), 54u);
+  EXPECT_EQ(b[0], 1);
+  EXPECT_EQ(b[1], 1);
+  EXPECT_EQ(DecodeMbfSingle(reinterpret_cast<const uint8_t*>(b.data()) + 2), 1001.0);
+  EXPECT_EQ(b.substr(6, 20), "12/Acme Paper Supply");
+  EXPECT_EQ(b.substr(26, 6), "031587");
+  EXPECT_EQ(b.substr(32, 4), "    ");
+  EXPECT_EQ(b.substr(36, 10), "2000      ");
+  EXPECT_EQ(DecodeMbfDouble(reinterpret_cast<const uint8_t*>(b.data()) + 46), -40.25);
+  EXPECT_EQ(Entry(11).Length(), 234);
+}
+
+TEST_F(JournalTest, EntriesArePackedAndNeverSpanTwoRecords) {
+  for (int k = 0; k < 5; ++k) AppendJournalEntry(files_, kJournalFile, Entry(1).Bytes());
+  EXPECT_EQ(files_.RecordCount(kJournalFile), 2);
+  EXPECT_EQ(GetInt16(Record(1).data()), 220);
+  EXPECT_EQ(GetInt16(Record(1).data() + 2), 4);
+  EXPECT_EQ(GetInt16(Record(2).data()), 58);
+  EXPECT_EQ(GetInt16(Record(2).data() + 2), 1);
+  EXPECT_EQ(EntriesOf(Record(1).data()).size(), 4u);
+  EXPECT_EQ(Record(1)[220], ' ');
+  // An entry of eleven pairs needs a fresh record after 58 bytes in use...
+  AppendJournalEntry(files_, kJournalFile, Entry(11).Bytes());
+  EXPECT_EQ(files_.RecordCount(kJournalFile), 3);
+  EXPECT_EQ(GetInt16(Record(3).data()), 238);
+  // ...and the lock went back to mode 1 after each append.
+  EXPECT_EQ(files_.LockMode(kJournalFile), 1);
+}
+
+TEST_F(JournalTest, ADamagedCountStartsANewRecord) {
+  std::vector<uint8_t> record(256, ' ');
+  PutInt16(record.data(), 300);
+  env_.SetContents("/h/C/D/CAB0387.GL2", record);
+  files_.OpenDataFile(kJournalFile, kJournalRecordLength, "C:\\D\\", "CAB0387.GL2", 1);
+  AppendJournalEntry(files_, kJournalFile, Entry(1).Bytes());
+  EXPECT_EQ(Record(1), record);
+  EXPECT_EQ(GetInt16(Record(2).data()), 58);
+}
+
+}  // namespace
+}  // namespace qm

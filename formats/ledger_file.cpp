@@ -1,0 +1,142 @@
+#include "formats/ledger_file.h"
+
+#include <cstring>
+
+#include "records/number_text.h"
+
+namespace qm {
+
+namespace lf = ledger_fields;
+
+namespace {
+
+// Numbers kept as text read by decimal conversion: blank is 0.  Values too
+// large for an int (only damaged files hold them) read as 0 too.
+int TextNumber(const uint8_t* record, const Field& field) {
+  const double v = Val(GetField(record, field));
+  return (v > -32768.0 && v < 32768.0) ? static_cast<int>(v) : 0;
+}
+
+}  // namespace
+
+std::string_view NewMonthMethodText(int method) {
+  switch (method) {
+    case 1: return "Zero period balances";
+    case 2: return "Zero period & auto year-end closing";
+    case 3: return "Zero period & balances copied forward";
+    case 4: return "Zero period, auto year-end closing & balances copied forward";
+    default: return "Not set up";
+  }
+}
+
+AccountRecord AccountRecord::From(const uint8_t* record) {
+  AccountRecord a;
+  std::memcpy(a.bytes.data(), record, a.bytes.size());
+  return a;
+}
+
+void AccountRecord::To(uint8_t* record) const { std::memcpy(record, bytes.data(), bytes.size()); }
+
+AccountRecord AccountRecord::EmptySlot() {
+  AccountRecord a;
+  std::memset(a.bytes.data() + lf::kAccountNumber.offset, 255, lf::kAccountNumber.width);
+  return a;
+}
+
+int AccountRecord::FsLine() const { return TextNumber(bytes.data(), lf::kFsLine); }
+
+void AccountRecord::Post(double amount, std::string_view date) {
+  AccountRecord changed = *this;
+  changed.SetPeriodActivity(PeriodActivity() + amount);
+  changed.SetBalance(Balance() + amount);
+  changed.SetUnclosedBalance(UnclosedBalance() + amount);
+  changed.SetLastEntryDate(date);
+  *this = changed;
+}
+
+LedgerHeader LedgerHeader::From(const uint8_t* record) {
+  LedgerHeader h;
+  std::memcpy(h.bytes.data(), record, h.bytes.size());
+  return h;
+}
+
+void LedgerHeader::To(uint8_t* record) const { std::memcpy(record, bytes.data(), bytes.size()); }
+
+std::string LedgerHeader::CompanyName() const {
+  std::string name = CompanyNameField();
+  const size_t star = name.find('*');
+  if (star != std::string::npos) name.resize(star);
+  return name;
+}
+
+void LedgerHeader::SetCompanyName(std::string_view name) {
+  std::string stored(name);
+  stored += '*';
+  PutField(bytes.data(), lf::kCompanyName, stored);
+}
+
+int LedgerHeader::NewMonthMethod() const { return TextNumber(bytes.data(), lf::kNewMonthMethod); }
+
+void LedgerHeader::SetNewMonthMethod(int method) {
+  PutField(bytes.data(), lf::kNewMonthMethod, method == 0 ? std::string("  ") : " " + std::to_string(method));
+}
+
+int LedgerHeader::FiscalYearEndMonth() const {
+  const int month = RawFiscalYearEndMonth();
+  return month >= 1 && month <= 12 ? month : 12;
+}
+
+int LedgerHeader::FirstIncomeStatementLine() const {
+  return TextNumber(bytes.data(), lf::kFirstIncomeStatementLine);
+}
+
+LedgerHeader LedgerFile::ReadHeader() {
+  files_.ReadRecord(f_, 1);
+  return LedgerHeader::From(files_.Buffer(f_));
+}
+
+void LedgerFile::WriteHeader(const LedgerHeader& header) {
+  files_.ReadRecord(f_, 1);
+  files_.LockRecord(f_, 1);
+  header.To(files_.Buffer(f_));
+  files_.WriteRecord(f_, 1);
+  files_.UnlockRecord(f_);
+}
+
+SearchResult LedgerFile::FindAccount(std::string_view key) {
+  char padded[kAccountNumberLength];
+  std::memset(padded, ' ', sizeof padded);
+  std::memcpy(padded, key.data(), key.size() < sizeof padded ? key.size() : sizeof padded);
+  const int n = files_.RecordCount(f_);
+  int low = 1;
+  int high = n + 1;
+  int mid = 0;
+  // "> 1" rather than "!= 1": a file without records (high = low) would
+  // otherwise never end the search.
+  while (high - low > 1) {
+    mid = (low + high) / 2;
+    files_.ReadRecord(f_, mid);
+    const int order = std::memcmp(padded, files_.Buffer(f_) + lf::kAccountNumber.offset, sizeof padded);
+    if (order > 0) {
+      low = mid;
+    } else if (order < 0) {
+      high = mid;
+    } else {
+      return {true, mid, mid};
+    }
+  }
+  return {false, high < 2 ? 2 : high, mid};
+}
+
+int LedgerFile::LastAccountRecord() {
+  int last = 1;
+  ForEachAccount([&](int r, const AccountRecord&) { last = r; });
+  return last;
+}
+
+AccountRecord LedgerFile::ReadAccount(int r) {
+  files_.ReadRecord(f_, r);
+  return AccountRecord::From(files_.Buffer(f_));
+}
+
+}  // namespace qm

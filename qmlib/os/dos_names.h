@@ -1,0 +1,58 @@
+// DOS file names on a Linux file system.
+//
+// Paths keep their DOS form everywhere the programs and the configuration
+// see them ("C:\QM\DATA\CAB0387.GL1").  A drive letter maps to a directory
+// through the text file QM_HOME/DRIVES, one "LETTER=DIRECTORY" a line; a
+// letter without a line maps to QM_HOME/LETTER.  Resolving a name walks its
+// components from the drive's directory, matching existing entries without
+// regard to case (files copied from a DOS disk may be in either case) and
+// keeping the name exactly as the program built it for anything new.  No
+// resolved name may leave its drive's directory: "..", empty drive parts and
+// links that point outside are refused with run-time error 64.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "qmlib/os/file_env.h"
+
+namespace qm {
+
+// The installation directory: QM_HOME, else $XDG_DATA_HOME/quillmark, else
+// ~/.local/share/quillmark.
+std::string InstallationHome();
+
+// True when `part` may stand in a DOS file name: printable, none of
+// the characters  " * + , / : ; < = > ? [ \ ] |  and not "." or "..".
+bool IsValidDosNamePart(std::string_view part);
+
+// DOS names compare without regard to case (ASCII letters).
+bool EqualNoCase(std::string_view a, std::string_view b);
+
+// "path" + "name" with exactly one backslash between them ("" path: name).
+std::string JoinDosPath(std::string_view path, std::string_view name);
+
+class DriveMap {
+ public:
+  // Reads home/DRIVES through env (a missing file maps every letter to
+  // home/LETTER).  Relative directories in DRIVES are taken from home.
+  DriveMap(FileEnv& env, std::string home);
+
+  const std::string& home() const { return home_; }
+  FileEnv& env() const { return env_; }
+  // The directory a drive letter (A-Z, either case) maps to.
+  std::string DriveDirectory(char letter) const;
+
+  // The host path of a DOS name.  A name without a drive letter is on
+  // drive C.  Throws RunTimeError(64) for a name that is not a valid DOS
+  // name or would leave its drive's directory.
+  std::string Resolve(std::string_view dosName) const;
+
+ private:
+  FileEnv& env_;
+  std::string home_;
+  std::array<std::string, 26> drives_;
+};
+
+}  // namespace qm

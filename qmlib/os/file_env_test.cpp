@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "qmlib/os/fault_file_env.h"
+#include "qmlib/os/mem_file_env.h"
+#include "qmlib/os/run_time_error.h"
+#include "qmlib/os/test_dir.h"
+
+namespace qm {
+namespace {
+
+std::vector<uint8_t> Bytes(const char* s) { return std::vector<uint8_t>(s, s + std::strlen(s)); }
+
+// The same contract from the real and the in-memory file system.
+void ExerciseFile(FileEnv& env, const std::string& dir) {
+  env.MakeDirectories(dir + "/sub");
+  const std::string path = dir + "/sub/F";
+  EXPECT_FALSE(env.Exists(path));
+  EXPECT_THROW(env.Open(path, OpenMode::kReadOnly), RunTimeError);
+  {
+    auto f = env.Open(path, OpenMode::kReadWriteCreate);
+    EXPECT_EQ(f->Size(), 0u);
+    const auto data = Bytes("hello");
+    f->WriteAt(3, data.data(), data.size());
+    EXPECT_EQ(f->Size(), 8u);
+    uint8_t buf[16] = {};
+    EXPECT_EQ(f->ReadAt(0, buf, sizeof buf), 8u);
+    EXPECT_EQ(buf[0], 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf) + 3, 5), "hello");
+    EXPECT_EQ(f->ReadAt(100, buf, 4), 0u);
+    f->Sync();
+    f->Truncate(4);
+    EXPECT_EQ(f->Size(), 4u);
+  }
+  EXPECT_TRUE(env.Exists(path));
+  const auto names = env.ListDirectory(dir + "/sub");
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0], "F");
+  env.Rename(path, dir + "/sub/G");
+  EXPECT_FALSE(env.Exists(path));
+  env.Remove(dir + "/sub/G");
+  EXPECT_FALSE(env.Exists(dir + "/sub/G"));
+  EXPECT_THROW(env.Remove(dir + "/sub/G"), RunTimeError);
+}
+
+TEST(FileEnv, PosixAndMemoryKeepTheSameContract) {
+  TestDir dir;
+  ExerciseFile(PosixEnv(), dir.path());
+  MemFileEnv mem;
+  ExerciseFile(mem, "/x");
+}
+
+TEST(FileEnv, CrashLosesOnlyUnsyncedWrites) {
+  MemFileEnv env;
+  env.MakeDirectories("/d");
+  auto f = env.Open("/d/F", OpenMode::kReadWriteCreate);
+  f->WriteAt(0, Bytes("AAAA").data(), 4);
+  f->Sync();
+  f->WriteAt(2, Bytes("BBBB").data(), 4);
+  env.Crash();
+  EXPECT_EQ(env.Contents("/d/F"), Bytes("AAAA"));
+}
+
+TEST(FileEnv, FaultAtTheNthOperation) {
+  MemFileEnv mem;
+  mem.MakeDirectories("/d");
+  FaultFileEnv env(mem);
+  auto f = env.Open("/d/F", OpenMode::kReadWriteCreate);
+  env.FailAt(2, kErrDiskFull);
+  f->WriteAt(0, Bytes("AB").data(), 2);
+  try {
+    f->WriteAt(2, Bytes("CD").data(), 2);
+    FAIL() << "the second write must fail";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.number(), kErrDiskFull);
+  }
+  EXPECT_EQ(mem.Contents("/d/F"), Bytes("AB"));
+
+  // A crash in the middle of a write tears it, and nothing runs after it.
+  env.CrashAt(4, 1);
+  f->Sync();
+  EXPECT_THROW(f->WriteAt(2, Bytes("XYZ").data(), 3), SimulatedCrash);
+  EXPECT_EQ(mem.Contents("/d/F"), Bytes("ABX"));
+  EXPECT_THROW(f->WriteAt(0, Bytes("Q").data(), 1), SimulatedCrash);
+  mem.Crash();
+  EXPECT_EQ(mem.Contents("/d/F"), Bytes("AB"));
+}
+
+}  // namespace
+}  // namespace qm

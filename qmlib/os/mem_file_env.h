@@ -1,0 +1,50 @@
+// An in-memory file system for fast tests, with crash simulation.
+//
+// Each file keeps its current bytes and a durable copy that only Sync()
+// brings up to date.  Crash() throws away everything written since the last
+// Sync() of each file, as a power cut would.  Directory operations (create,
+// delete, rename) are treated as durable at once, which is what a journaled
+// file system gives for a rename of a synced file.
+//
+// Locks are byte ranges held per File object, so two files opened on the
+// same path conflict exactly as two POSIX open file descriptions do.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "qmlib/os/file_env.h"
+
+namespace qm {
+
+class MemFileEnv final : public FileEnv {
+ public:
+  MemFileEnv();
+  ~MemFileEnv() override;
+
+  std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
+  bool Exists(const std::string& path) override;
+  bool IsDirectory(const std::string& path) override;
+  void Remove(const std::string& path) override;
+  void Rename(const std::string& from, const std::string& to) override;
+  void MakeDirectories(const std::string& path) override;
+  std::vector<std::string> ListDirectory(const std::string& path) override;
+  std::string Canonical(const std::string& path) override { return path; }
+
+  // Loses every write that was not synced.
+  void Crash();
+  // Direct access for fixtures and assertions.
+  void SetContents(const std::string& path, std::vector<uint8_t> bytes);
+  std::vector<uint8_t> Contents(const std::string& path) const;
+
+  struct Node;
+
+ private:
+  std::map<std::string, std::shared_ptr<Node>> files_;
+  std::set<std::string> dirs_;
+};
+
+}  // namespace qm

@@ -1,0 +1,142 @@
+// The library's windows, messages, choice lists and dates, in process with
+// a scripted terminal.
+#include "qmlib/services/library.h"
+
+#include <gtest/gtest.h>
+
+#include "qmlib/screen/keys.h"
+#include "qmlib/os/mem_file_env.h"
+#include "qmlib/screen/scripted_terminal.h"
+
+namespace qm {
+namespace {
+
+class LibraryTest : public ::testing::Test {
+ protected:
+  LibraryTest() : session_(Session::Create("/s/S1.SES")) { env_.MakeDirectories("/s"); }
+
+  // A library whose terminal will type `script`.
+  Library& With(const std::string& script) {
+    terminal_ = std::make_unique<ScriptedTerminal>(ParseKeyScript(script), TerminalState{}, "");
+    library_ = std::make_unique<Library>(session_, env_, *terminal_);
+    return *library_;
+  }
+
+  MemFileEnv env_;
+  Session session_;
+  std::unique_ptr<ScriptedTerminal> terminal_;
+  std::unique_ptr<Library> library_;
+};
+
+TEST_F(LibraryTest, RepliesAndTheirEndKeys) {
+  struct Case {
+    const char* keys;
+    const char* text;
+    int key;
+  } cases[] = {
+      {"abc<ENTER>", "abc", key_codes::kEnter},  {"ab<BS>c<ENTER>", "ac", key_codes::kEnter},
+      {"<F1>", "@", key_codes::kF1},             {"x<F2>", "*", key_codes::kF2},
+      {"x<ESC>", "", key_codes::kEscape},       {"<CTRL-C>", "\x03", key_codes::kCtrlC},
+      {"12<PGDN>", "12", key_codes::kPageDown}, {"<ENTER>", "", key_codes::kEnter},
+      {"abcdef<ENTER>", "abcd", key_codes::kEnter},  // a full field takes no more
+  };
+  for (const Case& c : cases) {
+    Library& lib = With(c.keys);
+    const Reply reply = lib.InputField(5, 10, 4);
+    EXPECT_EQ(reply.text, c.text) << c.keys;
+    EXPECT_EQ(reply.key, c.key) << c.keys;
+  }
+  Library& lib = With("abcdef<ENTER>");
+  lib.InputField(5, 10, 4);
+  EXPECT_EQ(lib.screen().RowText(5), "          abcd");
+  EXPECT_EQ(lib.bellsRung(), 2);
+}
+
+TEST_F(LibraryTest, WindowsDrawOverTheScreenAndRestoreIt) {
+  Library& lib = With("");
+  lib.Print("Underneath");
+  const std::string before = lib.screen().Dump();
+  lib.OpenWindow("Warning", 1);
+  lib.Print("Inside the window");
+  const std::string inside = lib.screen().Dump();
+  EXPECT_NE(inside.find("Warning"), std::string::npos);
+  EXPECT_NE(inside.find("\u2551 Inside the window"), std::string::npos);
+  EXPECT_NE(inside.find("\u2554\u2550"), std::string::npos);
+  // A long text wraps inside the window and never crosses its border.
+  lib.Print(std::string(200, 'x'));
+  for (int r = 0; r < Screen::kRows; ++r) {
+    const std::string row = lib.screen().RowText(r);
+    const size_t x = row.find('x');
+    if (x != std::string::npos) {
+      EXPECT_EQ(row.find("x\u2551"), std::string::npos) << row;
+    }
+  }
+  lib.CloseWindow();
+  EXPECT_EQ(lib.screen().Dump(), before);
+}
+
+TEST_F(LibraryTest, MessageCodesAndLineBreaks) {
+  Library& lib = With("yes<ENTER><ENTER>");
+  EXPECT_EQ(lib.FormatMessage("{12}one|two"), "one\rtwo\r");
+  EXPECT_EQ(lib.FormatMessage("    The balance is  ;"), "    The balance is  ");
+  EXPECT_EQ(lib.FormatMessage("{Note}{wait=1.5}x"), "x\r");
+  // AskInWindow always reads; ShowInWindow only after a prompt ending in ":".
+  EXPECT_EQ(lib.AskInWindow("{Note}This Client has no G/L file ...").text, "yes");
+  EXPECT_FALSE(lib.WindowOpen());
+  lib.OpenWindow("Warning", 1);
+  EXPECT_EQ(lib.ShowInWindow("The Chart of Accounts for this company,|    Acme").key, key_codes::kEnter);
+  EXPECT_EQ(terminal_->State().keyPosition, 4u);  // nothing read
+  lib.ShowInWindow("Press ENTER to continue ::");
+  EXPECT_EQ(terminal_->State().keyPosition, 5u);
+  // {wait=} shows the text without reading anything.
+  lib.CloseWindow();
+  EXPECT_EQ(lib.AskInWindow("{wait=1.5}... Loading").text, "");
+  EXPECT_EQ(terminal_->State().keyPosition, 5u);
+}
+
+TEST_F(LibraryTest, ChoiceListsByNumberArrowsOrNothing) {
+  const std::vector<std::string> choices = {"Standard Configuration", "Your Configuration Only"};
+  struct Case {
+    const char* keys;
+    int chosen;
+  } cases[] = {
+      {"2<ENTER>", 2}, {"<DOWN><ENTER>", 1}, {"<UP><ENTER>", 2}, {"<ENTER>", 0},
+      {"7<ENTER>1<ENTER>", 1}, {"<ESC>", -12}, {"<DOWN>2<ENTER>", 2},
+  };
+  for (const Case& c : cases) {
+    Library& lib = With(c.keys);
+    EXPECT_EQ(lib.AskChoice("WHICH CONFIGURATION DO YOU WANT TO CHANGE", choices), c.chosen) << c.keys;
+  }
+}
+
+TEST_F(LibraryTest, TheSystemDateIsCheckedAndChangesThePeriod) {
+  session_.SetItem(7, 0, "03/15/87", 0);
+  session_.SetItem(8, 0, "0387  KEPTKEPT", 0);
+  Library& lib = With("13/01/87<ENTER>02/29/87<ENTER>040188<ENTER><ENTER>");
+  EXPECT_TRUE(lib.ChangeSystemDate());
+  EXPECT_EQ(lib.ItemText(7), "04/01/88");
+  EXPECT_EQ(lib.ItemText(8), "0488  KEPTKEPT");
+  // By the next key wait the session file holds the new date.
+  lib.WaitKey();
+  std::string why;
+  const auto saved = Session::Load(env_, "/s/S1.SES", &why);
+  ASSERT_TRUE(saved) << why;
+  EXPECT_EQ(saved->ItemText(7), "04/01/88");
+
+  for (const auto& [date, valid] : std::vector<std::pair<const char*, bool>>{
+           {"02/29/88", true}, {"02/29/87", false}, {"12/31/99", true}, {"00/10/87", false}, {"04/31/87", false},
+           {"4/1/87", false}, {"04-01-87", false}, {"01/01/00", true}})
+    EXPECT_EQ(IsValidDate(date), valid) << date;
+}
+
+TEST_F(LibraryTest, ErrorDialogAnswers) {
+  for (const auto& [keys, answer] : std::vector<std::pair<const char*, int>>{
+           {"R", 1}, {"<ENTER>", 1}, {"s", 2}, {"A", 3}, {"<ESC>", 3}, {"x<F5>S", 2}}) {
+    Library& lib = With(keys);
+    EXPECT_EQ(lib.ErrorDialog(61, "Disk full", "C:\\QM\\DATA\\CAB0387.GL1", "writing record 2"), answer) << keys;
+    EXPECT_FALSE(lib.WindowOpen());
+  }
+}
+
+}  // namespace
+}  // namespace qm

@@ -1,0 +1,186 @@
+#include "records/picture.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+#include "records/number_text.h"
+
+namespace qm {
+
+namespace {
+
+// The numeric field of a picture: picture[begin, end).
+struct Field {
+  size_t begin = 0;
+  size_t end = 0;
+  bool dollar = false;        // "$$"
+  bool commas = false;        // a "," before the point
+  size_t int_positions = 0;   // "$$", "#" and "," before the point
+  bool point = false;
+  size_t decimals = 0;        // "#" after the point
+  bool sign_place = false;    // trailing "-"
+};
+
+bool FindField(std::string_view pic, Field& f) {
+  const size_t n = pic.size();
+  size_t i = 0;
+  for (; i < n; ++i) {
+    const char c = pic[i];
+    const char next = i + 1 < n ? pic[i + 1] : '\0';
+    if (c == '#' || (c == '$' && next == '$') || (c == '.' && next == '#')) break;
+  }
+  if (i == n) return false;
+  f.begin = i;
+  if (pic[i] == '$') {
+    f.dollar = true;
+    f.int_positions = 2;
+    i += 2;
+  }
+  for (; i < n && (pic[i] == '#' || pic[i] == ','); ++i) {
+    if (pic[i] == ',') f.commas = true;
+    ++f.int_positions;
+  }
+  if (i < n && pic[i] == '.') {
+    f.point = true;
+    for (++i; i < n && pic[i] == '#'; ++i) ++f.decimals;
+  }
+  if (i < n && pic[i] == '-') {
+    f.sign_place = true;
+    ++i;
+  }
+  f.end = i;
+  return true;
+}
+
+// The magnitude rounded to the picture's decimals, as a digit string:
+// digits[0] stands for 10^top, digits past `count` are zeros, and so is every
+// digit below the last decimal.
+struct RoundedDigits {
+  char digits[330];
+  int count = 0;  // 0: the value rounds to zero
+  int64_t top = 0;
+
+  char At(int64_t power) const {
+    const int64_t index = top - power;
+    return index >= 0 && index < count ? digits[index] : '0';
+  }
+  // Digits before the point (0 when the value is below 1).
+  int64_t IntegerDigits() const { return count > 0 && top >= 0 ? top + 1 : 0; }
+};
+
+void RoundMagnitude(double a, size_t decimals, RoundedDigits& r) {
+  r.count = 0;
+  if (a == 0.0) return;
+  if (a >= 1e16) {
+    // An integer with more than 16 digits: its exact digits, so that it
+    // still reads back as the same number.
+    const auto res = std::to_chars(r.digits, r.digits + sizeof r.digits, a, std::chars_format::fixed, 0);
+    r.count = static_cast<int>(res.ptr - r.digits);
+    r.top = r.count - 1;
+    return;
+  }
+  // The digits STR$ shows: at most 16 significant digits.
+  const ShownDigits shown = DoubleDigits(a);
+  const char* shown_digits = shown.digits;
+  const int n = shown.count;
+  const int exp10 = shown.exp10;
+
+  // Digits kept: those from 10^exp10 down to 10^-decimals.
+  const int64_t keep = static_cast<int64_t>(exp10) + 1 + static_cast<int64_t>(decimals < 400 ? decimals : 400);
+  if (keep >= n) {
+    for (int i = 0; i < n; ++i) r.digits[i] = shown_digits[i];
+    r.count = n;
+    r.top = exp10;
+    return;
+  }
+  if (keep < 0) return;
+  const int kept = static_cast<int>(keep);
+  const bool round_up = shown_digits[kept] >= '5';  // half away from zero
+  for (int i = 0; i < kept; ++i) r.digits[i] = shown_digits[i];
+  r.count = kept;
+  r.top = exp10;
+  if (!round_up) {
+    while (r.count > 0 && r.digits[r.count - 1] == '0') --r.count;
+    return;
+  }
+  int i = kept - 1;
+  for (; i >= 0 && r.digits[i] == '9'; --i) r.digits[i] = '0';
+  if (i >= 0) {
+    ++r.digits[i];
+  } else {  // carried out of the leading digit: 99.5 -> 100
+    r.digits[0] = '1';
+    r.count = 1;
+    r.top = exp10 + 1;
+  }
+}
+
+}  // namespace
+
+std::string FormatPicture(std::string_view picture, double value) {
+  Field f;
+  if (!FindField(picture, f)) return std::string(picture);
+
+  std::string out;
+  out.reserve(picture.size());
+  out.append(picture.substr(0, f.begin));
+
+  const bool finite = std::isfinite(value);
+  RoundedDigits r;
+  if (finite) RoundMagnitude(std::fabs(value), f.decimals, r);
+  const bool negative = finite ? (r.count > 0 && value < 0) : value < 0;  // NaN is not negative
+
+  bool fits = false;
+  bool use_commas = false;
+  bool use_dollar = false;
+  const int64_t int_digits = finite ? r.IntegerDigits() : 0;
+  const bool lead_minus = negative && !f.sign_place;
+  const auto positions = static_cast<int64_t>(f.int_positions);
+  // A value below 1 shows a "0" before the point only without "$$" and
+  // when there is room for it; without a point a zero always shows "0".
+  const bool zero_digit = int_digits == 0 && (!f.point || (!f.dollar && int64_t{lead_minus} + 1 <= positions));
+  int64_t width = 0;
+  if (finite) {
+    const bool tries[3][2] = {{f.commas, f.dollar}, {false, f.dollar}, {false, false}};
+    for (const auto& t : tries) {
+      const int64_t separators = t[0] && int_digits > 3 ? (int_digits - 1) / 3 : 0;
+      width = int64_t{lead_minus} + int64_t{t[1]} + (int_digits > 0 ? int_digits : int64_t{zero_digit}) + separators;
+      if (width <= positions) {
+        fits = true;
+        use_commas = t[0];
+        use_dollar = t[1];
+        break;
+      }
+    }
+  }
+
+  if (fits) {
+    out.append(static_cast<size_t>(positions - width), ' ');
+    if (lead_minus) out.push_back('-');
+    if (use_dollar) out.push_back('$');
+    if (int_digits == 0) {
+      if (zero_digit) out.push_back('0');
+    } else {
+      for (int64_t p = int_digits - 1; p >= 0; --p) {
+        out.push_back(r.At(p));
+        if (use_commas && p > 0 && p % 3 == 0) out.push_back(',');
+      }
+    }
+    if (f.point) {
+      out.push_back('.');
+      for (int64_t q = 1; q <= static_cast<int64_t>(f.decimals); ++q) out.push_back(r.At(-q));
+    }
+  } else {
+    out.append(f.int_positions + (f.point ? 1 : 0) + f.decimals, '*');
+  }
+  if (f.sign_place) out.push_back(negative ? '-' : ' ');
+  out.append(picture.substr(f.end));
+  return out;
+}
+
+int PictureWidth(std::string_view picture) {
+  return picture.size() < static_cast<size_t>(INT_MAX) ? static_cast<int>(picture.size()) : INT_MAX;
+}
+
+}  // namespace qm

@@ -1,0 +1,393 @@
+#include "records/record_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "qmlib/os/lock_protocol.h"
+#include "qmlib/os/run_time_error.h"
+
+namespace qm {
+
+struct RecordFiles::Slot {
+  std::unique_ptr<File> file;
+  std::string dosName;
+  int recordLength = 0;
+  int recordCount = 0;
+  int lastRecord = 0;
+  int highestWritten = 0;
+  int lockMode = 0;
+  int lockedRecord = -1;
+  uint64_t knownSize = 0;
+  bool countStale = false;
+  std::vector<uint8_t> buffer;
+  std::vector<uint8_t> scratch;  // record + end marker for appends; tail scans
+};
+
+namespace {
+
+constexpr int kLongRecord = 128;
+
+[[noreturn]] void BadFileNumber(int f) {
+  throw RunTimeError(kErrBadFileNumber, "", "bad file number " + std::to_string(f));
+}
+
+bool BeginsWithEndMarker(const uint8_t* record, int length) {
+  return length >= 2 && record[0] == kEndMarkerByte && record[1] == kEndMarkerByte;
+}
+
+}  // namespace
+
+RecordFiles::RecordFiles(const DriveMap& drives, int shareMode)
+    : drives_(drives), shareMode_(shareMode) {
+  for (auto& slot : slots_) slot = std::make_unique<Slot>();
+}
+
+RecordFiles::~RecordFiles() = default;
+
+RecordFiles::Slot& RecordFiles::Number(int f) {
+  if (f < 1 || f > kMaxDataFiles) BadFileNumber(f);
+  return *slots_[static_cast<size_t>(f)];
+}
+
+RecordFiles::Slot& RecordFiles::Open(int f) {
+  Slot& slot = Number(f);
+  if (!slot.file) throw RunTimeError(kErrBadFileNumber, "", "file " + std::to_string(f) + " is not open");
+  return slot;
+}
+
+const RecordFiles::Slot& RecordFiles::Open(int f) const {
+  return const_cast<RecordFiles*>(this)->Open(f);
+}
+
+std::string RecordFiles::ResolvePath(std::string_view filePath, std::string_view name) const {
+  return drives_.Resolve(JoinDosPath(filePath, name));
+}
+
+template <typename Request>
+void RecordFiles::UntilGranted(const Slot& slot, Request request) {
+  for (;;) {
+    const int refused = request();
+    if (refused == 0) return;
+    const RunTimeError error(refused, slot.dosName);
+    if (trap_ == nullptr) throw error;
+    // Retrying and skipping both ask the library again: the refusal is the
+    // library's answer, so only a new request can change it.
+    if (trap_->Handle(error, "locking " + slot.dosName) == ErrorChoice::kAbandon) throw AbandonWork{};
+  }
+}
+
+// The count as the file itself holds it: whole records, less the end marker
+// and anything after it when the marker lies among the last records.
+void RecordFiles::RefreshCount(Slot& slot) {
+  slot.countStale = false;
+  const uint64_t size = slot.file->Size();
+  const auto length = static_cast<uint64_t>(slot.recordLength);
+  const uint64_t whole = size / length;
+  if (size == slot.knownSize && whole <= static_cast<uint64_t>(slot.recordCount) + 1) return;
+  slot.knownSize = size;
+  if (whole > static_cast<uint64_t>(INT32_MAX))
+    throw RunTimeError(kErrBadRecordNumber, slot.dosName, "file too large");
+  int count = static_cast<int>(whole);
+  if (slot.recordLength < kLongRecord && count > 0) {
+    const int first = std::max(1, count - kLongRecord / slot.recordLength);
+    const auto span = static_cast<size_t>(count - first + 1) * length;
+    slot.scratch.resize(std::max(slot.scratch.size(), span));
+    const size_t got = ReadBytes(slot, static_cast<uint64_t>(first - 1) * length, slot.scratch.data(), span);
+    for (int r = first; r <= count; ++r) {
+      const size_t at = static_cast<size_t>(r - first) * length;
+      if (at + 2 <= got && BeginsWithEndMarker(slot.scratch.data() + at, 2)) {
+        count = r - 1;
+        break;
+      }
+    }
+  }
+  slot.recordCount = count;
+}
+
+void RecordFiles::OpenNow(int f, int recordLength, std::string_view filePath, std::string_view name,
+                          int lockRequest, OpenMode mode) {
+  CloseDataFile(f);
+  Slot& slot = Number(f);
+  if (recordLength < 1 || recordLength > 32767)
+    throw RunTimeError(kErrBadRecordNumber, std::string(name), "bad record length");
+  slot.dosName = JoinDosPath(filePath, name);
+  slot.lastRecord = -3;
+  Attach(slot, recordLength, drives_.Resolve(slot.dosName), mode);
+  try {
+    if (shareMode_ > 0 && lockRequest > 0) {
+      UntilGranted(slot, [&] { return ChangeFileLock(*slot.file, 0, lockRequest); });
+      slot.lockMode = lockRequest;
+    }
+    RefreshCount(slot);
+  } catch (...) {
+    slot.file.reset();
+    throw;
+  }
+}
+
+// In single-user operation nobody else writes the file, so records are read
+// through the file's view (a shared mapping, coherent with every write on
+// this machine) without a system call, within the size the layer knows.
+// Shared files are always read from the file itself.
+size_t RecordFiles::ReadBytes(Slot& slot, uint64_t offset, uint8_t* dst, size_t n) {
+  // Anything past the known size (another handle may have appended) is read
+  // from the file itself.
+  if (shareMode_ == 0 && slot.knownSize != UINT64_MAX && offset + n <= slot.knownSize) {
+    uint64_t viewed = 0;
+    const uint8_t* view = slot.file->View(offset + n, &viewed);
+    if (view != nullptr && viewed >= offset + n) {
+      std::memcpy(dst, view + offset, n);
+      return n;
+    }
+  }
+  return slot.file->ReadAt(offset, dst, n);
+}
+
+void RecordFiles::Attach(Slot& slot, int recordLength, const std::string& host, OpenMode mode) {
+  slot.file = drives_.env().Open(host, mode);
+  slot.lastRecord = 0;
+  slot.recordLength = recordLength;
+  slot.buffer.assign(static_cast<size_t>(recordLength), 0);
+  slot.scratch.assign(static_cast<size_t>(recordLength) * 2, 0);
+  slot.knownSize = UINT64_MAX;
+  slot.recordCount = 0;
+  slot.highestWritten = 0;
+  slot.lockMode = 0;
+  slot.lockedRecord = -1;
+}
+
+void RecordFiles::OpenHostFile(int f, int recordLength, const std::string& hostPath, OpenMode mode) {
+  CloseDataFile(f);
+  Slot& slot = Number(f);
+  if (recordLength < 1 || recordLength > 32767)
+    throw RunTimeError(kErrBadRecordNumber, hostPath, "bad record length");
+  slot.dosName = hostPath;
+  Attach(slot, recordLength, hostPath, mode);
+  try {
+    RefreshCount(slot);
+  } catch (...) {
+    slot.file.reset();
+    throw;
+  }
+}
+
+void RecordFiles::ReadNow(int f, int r) {
+  Slot& slot = Open(f);
+  if (r < 1) throw RunTimeError(kErrBadRecordNumber, slot.dosName, "record " + std::to_string(r));
+  slot.lastRecord = r;
+  if (shareMode_ > 0 && f != noRefreshFile_ && slot.lockMode < 5 && noRefreshFile_ != -1)
+    slot.countStale = true;
+  const auto length = static_cast<size_t>(slot.recordLength);
+  const size_t got = ReadBytes(slot, static_cast<uint64_t>(r - 1) * length, slot.buffer.data(), length);
+  if (got < length) std::memset(slot.buffer.data() + got, 0, length - got);
+}
+
+void RecordFiles::WriteNow(int f, int r) {
+  Slot& slot = Open(f);
+  if (r < 1) throw RunTimeError(kErrBadRecordNumber, slot.dosName, "record " + std::to_string(r));
+  const auto length = static_cast<size_t>(slot.recordLength);
+  const uint64_t offset = static_cast<uint64_t>(r - 1) * length;
+  if (r > slot.recordCount && slot.countStale) RefreshCount(slot);
+  const bool extends = r > slot.recordCount;
+  const bool marked = slot.recordLength < kLongRecord;
+  if (extends && marked && BeginsWithEndMarker(slot.buffer.data(), slot.recordLength)) {
+    slot.lastRecord = r;
+    throw RunTimeError(kErrEndMarker, slot.dosName, "record " + std::to_string(r));
+  }
+  if (extends && marked) {
+    // The record and the end marker after it, in one write.
+    std::memcpy(slot.scratch.data(), slot.buffer.data(), length);
+    std::memset(slot.scratch.data() + length, 0, length);
+    slot.scratch[length] = kEndMarkerByte;
+    slot.scratch[length + 1] = kEndMarkerByte;
+    slot.file->WriteAt(offset, slot.scratch.data(), 2 * length);
+  } else {
+    slot.file->WriteAt(offset, slot.buffer.data(), length);
+  }
+  slot.lastRecord = r;
+  const uint64_t end = offset + ((extends && marked) ? 2 : 1) * length;
+  if (slot.knownSize != UINT64_MAX && end > slot.knownSize) slot.knownSize = end;
+  const size_t got = ReadBytes(slot, offset, slot.buffer.data(), length);
+  if (got < length) throw RunTimeError(kErrDeviceIO, slot.dosName, "record written but not read back");
+  if (extends) {
+    slot.recordCount = r;
+    slot.highestWritten = r;
+  }
+}
+
+void RecordFiles::WriteRunNow(int f, int first, int count, const uint8_t* records) {
+  Slot& slot = Open(f);
+  if (first < 1 || count < 1) throw RunTimeError(kErrBadRecordNumber, slot.dosName, "record " + std::to_string(first));
+  const auto length = static_cast<size_t>(slot.recordLength);
+  const int last = first + count - 1;
+  const uint64_t offset = static_cast<uint64_t>(first - 1) * length;
+  if (last > slot.recordCount && slot.countStale) RefreshCount(slot);
+  const bool extends = last > slot.recordCount;
+  const bool marked = slot.recordLength < kLongRecord;
+  if (extends && marked) {
+    for (int r = std::max(first, slot.recordCount + 1); r <= last; ++r)
+      if (BeginsWithEndMarker(records + static_cast<size_t>(r - first) * length, slot.recordLength)) {
+        slot.lastRecord = r;
+        throw RunTimeError(kErrEndMarker, slot.dosName, "record " + std::to_string(r));
+      }
+  }
+  const size_t bytes = static_cast<size_t>(count) * length;
+  if (extends && marked) {
+    slot.scratch.resize(std::max(slot.scratch.size(), bytes + length));
+    std::memcpy(slot.scratch.data(), records, bytes);
+    std::memset(slot.scratch.data() + bytes, 0, length);
+    slot.scratch[bytes] = kEndMarkerByte;
+    slot.scratch[bytes + 1] = kEndMarkerByte;
+    slot.file->WriteAt(offset, slot.scratch.data(), bytes + length);
+  } else {
+    slot.file->WriteAt(offset, records, bytes);
+  }
+  slot.lastRecord = last;
+  const uint64_t end = offset + bytes + ((extends && marked) ? length : 0);
+  if (slot.knownSize != UINT64_MAX && end > slot.knownSize) slot.knownSize = end;
+  const uint64_t lastOffset = offset + bytes - length;
+  if (ReadBytes(slot, lastOffset, slot.buffer.data(), length) < length)
+    throw RunTimeError(kErrDeviceIO, slot.dosName, "record written but not read back");
+  if (extends) {
+    slot.recordCount = last;
+    slot.highestWritten = last;
+  }
+}
+
+void RecordFiles::WriteRecords(int f, int first, int count, const uint8_t* records) {
+  RunTrapped(trap_, [&] { return Describe("writing", f, first); }, [&] { WriteRunNow(f, first, count, records); });
+}
+
+void RecordFiles::CloseDataFile(int f) {
+  if (f == 0) {
+    for (int k = 1; k <= kMaxDataFiles; ++k) CloseDataFile(k);
+    noRefreshFile_ = 0;
+    return;
+  }
+  Slot& slot = Number(f);
+  if (f == noRefreshFile_) noRefreshFile_ = 0;
+  slot.file.reset();  // closing the descriptor releases every lock it held
+  slot.lockMode = 0;
+  slot.lockedRecord = -1;
+  slot.countStale = false;
+}
+
+void RecordFiles::LockFileNow(int f, int lockRequest) {
+  Slot& slot = Open(f);
+  if (shareMode_ <= 0) return;
+  UntilGranted(slot, [&] { return ChangeFileLock(*slot.file, slot.lockMode, lockRequest); });
+  slot.lockMode = lockRequest;
+  RefreshCount(slot);
+  if (f == noRefreshFile_) noRefreshFile_ = 0;
+}
+
+void RecordFiles::LockRecordNow(int f, int r) {
+  Slot& slot = Open(f);
+  if (shareMode_ > 0) {
+    if (slot.lockedRecord >= 0 && slot.lockedRecord != r) {
+      UnlockRecordRange(*slot.file, slot.lockedRecord);
+      slot.lockedRecord = -1;
+    }
+    UntilGranted(slot, [&] { return LockRecordRange(*slot.file, r); });
+    slot.lockedRecord = r;
+  }
+  ReadNow(f, r);
+}
+
+void RecordFiles::UnlockRecord(int f) {
+  Slot& slot = Open(f);
+  if (shareMode_ > 0 && slot.lockMode != 0 && slot.lockedRecord >= 0) {
+    UnlockRecordRange(*slot.file, slot.lockedRecord);
+    slot.lockedRecord = -1;
+  }
+}
+
+
+void RecordFiles::DeleteDataFile(int f, std::string_view filePath, std::string_view name) {
+  if (f != 0) CloseDataFile(f);
+  RunTrapped(trap_, [&] { return "deleting " + JoinDosPath(filePath, name); },
+             [&] { drives_.env().Remove(ResolvePath(filePath, name)); });
+}
+
+void RecordFiles::ChangeFileName(std::string_view filePath, std::string_view from, std::string_view to) {
+  RunTrapped(trap_, [&] { return "renaming " + JoinDosPath(filePath, from); }, [&] {
+    const std::string target = ResolvePath(filePath, to);
+    if (drives_.env().Exists(target)) throw RunTimeError(kErrFileAlreadyExists, JoinDosPath(filePath, to));
+    drives_.env().Rename(ResolvePath(filePath, from), target);
+  });
+}
+
+bool RecordFiles::FileExists(std::string_view filePath, std::string_view name) {
+  const std::string host = ResolvePath(filePath, name);
+  return drives_.env().Exists(host) && !drives_.env().IsDirectory(host);
+}
+
+void RecordFiles::CheckFileExists(std::string_view filePath, std::string_view name) {
+  RunTrapped(trap_, [&] { return "looking for " + JoinDosPath(filePath, name); }, [&] {
+    if (!FileExists(filePath, name)) throw RunTimeError(kErrFileNotFound, JoinDosPath(filePath, name));
+  });
+}
+
+// The operations the programs call: each one goes through the error trap,
+// so a failure offers retry (the operation again), skip (go on without it)
+// or abandon.
+void RecordFiles::OpenDataFile(int f, int recordLength, std::string_view filePath, std::string_view name,
+                               int lockRequest, OpenMode mode) {
+  RunTrapped(trap_, [&] { return "opening " + JoinDosPath(filePath, name); },
+             [&] { OpenNow(f, recordLength, filePath, name, lockRequest, mode); });
+}
+
+void RecordFiles::ReadRecord(int f, int r) {
+  RunTrapped(trap_, [&] { return Describe("reading", f, r); }, [&] { ReadNow(f, r); });
+}
+
+void RecordFiles::WriteRecord(int f, int r) {
+  RunTrapped(trap_, [&] { return Describe("writing", f, r); }, [&] { WriteNow(f, r); });
+}
+
+void RecordFiles::LockDataFile(int f, int lockRequest) {
+  RunTrapped(trap_, [&] { return Describe("locking", f, 0); }, [&] { LockFileNow(f, lockRequest); });
+}
+
+void RecordFiles::LockRecord(int f, int r) {
+  RunTrapped(trap_, [&] { return Describe("locking", f, r); }, [&] { LockRecordNow(f, r); });
+}
+
+void RecordFiles::SyncDataFile(int f) {
+  RunTrapped(trap_, [&] { return Describe("saving", f, 0); }, [&] { Open(f).file->Sync(); });
+}
+
+std::string RecordFiles::Describe(const char* what, int f, int r) const {
+  std::string text = what;
+  if (r > 0) text += " record " + std::to_string(r) + " of";
+  text += " file " + std::to_string(f);
+  if (IsOpen(f)) text += " (" + slots_[static_cast<size_t>(f)]->dosName + ")";
+  return text;
+}
+
+int RecordFiles::FindOpen(std::string_view dosName) const {
+  for (int k = 1; k <= kMaxDataFiles; ++k) {
+    const Slot& slot = *slots_[static_cast<size_t>(k)];
+    if (slot.file && EqualNoCase(slot.dosName, dosName)) return k;
+  }
+  return 0;
+}
+
+bool RecordFiles::IsOpen(int f) const {
+  return f >= 1 && f <= kMaxDataFiles && slots_[static_cast<size_t>(f)]->file != nullptr;
+}
+int RecordFiles::RecordLength(int f) const { return Open(f).recordLength; }
+int RecordFiles::RecordCount(int f) {
+  Slot& slot = Open(f);
+  if (slot.countStale) RefreshCount(slot);
+  return slot.recordCount;
+}
+int RecordFiles::LastRecord(int f) const { return Open(f).lastRecord; }
+int RecordFiles::HighestWritten(int f) const { return Open(f).highestWritten; }
+int RecordFiles::LockMode(int f) const { return Open(f).lockMode; }
+const std::string& RecordFiles::FileName(int f) const { return Open(f).dosName; }
+uint8_t* RecordFiles::Buffer(int f) { return Open(f).buffer.data(); }
+const uint8_t* RecordFiles::Buffer(int f) const { return Open(f).buffer.data(); }
+
+}  // namespace qm

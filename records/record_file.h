@@ -1,0 +1,146 @@
+// The record-file layer: files of fixed-length records numbered from 1.
+//
+// A program holds up to 14 open data files by number.  For each the layer
+// knows the record length, how many records are in use, the record last
+// read or written, the highest record it appended and the lock mode, and
+// keeps one record buffer that reads fill and writes store.
+//
+// Record counts: a file of records shorter than 128 bytes ends with an
+// end-marker record whose first two bytes are 253, 253; the marker is not
+// counted.  A file of 128-byte records has no marker; its count is its
+// length / 128.  A partial last record is never counted.
+//
+// Sharing (share mode > 0): every file is opened for shared reading and
+// writing, file and record locks are real (lock_protocol.h), and the count
+// of a file held below mode 5 follows what other workstations append: it is
+// marked stale by every read and taken again from the file itself the next
+// time anyone asks for it or a write might extend the file.  That keeps a
+// read to one system call while the count anyone sees is never older than
+// the last read.  Counts only grow between workstations (nobody shrinks a
+// shared file), so a write inside the known count needs no refresh.
+//
+// Writes go straight to the file, with no write-behind buffering, and are
+// read back into the buffer.  In single-user operation, where nobody else
+// writes the files, reads come from the file's shared mapping and cost no
+// system call; shared files are always read from the file itself.  Extending a short-record file writes the
+// record and the moved end marker in one write.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/error_trap.h"
+#include "qmlib/os/dos_names.h"
+#include "qmlib/os/file_env.h"
+
+namespace qm {
+
+constexpr uint8_t kEndMarkerByte = 253;
+constexpr int kMaxDataFiles = 14;
+
+class RecordFiles {
+ public:
+  RecordFiles(const DriveMap& drives, int shareMode);
+  ~RecordFiles();
+  RecordFiles(const RecordFiles&) = delete;
+  RecordFiles& operator=(const RecordFiles&) = delete;
+
+  int ShareMode() const { return shareMode_; }
+  FileEnv& env() const { return drives_.env(); }
+  // Set once at start-up, before any file is opened.
+  void SetShareMode(int shareMode) { shareMode_ = shareMode; }
+  // With a trap installed, every failing operation below asks it: retry
+  // repeats the operation, skip goes on without it (its record or file left
+  // as it was), abandon throws AbandonWork.  Without one, errors propagate.
+  void SetErrorTrap(ErrorTrap* trap) { trap_ = trap; }
+  ErrorTrap* errorTrap() const { return trap_; }
+
+  // A file whose count is not refreshed before reads; -1 stops all
+  // refreshing, 0 none.
+  void SetNoRefreshFile(int f) { noRefreshFile_ = f; }
+  int NoRefreshFile() const { return noRefreshFile_; }
+
+  // Opens (creating it empty when missing) `name` in the DOS directory
+  // `filePath` as file f with the given record length and lock mode.
+  // kReadOnly opens for inspection: nothing is created or written.
+  void OpenDataFile(int f, int recordLength, std::string_view filePath, std::string_view name,
+                    int lockRequest, OpenMode mode = OpenMode::kReadWriteCreate);
+  // Opens a file by its host path, without locks, for tools that look into
+  // data files wherever they lie.
+  void OpenHostFile(int f, int recordLength, const std::string& hostPath, OpenMode mode);
+  // Reads record r into the buffer; the part of it beyond the end of the
+  // file reads as zero bytes.
+  void ReadRecord(int f, int r);
+  // Writes the buffer as record r, extending the file when r is past the
+  // records in use.  Appending a record that begins with the end marker is
+  // run-time error 201.
+  void WriteRecord(int f, int r);
+  // Writes `count` consecutive records from `first`, taken from `records`,
+  // in one write: the same as WriteRecord of each in turn (the buffer ends
+  // holding the last one).
+  void WriteRecords(int f, int first, int count, const uint8_t* records);
+  // Closes file f, or every file for f = 0, releasing its locks.
+  void CloseDataFile(int f);
+  void LockDataFile(int f, int lockRequest);
+  // Locks record r and reads it again into the buffer.
+  void LockRecord(int f, int r);
+  // Releases the record lock of file f.
+  void UnlockRecord(int f);
+  // Makes everything written to file f durable.
+  void SyncDataFile(int f);
+
+  // Closes f, then deletes `name` in `filePath`.
+  void DeleteDataFile(int f, std::string_view filePath, std::string_view name);
+  void ChangeFileName(std::string_view filePath, std::string_view from, std::string_view to);
+  // Run-time error 53 when `name` does not exist in `filePath`.
+  void CheckFileExists(std::string_view filePath, std::string_view name);
+  bool FileExists(std::string_view filePath, std::string_view name);
+  // The host path of `name` in the DOS directory `filePath`.
+  std::string ResolvePath(std::string_view filePath, std::string_view name) const;
+
+  bool IsOpen(int f) const;
+  // The number of the open file with this DOS name (any case), 0 if none.
+  int FindOpen(std::string_view dosName) const;
+  int RecordLength(int f) const;
+  int RecordCount(int f);
+  int LastRecord(int f) const;
+  int HighestWritten(int f) const;
+  int LockMode(int f) const;
+  // The DOS name the file was opened with (path and name).
+  const std::string& FileName(int f) const;
+  uint8_t* Buffer(int f);
+  const uint8_t* Buffer(int f) const;
+
+ private:
+  struct Slot;
+  Slot& Open(int f);
+  const Slot& Open(int f) const;
+  Slot& Number(int f);
+  void OpenNow(int f, int recordLength, std::string_view filePath, std::string_view name, int lockRequest,
+               OpenMode mode);
+  void ReadNow(int f, int r);
+  void WriteNow(int f, int r);
+  void WriteRunNow(int f, int first, int count, const uint8_t* records);
+  void LockFileNow(int f, int lockRequest);
+  void LockRecordNow(int f, int r);
+  std::string Describe(const char* what, int f, int r) const;
+  size_t ReadBytes(Slot& slot, uint64_t offset, uint8_t* dst, size_t n);
+  void Attach(Slot& slot, int recordLength, const std::string& host, OpenMode mode);
+  void RefreshCount(Slot& slot);
+  // Repeats a lock request until it is granted, asking the error trap after
+  // each refusal.
+  template <typename Request>
+  void UntilGranted(const Slot& slot, Request request);
+
+  const DriveMap& drives_;
+  int shareMode_;
+  int noRefreshFile_ = 0;
+  ErrorTrap* trap_ = nullptr;
+  std::array<std::unique_ptr<Slot>, kMaxDataFiles + 1> slots_;
+};
+
+}  // namespace qm

@@ -1,0 +1,349 @@
+#include "records/record_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "qmlib/os/fault_file_env.h"
+#include "qmlib/os/lock_protocol.h"
+#include "qmlib/os/mem_file_env.h"
+#include "qmlib/os/run_time_error.h"
+#include "qmlib/os/test_dir.h"
+
+#include <filesystem>
+
+namespace qm {
+namespace {
+
+constexpr const char* kPath = "C:\\QM\\DATA\\";
+constexpr const char* kHost = "/h/C/QM/DATA/";
+
+class RecordFilesTest : public ::testing::Test {
+ protected:
+  RecordFilesTest() : drives_(env_, "/h") { env_.MakeDirectories("/h/C/QM/DATA"); }
+
+  // A file of `count` records of `length` bytes, record k filled with 'A'+k-1,
+  // followed by an end marker record when `marker`, then `extra` bytes.
+  void MakeFile(const std::string& name, int length, int count, bool marker, int extra = 0) {
+    std::vector<uint8_t> bytes;
+    for (int k = 1; k <= count; ++k) bytes.insert(bytes.end(), length, static_cast<uint8_t>('A' + k - 1));
+    if (marker) {
+      bytes.push_back(253);
+      bytes.push_back(253);
+      bytes.insert(bytes.end(), length - 2, 0);
+    }
+    bytes.insert(bytes.end(), extra, 'z');
+    env_.SetContents(kHost + name, bytes);
+  }
+
+  std::vector<uint8_t> Disk(const std::string& name) { return env_.Contents(kHost + name); }
+
+  MemFileEnv env_;
+  DriveMap drives_;
+};
+
+TEST_F(RecordFilesTest, CountsRecordsInUse) {
+  struct Case {
+    const char* what;
+    int length, count;
+    bool marker;
+    int extra, expected;
+  } cases[] = {
+      {"short records end with a marker", 60, 10, true, 0, 10},
+      {"a partial record after the marker", 60, 10, true, 30, 10},
+      {"long records have no marker", 128, 7, false, 0, 7},
+      {"a partial long record is left out", 128, 7, false, 100, 7},
+      {"a short-record file without its marker", 60, 4, false, 0, 4},
+      {"only the marker", 60, 0, true, 0, 0},
+      {"a marker among garbage records", 40, 6, true, 80, 6},
+      {"one record and a torn marker", 60, 1, false, 1, 1},
+  };
+  for (const Case& c : cases) {
+    MakeFile("F", c.length, c.count, c.marker, c.extra);
+    RecordFiles files(drives_, 0);
+    files.OpenDataFile(1, c.length, kPath, "F", 1);
+    EXPECT_EQ(files.RecordCount(1), c.expected) << c.what;
+    EXPECT_EQ(files.LastRecord(1), 0);
+  }
+}
+
+TEST_F(RecordFilesTest, OpeningAMissingFileCreatesItEmpty) {
+  RecordFiles files(drives_, 0);
+  files.OpenDataFile(3, 60, kPath, "NEW.GL6", 1);
+  EXPECT_EQ(files.RecordCount(3), 0);
+  EXPECT_TRUE(env_.Exists(std::string(kHost) + "NEW.GL6"));
+  EXPECT_TRUE(files.FileExists(kPath, "new.gl6"));
+  files.DeleteDataFile(3, kPath, "NEW.GL6");
+  EXPECT_FALSE(files.IsOpen(3));
+  try {
+    files.CheckFileExists(kPath, "NEW.GL6");
+    FAIL();
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.number(), kErrFileNotFound);
+  }
+}
+
+TEST_F(RecordFilesTest, AppendingMovesTheEndMarker) {
+  MakeFile("F", 60, 2, true);
+  RecordFiles files(drives_, 0);
+  files.OpenDataFile(1, 60, kPath, "F", 1);
+  std::memset(files.Buffer(1), 'X', 60);
+  files.WriteRecord(1, 3);
+  EXPECT_EQ(files.RecordCount(1), 3);
+  EXPECT_EQ(files.HighestWritten(1), 3);
+  std::vector<uint8_t> expected(120, 0);
+  std::fill(expected.begin(), expected.begin() + 60, 'A');
+  std::fill(expected.begin() + 60, expected.end(), 'B');
+  expected.insert(expected.end(), 60, 'X');
+  expected.push_back(253);
+  expected.push_back(253);
+  expected.insert(expected.end(), 58, 0);
+  EXPECT_EQ(Disk("F"), expected);
+  // The buffer still holds the record, not the marker.
+  EXPECT_EQ(files.Buffer(1)[0], 'X');
+
+  // Rewriting a record in use leaves the marker where it is.
+  files.ReadRecord(1, 1);
+  files.Buffer(1)[0] = 'a';
+  files.WriteRecord(1, 1);
+  EXPECT_EQ(Disk("F").size(), 240u);
+  EXPECT_EQ(Disk("F")[0], 'a');
+}
+
+TEST_F(RecordFilesTest, LongRecordsGetNoMarker) {
+  RecordFiles files(drives_, 0);
+  files.OpenDataFile(1, 128, kPath, "L", 1);
+  std::memset(files.Buffer(1), 253, 128);  // may begin with 253, 253: no marker in these files
+  files.WriteRecord(1, 1);
+  files.WriteRecord(1, 2);
+  EXPECT_EQ(Disk("L").size(), 256u);
+  EXPECT_EQ(files.RecordCount(1), 2);
+}
+
+TEST_F(RecordFilesTest, AppendingARecordThatLooksLikeTheMarkerIsRefused) {
+  MakeFile("F", 60, 1, true);
+  const auto before = Disk("F");
+  RecordFiles files(drives_, 0);
+  files.OpenDataFile(1, 60, kPath, "F", 1);
+  files.Buffer(1)[0] = 253;
+  files.Buffer(1)[1] = 253;
+  try {
+    files.WriteRecord(1, 2);
+    FAIL();
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.number(), kErrEndMarker);
+    EXPECT_EQ(e.file(), "C:\\QM\\DATA\\F");
+  }
+  EXPECT_EQ(Disk("F"), before);
+  EXPECT_EQ(files.RecordCount(1), 1);
+}
+
+TEST_F(RecordFilesTest, ReadsPastTheEndAreZeroAndBadNumbersAreErrors) {
+  MakeFile("F", 60, 1, true);
+  RecordFiles files(drives_, 0);
+  files.OpenDataFile(1, 60, kPath, "F", 1);
+  files.ReadRecord(1, 5);
+  for (int k = 0; k < 60; ++k) ASSERT_EQ(files.Buffer(1)[k], 0);
+  EXPECT_EQ(files.LastRecord(1), 5);
+  EXPECT_THROW(files.ReadRecord(1, 0), RunTimeError);
+  EXPECT_THROW(files.ReadRecord(2, 1), RunTimeError);   // not open
+  EXPECT_THROW(files.ReadRecord(15, 1), RunTimeError);  // no such number
+}
+
+TEST_F(RecordFilesTest, AFailedWriteIsAnErrorNeverSuccess) {
+  MakeFile("F", 60, 1, true);
+  const auto before = Disk("F");
+  FaultFileEnv faulty(env_);
+  DriveMap drives(faulty, "/h");
+  RecordFiles files(drives, 0);
+  files.OpenDataFile(1, 60, kPath, "F", 1);
+  faulty.FailAt(faulty.operations() + 1, kErrDiskFull);
+  std::memset(files.Buffer(1), 'Q', 60);
+  try {
+    files.WriteRecord(1, 2);
+    FAIL();
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.number(), kErrDiskFull);
+  }
+  EXPECT_EQ(Disk("F"), before);
+  EXPECT_EQ(files.RecordCount(1), 1);
+}
+
+TEST_F(RecordFilesTest, TheErrorTrapRetriesOrSkipsTheFailingOperation) {
+  MakeFile("F", 60, 1, true);
+  FaultFileEnv faulty(env_);
+  DriveMap drives(faulty, "/h");
+  RecordFiles files(drives, 0);
+  files.OpenDataFile(1, 60, kPath, "F", 1);
+  struct Answer : ErrorTrap {
+    ErrorChoice choice;
+    std::vector<std::string> statements;
+    ErrorChoice Handle(const RunTimeError&, std::string_view statement) override {
+      statements.emplace_back(statement);
+      return choice;
+    }
+  } trap;
+  files.SetErrorTrap(&trap);
+
+  // Retry: the same write again, which now succeeds.
+  trap.choice = ErrorChoice::kRetry;
+  faulty.FailAt(faulty.operations() + 1, kErrDeviceIO);
+  std::memset(files.Buffer(1), 'R', 60);
+  files.WriteRecord(1, 1);
+  EXPECT_EQ(Disk("F")[0], 'R');
+  ASSERT_EQ(trap.statements.size(), 1u);
+  EXPECT_EQ(trap.statements[0], "writing record 1 of file 1 (C:\\QM\\DATA\\F)");
+
+  // Skip: the record stays as it was and the work goes on.
+  trap.choice = ErrorChoice::kSkip;
+  faulty.FailAt(faulty.operations() + 1, kErrDeviceIO);
+  std::memset(files.Buffer(1), 'S', 60);
+  files.WriteRecord(1, 1);
+  EXPECT_EQ(Disk("F")[0], 'R');
+
+  trap.choice = ErrorChoice::kAbandon;
+  faulty.FailAt(faulty.operations() + 1, kErrDiskFull);
+  EXPECT_THROW(files.WriteRecord(1, 2), AbandonWork);
+  EXPECT_EQ(files.RecordCount(1), 1);
+}
+
+TEST_F(RecordFilesTest, RenameRefusesToReplaceAnotherFile) {
+  MakeFile("A", 60, 1, true);
+  MakeFile("B", 60, 2, true);
+  RecordFiles files(drives_, 0);
+  EXPECT_THROW(files.ChangeFileName(kPath, "A", "B"), RunTimeError);
+  files.ChangeFileName(kPath, "a", "C");
+  EXPECT_TRUE(files.FileExists(kPath, "C"));
+  EXPECT_FALSE(files.FileExists(kPath, "A"));
+}
+
+// Single-user reads come from the file's mapping; what another handle writes
+// (inside the file or past its known end) is still what the next read gets.
+TEST(RecordFilesMapping, ReadsSeeEveryWriteToTheFile) {
+  TestDir home;
+  std::filesystem::create_directories(home / "C/D");
+  DriveMap drives(PosixEnv(), home.path());
+  RecordFiles one(drives, 0);
+  RecordFiles two(drives, 0);
+  one.OpenDataFile(1, 128, "C:\\D\\", "L.GL1", 1);
+  std::memset(one.Buffer(1), 'A', 128);
+  one.WriteRecord(1, 1);
+  two.OpenDataFile(1, 128, "C:\\D\\", "L.GL1", 1);
+  std::memset(two.Buffer(1), 'B', 128);
+  two.WriteRecord(1, 1);
+  two.WriteRecord(1, 2);
+  one.ReadRecord(1, 1);
+  EXPECT_EQ(one.Buffer(1)[0], 'B');
+  one.ReadRecord(1, 2);
+  EXPECT_EQ(one.Buffer(1)[127], 'B');
+  one.ReadRecord(1, 3);
+  EXPECT_EQ(one.Buffer(1)[0], 0);
+}
+
+// Two workstations sharing one data directory.
+class SharedFilesTest : public RecordFilesTest {
+ protected:
+  SharedFilesTest() : one_(drives_, 1), two_(drives_, 2) { MakeFile("J", 40, 2, true); }
+  void AppendFromTwo(int r) {
+    std::memset(two_.Buffer(1), 'N', 40);
+    two_.WriteRecord(1, r);
+  }
+  RecordFiles one_, two_;
+};
+
+TEST_F(SharedFilesTest, CountsFollowOtherWorkstationsBelowMode5) {
+  one_.OpenDataFile(1, 40, kPath, "J", 1);
+  two_.OpenDataFile(1, 40, kPath, "J", 1);
+  AppendFromTwo(3);
+  EXPECT_EQ(one_.RecordCount(1), 2);  // not read since
+  one_.ReadRecord(1, 1);
+  EXPECT_EQ(one_.RecordCount(1), 3);
+  // An append after a stale count goes after the other workstation's record.
+  one_.ReadRecord(1, 1);
+  AppendFromTwo(4);
+  std::memset(one_.Buffer(1), 'O', 40);
+  one_.WriteRecord(1, one_.RecordCount(1) + 1);
+  EXPECT_EQ(one_.RecordCount(1), 5);
+  EXPECT_EQ(Disk("J")[3 * 40], 'N');
+  EXPECT_EQ(Disk("J")[4 * 40], 'O');
+}
+
+TEST_F(SharedFilesTest, NoRefreshInMode5OrForTheNoRefreshFile) {
+  one_.OpenDataFile(1, 40, kPath, "J", 5);
+  one_.OpenDataFile(2, 40, kPath, "J", 1);
+  one_.SetNoRefreshFile(2);
+  two_.OpenDataFile(1, 40, kPath, "J", 1);
+  AppendFromTwo(3);
+  one_.ReadRecord(1, 1);
+  one_.ReadRecord(2, 1);
+  EXPECT_EQ(one_.RecordCount(1), 2);
+  EXPECT_EQ(one_.RecordCount(2), 2);
+  // Locking the file takes the current count.
+  one_.LockDataFile(1, 3);
+  EXPECT_EQ(one_.RecordCount(1), 3);
+  EXPECT_EQ(one_.LockMode(1), 3);
+}
+
+class CountingTrap : public ErrorTrap {
+ public:
+  explicit CountingTrap(ErrorChoice answer, int abandonAfter = 1 << 30)
+      : answer_(answer), abandonAfter_(abandonAfter) {}
+  ErrorChoice Handle(const RunTimeError& error, std::string_view) override {
+    numbers.push_back(error.number());
+    return static_cast<int>(numbers.size()) >= abandonAfter_ ? ErrorChoice::kAbandon : answer_;
+  }
+  std::vector<int> numbers;
+
+ private:
+  ErrorChoice answer_;
+  int abandonAfter_;
+};
+
+TEST_F(SharedFilesTest, RefusedLocksGoToTheErrorTrap) {
+  one_.OpenDataFile(1, 40, kPath, "J", 7);
+  try {
+    two_.OpenDataFile(1, 40, kPath, "J", 1);
+    FAIL();
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.number(), kErrFileLocked);
+  }
+  EXPECT_FALSE(two_.IsOpen(1));
+
+  CountingTrap trap(ErrorChoice::kSkip, 3);
+  two_.SetErrorTrap(&trap);
+  EXPECT_THROW(two_.OpenDataFile(1, 40, kPath, "J", 1), AbandonWork);
+  EXPECT_EQ(trap.numbers, (std::vector<int>{kErrFileLocked, kErrFileLocked, kErrFileLocked}));
+
+  // Once the holder lets go, the repeated request is granted.
+  one_.LockDataFile(1, 3);
+  CountingTrap retry(ErrorChoice::kRetry);
+  two_.SetErrorTrap(&retry);
+  two_.OpenDataFile(1, 40, kPath, "J", 1);
+  EXPECT_TRUE(retry.numbers.empty());
+  one_.CloseDataFile(0);
+  two_.LockDataFile(1, 9);
+  EXPECT_EQ(two_.LockMode(1), 9);
+}
+
+TEST_F(SharedFilesTest, RecordLocksKeepUpdatesApart) {
+  one_.OpenDataFile(1, 40, kPath, "J", 3);
+  two_.OpenDataFile(1, 40, kPath, "J", 3);
+  one_.ReadRecord(1, 2);
+  one_.LockRecord(1, 2);
+  EXPECT_THROW(two_.LockRecord(1, 2), RunTimeError);
+  two_.LockRecord(1, 1);
+  std::memset(two_.Buffer(1), 'W', 40);
+  two_.WriteRecord(1, 1);
+  EXPECT_THROW(one_.LockRecord(1, 1), RunTimeError);
+  two_.UnlockRecord(1);
+  // The locked record is read again, so the other workstation's change is seen.
+  one_.ReadRecord(1, 2);
+  one_.LockRecord(1, 1);
+  EXPECT_EQ(one_.Buffer(1)[0], 'W');
+  // A file holds one record lock at a time: locking record 1 let go of 2.
+  two_.LockRecord(1, 2);
+  EXPECT_EQ(two_.LastRecord(1), 2);
+}
+
+}  // namespace
+}  // namespace qm
