@@ -4,11 +4,11 @@
 
 #include "batch/entry_session.h"
 #include "batch/posting.h"
+#include "formats/ledger_file.h"
+#include "formats/payroll_files.h"
 #include "frame/client_selection.h"
 #include "records/number_text.h"
 #include "records/picture.h"
-#include "formats/ledger_file.h"
-#include "formats/payroll_files.h"
 
 namespace qm {
 

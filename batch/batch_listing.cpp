@@ -4,10 +4,10 @@
 
 #include <cmath>
 
+#include "formats/ledger_file.h"
 #include "frame/client_selection.h"
 #include "records/number_text.h"
 #include "records/picture.h"
-#include "formats/ledger_file.h"
 
 namespace qm {
 namespace {

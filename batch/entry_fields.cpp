@@ -7,10 +7,10 @@
 
 #include "batch/batch_entry.h"
 #include "batch/entry_session.h"
-#include "records/number_text.h"
-#include "records/picture.h"
 #include "formats/ledger_file.h"
 #include "formats/payroll_files.h"
+#include "records/number_text.h"
+#include "records/picture.h"
 
 namespace qm::batch_entry {
 

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "formats/batch_file.h"
 #include "batch/posting.h"
+#include "formats/batch_file.h"
+#include "formats/ledger_file.h"
+#include "formats/payroll_files.h"
 #include "frame/lookups.h"
 #include "records/number_text.h"
 #include "records/picture.h"
-#include "formats/ledger_file.h"
-#include "formats/payroll_files.h"
 
 namespace qm {
 
@@ -45,8 +45,8 @@ struct History {
   uint8_t* earn;
   uint8_t* ded;
   double x;
-  int code;        // the line's code, 1-20
-  char kind = ' '; // the code's kind for codes 6-20 ("E" an earning)
+  int code;         // the line's code, 1-20
+  char kind = ' ';  // the code's kind for codes 6-20 ("E" an earning)
 
   double Limited(double amount) const {
     return LimitedPart(amount, GetDouble(earn, pf::kLimitedWagesAt[2]),
@@ -149,9 +149,9 @@ void PostEmployeeLine(PayrollPassState& s, int r) {
   BatchLine line = BatchLine::From(s.tx.Record(kBatchFile, r, false));
   if (line.LineStatus() < 0) return;
   const double v = Val(line.Description());
-  const Person person = s.hasEmployees ? Identify(s, line, kEmployees, pf::kEmployeeNumber, pf::kEmployeeName,
-                                                  true, "Invalid Employee")
-                                       : Person{0, "Invalid Employee"};
+  const Person person =
+      s.hasEmployees ? Identify(s, line, kEmployees, pf::kEmployeeNumber, pf::kEmployeeName, true, "Invalid Employee")
+                     : Person{0, "Invalid Employee"};
   if (person.record == 0 || person.record != line.LineStatus()) {
     const std::string old = line.Description().substr(21, 3);
     line.SetDescription(PadText(Unsigned(v) + "/" + person.name, 21) + old);
@@ -172,11 +172,10 @@ void PostVendorLine(PayrollPassState& s, int r) {
   BatchLine line = BatchLine::From(s.tx.Record(kBatchFile, r, false));
   if (line.LineStatus() < 0) return;
   const double v = Val(line.Description());
-  const Person person =
-      s.hasVendors ? Identify(s, line, kVendors, pf::kVendorNumber, pf::kVendorName, false, "Invalid Vendor")
-                   : Person{0, "Invalid Vendor"};
-  if (person.record == 0 || person.record != line.LineStatus())
-    line.SetDescription(StrDouble(v) + "/" + person.name);
+  const Person person = s.hasVendors
+                            ? Identify(s, line, kVendors, pf::kVendorNumber, pf::kVendorName, false, "Invalid Vendor")
+                            : Person{0, "Invalid Vendor"};
+  if (person.record == 0 || person.record != line.LineStatus()) line.SetDescription(StrDouble(v) + "/" + person.name);
   if (person.record > 0) {
     line.SetLineStatus(person.record);
     uint8_t* vendor = s.tx.Record(kVendors, person.record);

@@ -3,16 +3,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "formats/batch_file.h"
 #include "batch/batch_listing.h"
-#include "formats/journal_file.h"
 #include "batch/journal_queue.h"
 #include "batch/payroll_posting.h"
-#include "frame/client_selection.h"
-#include "records/number_text.h"
+#include "formats/batch_file.h"
 #include "formats/client_control.h"
+#include "formats/journal_file.h"
 #include "formats/ledger_file.h"
 #include "formats/payroll_files.h"
+#include "frame/client_selection.h"
+#include "records/number_text.h"
 
 namespace qm {
 
@@ -46,16 +46,18 @@ bool OpenIfPresent(Frame& f, int fileNo, DataFile kind, int recordLength, int lo
   return true;
 }
 
-void WaitForReply(Frame& f) {
-  f.InputLine();
-}
+void WaitForReply(Frame& f) { f.InputLine(); }
 
 std::string RejectionText(int status) {
   switch (status) {
-    case kRejectedAccount: return ">>> INVALID ACCOUNT NUMBER <<<";
-    case kRejectedVendor: return ">>>     INVALID VENDOR     <<<";
-    case kRejectedEmployee: return ">>>    INVALID EMPLOYEE    <<<";
-    default: return "";
+    case kRejectedAccount:
+      return ">>> INVALID ACCOUNT NUMBER <<<";
+    case kRejectedVendor:
+      return ">>>     INVALID VENDOR     <<<";
+    case kRejectedEmployee:
+      return ">>>    INVALID EMPLOYEE    <<<";
+    default:
+      return "";
   }
 }
 
@@ -256,8 +258,7 @@ void UpdateLedger(Frame& f, BatchContext& context) {
   // Payroll lines an interrupted run already carried into the histories
   // count as posted to payroll too.
   for (const int line : resume.applied)
-    if (line <= tx.RecordCount(kBatchFile) &&
-        BatchLine::From(tx.Peek(kBatchFile, line)).Source() == kSourcePayroll)
+    if (line <= tx.RecordCount(kBatchFile) && BatchLine::From(tx.Peek(kBatchFile, line)).Source() == kSourcePayroll)
       payroll.payrollPosted = true;
   if (listing.Printing) f.CloseWindow();
   for (const int file : {kEarnings, kEmployees, kVendors, kDeductions, kCodes}) f.files.CloseDataFile(file);

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "batch/batch_entry.h"
-#include "formats/journal_file.h"
 #include "batch/posting_test_fixture.h"
+#include "formats/journal_file.h"
 
 namespace qm {
 namespace {
@@ -117,7 +117,8 @@ TEST(PostingTest, LinesAccountsHistoriesJournalAndTheClientRecord) {
 TEST(PostingTest, EntriesMergeUpToElevenPairs) {
   PostingFixture x;
   std::vector<BatchLine> lines;
-  for (int k = 0; k < 12; ++k) lines.push_back(TestLine(kSourceJournal, "Sales", k % 2 ? "1000" : "6100", k % 2 ? -1 : 1));
+  for (int k = 0; k < 12; ++k)
+    lines.push_back(TestLine(kSourceJournal, "Sales", k % 2 ? "1000" : "6100", k % 2 ? -1 : 1));
   x.Batch(lines);
   Post(x, x.env);
   // Eleven pairs (234 bytes) fill record 1; the twelfth line starts a new

@@ -8,13 +8,13 @@
 
 #include "batch/batch_context.h"
 #include "formats/batch_file.h"
-#include "frame/frame.h"
 #include "formats/client_control.h"
 #include "formats/ledger_test_util.h"
 #include "formats/payroll_files.h"
+#include "frame/frame.h"
 #include "qmlib/os/fault_file_env.h"
-#include "qmlib/screen/keys.h"
 #include "qmlib/os/mem_file_env.h"
+#include "qmlib/screen/keys.h"
 #include "qmlib/screen/scripted_terminal.h"
 
 namespace qm {
@@ -38,12 +38,14 @@ class PostingFixture {
   PostingFixture() {
     env.MakeDirectories("/h/C/QM/DATA");
     env.MakeDirectories("/h/S");
-    env.SetContents(std::string(kData) + "CAB0387.GL1",
-                    LedgerBytes(MakeHeader("Acme Supply"),
-                                {{"1000", "Cash in bank", 5000}, {"2000", "Accounts payable", -1000},
-                                 {"2100", "Withholding payable", 0}, {"3000", "Capital", -4000},
-                                 {"6000", "Wages", 0}, {"6100", "Office supplies", 0}},
-                                3));
+    env.SetContents(std::string(kData) + "CAB0387.GL1", LedgerBytes(MakeHeader("Acme Supply"),
+                                                                    {{"1000", "Cash in bank", 5000},
+                                                                     {"2000", "Accounts payable", -1000},
+                                                                     {"2100", "Withholding payable", 0},
+                                                                     {"3000", "Capital", -4000},
+                                                                     {"6000", "Wages", 0},
+                                                                     {"6100", "Office supplies", 0}},
+                                                                    3));
     ClientRecord client = ClientRecord::Blank();
     client.SetDesignation("AB");
     client.Set(client_fields::kClientName, "Acme Supply");

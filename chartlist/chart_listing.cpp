@@ -13,8 +13,7 @@ constexpr int kListingFile = 1;
 
 const std::string kHeadingColumns =
     "  Account " + std::string(32, ' ') + " Date of  F/S                                Prt  " + "\r" +
-    "     #              Account Name           Last J/E  #    Financial Statement Line     S/D      Amount" +
-    "\r";
+    "     #              Account Name           Last J/E  #    Financial Statement Line     S/D      Amount" + "\r";
 const std::string kHeadingRule =
     "----------  ------------------------------ -------- --- ------------------------------ --- --------------";
 
@@ -35,8 +34,8 @@ FsLineTexts LoadClientFsLineTexts(Frame& f) {
 void OpenLedgerToRead(Frame& f) {
   const DataFileLocation ledger = DataFileName(f, DataFile::kLedger);
   f.CurrentFile = ledger.name;
-  f.files.OpenDataFile(kListingFile, kLedgerRecordLength, f.DataPath[static_cast<size_t>(ledger.slot)],
-                       ledger.name, 1, OpenMode::kReadOnly);
+  f.files.OpenDataFile(kListingFile, kLedgerRecordLength, f.DataPath[static_cast<size_t>(ledger.slot)], ledger.name, 1,
+                       OpenMode::kReadOnly);
 }
 
 bool AskWithBalances(Frame& f) {
@@ -65,8 +64,8 @@ void BeginChartReport(Frame& f) {
 std::string ChartAccountLine(const AccountRecord& account, const FsLineTexts& lines, bool withBalances) {
   const std::string amount = withBalances ? FormatPicture(Frame::MoneyFormat, account.Balance()) : " ";
   return account.AccountNumber() + "  " + account.AccountName() +
-         LineTail(account.LastEntryDate(), account.FsLineText(), lines.TextFor(account.FsLine()),
-                  account.SdCode(), amount);
+         LineTail(account.LastEntryDate(), account.FsLineText(), lines.TextFor(account.FsLine()), account.SdCode(),
+                  amount);
 }
 
 std::string ChartTotalLine(double total) {

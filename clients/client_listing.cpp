@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "frame/ask_choice.h"
 #include "clients/client_form.h"
 #include "clients/client_ledgers.h"
+#include "frame/ask_choice.h"
 
 namespace qm {
 namespace {
@@ -96,8 +96,8 @@ void PrintClients(Frame& f, int kind) {
 
 std::string ClientListingLine(const ClientRecord& client, bool hasLedger) {
   namespace cf = client_fields;
-  return " " + client.Get(cf::kDesignation) + "  " + client.Get(cf::kClientName) + "  " +
-         client.Get(cf::kLastGlEntry) + "  " + client.Get(cf::kLastPrEntry) + "    " + (hasLedger ? "Yes" : "No");
+  return " " + client.Get(cf::kDesignation) + "  " + client.Get(cf::kClientName) + "  " + client.Get(cf::kLastGlEntry) +
+         "  " + client.Get(cf::kLastPrEntry) + "    " + (hasLedger ? "Yes" : "No");
 }
 
 std::vector<std::string> ClientReportLines(const ClientRecord& client) {

@@ -11,12 +11,12 @@
 #include <cmath>
 #include <string>
 
-#include "frame/client_selection.h"
-#include "frame/forms.h"
-#include "frame/ask_choice.h"
-#include "formats/client_control.h"
 #include "clients/client_form.h"
 #include "clients/client_ledgers.h"
+#include "formats/client_control.h"
+#include "frame/ask_choice.h"
+#include "frame/client_selection.h"
+#include "frame/forms.h"
 
 namespace qm {
 namespace {

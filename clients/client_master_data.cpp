@@ -7,10 +7,10 @@
 #include <initializer_list>
 #include <string>
 
+#include "formats/ledger_file.h"
+#include "frame/ask_choice.h"
 #include "frame/client_selection.h"
 #include "records/number_text.h"
-#include "frame/ask_choice.h"
-#include "formats/ledger_file.h"
 
 namespace qm {
 namespace {
@@ -116,17 +116,16 @@ bool EditFiscalYearEnd(Frame& f, LedgerHeader& h) {
 }
 
 bool EditNewMonthMethod(Frame& f, LedgerHeader& h) {
-  PrintLines(f, 0,
-             {"Method of Carrying G/L Balances Forward to New Month :", "",
-              "Old : " + std::string(NewMonthMethodText(h.NewMonthMethod())),
-              "New : Do you want to change the method ? "});
+  PrintLines(
+      f, 0,
+      {"Method of Carrying G/L Balances Forward to New Month :", "",
+       "Old : " + std::string(NewMonthMethodText(h.NewMonthMethod())), "New : Do you want to change the method ? "});
   f.AskYesNo();
   if (f.LibText != "Y") return true;
-  const int method = ChooseFrom(f, "WHICH METHOD DO YOU WANT",
-                                {"Zero out period activity in new month (1 step)",
-                                 "Option #1 & allow auto year-end closing",
-                                 "Option #1 & allow balances to be copied forward (2 step)",
-                                 "Option #3 & allow auto year-end closing"});
+  const int method = ChooseFrom(
+      f, "WHICH METHOD DO YOU WANT",
+      {"Zero out period activity in new month (1 step)", "Option #1 & allow auto year-end closing",
+       "Option #1 & allow balances to be copied forward (2 step)", "Option #3 & allow auto year-end closing"});
   if (method > 0) h.SetNewMonthMethod(method);
   return true;
 }
@@ -137,8 +136,7 @@ bool EditTwoPageBalanceSheet(Frame& f, LedgerHeader& h) {
     PrintLines(f, 0,
                {"Balance Sheet will print on TWO PAGES. ", "", "Do you want to print  on a single page (Y/N) ? "});
   } else {
-    PrintLines(f, 0,
-               {"Balance Sheet will print on a SINGLE PAGE. ", "", "Do you want to print on two pages (Y/N) ? "});
+    PrintLines(f, 0, {"Balance Sheet will print on a SINGLE PAGE. ", "", "Do you want to print on two pages (Y/N) ? "});
   }
   f.AskYesNo();
   if (f.LibText == "Y") h.SetTwoPageBalanceSheet(!twoPages);
@@ -169,14 +167,22 @@ bool EditFirstIncomeStatementLine(Frame& f, LedgerHeader& h) {
 // Runs the editor of `entry` on `h`; false when the change was abandoned.
 bool RunEditor(Frame& f, int entry, LedgerHeader& h) {
   switch (entry) {
-    case kCompanyName: return EditCompanyName(f, h);
-    case kMainCashAccount: return EditMainCashAccount(f, h);
-    case kFiscalYearEnd: return EditFiscalYearEnd(f, h);
-    case kNewMonthMethod: return EditNewMonthMethod(f, h);
-    case kTwoPageBalanceSheet: return EditTwoPageBalanceSheet(f, h);
-    case kPriorMonthBalances: return EditPriorMonthBalances(f, h);
-    case kFirstIncomeStatementLine: return EditFirstIncomeStatementLine(f, h);
-    default: return false;
+    case kCompanyName:
+      return EditCompanyName(f, h);
+    case kMainCashAccount:
+      return EditMainCashAccount(f, h);
+    case kFiscalYearEnd:
+      return EditFiscalYearEnd(f, h);
+    case kNewMonthMethod:
+      return EditNewMonthMethod(f, h);
+    case kTwoPageBalanceSheet:
+      return EditTwoPageBalanceSheet(f, h);
+    case kPriorMonthBalances:
+      return EditPriorMonthBalances(f, h);
+    case kFirstIncomeStatementLine:
+      return EditFirstIncomeStatementLine(f, h);
+    default:
+      return false;
   }
 }
 

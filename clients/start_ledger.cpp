@@ -12,10 +12,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "frame/client_selection.h"
-#include "frame/ask_choice.h"
 #include "clients/client_ledgers.h"
 #include "clients/client_master_data.h"
+#include "frame/ask_choice.h"
+#include "frame/client_selection.h"
 
 namespace qm {
 namespace {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "records/picture.h"
 #include "formats/client_control.h"
 #include "formats/ledger_file.h"
+#include "records/picture.h"
 
 namespace qm {
 namespace {
@@ -24,8 +24,7 @@ std::string CutAtSixBlanks(const std::string& text) {
 std::vector<ClientEntry> ReadRegister(Frame& f) {
   std::vector<ClientEntry> clients;
   if (!f.files.FileExists(f.DataPath[0], kClientControlName)) return clients;
-  f.files.OpenDataFile(kLedgerFile, kClientRecordLength, f.DataPath[0], kClientControlName, 1,
-                       OpenMode::kReadOnly);
+  f.files.OpenDataFile(kLedgerFile, kClientRecordLength, f.DataPath[0], kClientControlName, 1, OpenMode::kReadOnly);
   ClientControlFile control(f.files, kLedgerFile);
   const int n = f.files.RecordCount(kLedgerFile);
   for (int r = 2; r <= n; ++r) {
@@ -72,16 +71,26 @@ DataFileLocation DataFileName(const Frame& f, DataFile kind) {
   const std::string year = period.size() >= 4 ? period.substr(2, 2) : period;
   const std::string prefix = f.FilePrefix;
   switch (kind) {
-    case DataFile::kLedger: return {prefix + d + period + ".GL1", 1};
-    case DataFile::kJournal: return {prefix + d + period + ".GL2", 2};
-    case DataFile::kBatch: return {prefix + d + ".GL6", 2};
-    case DataFile::kClientControl: return {kClientControlName, 0};
-    case DataFile::kPayrollCodes: return {prefix + p + ".PR0", 5};
-    case DataFile::kPayrollControl: return {prefix + p + ".PR4", 4};
-    case DataFile::kEmployees: return {prefix + p + year + ".PR1", 1};
-    case DataFile::kEarningsHistory: return {prefix + p + year + ".PR2", 2};
-    case DataFile::kDeductionHistory: return {prefix + p + year + ".PR5", 5};
-    case DataFile::kVendors: return {prefix + p + year + ".AP1", 1};
+    case DataFile::kLedger:
+      return {prefix + d + period + ".GL1", 1};
+    case DataFile::kJournal:
+      return {prefix + d + period + ".GL2", 2};
+    case DataFile::kBatch:
+      return {prefix + d + ".GL6", 2};
+    case DataFile::kClientControl:
+      return {kClientControlName, 0};
+    case DataFile::kPayrollCodes:
+      return {prefix + p + ".PR0", 5};
+    case DataFile::kPayrollControl:
+      return {prefix + p + ".PR4", 4};
+    case DataFile::kEmployees:
+      return {prefix + p + year + ".PR1", 1};
+    case DataFile::kEarningsHistory:
+      return {prefix + p + year + ".PR2", 2};
+    case DataFile::kDeductionHistory:
+      return {prefix + p + year + ".PR5", 5};
+    case DataFile::kVendors:
+      return {prefix + p + year + ".AP1", 1};
   }
   return {"", 0};
 }

@@ -18,11 +18,11 @@
 #include <string_view>
 #include <vector>
 
-#include "records/error_trap.h"
-#include "records/record_file.h"
 #include "qmlib/os/dos_names.h"
 #include "qmlib/services/library.h"
 #include "qmlib/services/report_output.h"
+#include "records/error_trap.h"
+#include "records/record_file.h"
 
 namespace qm {
 

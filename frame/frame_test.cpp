@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "qmlib/os/fault_file_env.h"
-#include "qmlib/screen/keys.h"
 #include "qmlib/os/mem_file_env.h"
+#include "qmlib/screen/keys.h"
 #include "qmlib/screen/scripted_terminal.h"
 
 namespace qm {

@@ -5,8 +5,8 @@
 
 #include "frame/client_selection.h"
 #include "frame/frame.h"
-#include "records/number_text.h"
 #include "qmlib/curses/open_terminal.h"
+#include "records/number_text.h"
 
 namespace {
 
@@ -84,18 +84,20 @@ void ErrorDialog(qm::Frame& f) {
   f.ClearScreen();
   f.CurrentFile = "C:\\QM\\DATA\\MISSING.GL1";
   int attempts = 0;
-  const bool done = qm::RunTrapped(&f.trap, [] { return std::string("a test operation"); }, [&] {
-    ++attempts;
-    if (attempts == 1) f.RaiseError(qm::kErrFileNotFound);
-  });
+  const bool done = qm::RunTrapped(
+      &f.trap, [] { return std::string("a test operation"); },
+      [&] {
+        ++attempts;
+        if (attempts == 1) f.RaiseError(qm::kErrFileNotFound);
+      });
   Show(f, std::string(done ? "Done" : "Skipped") + " after " + std::to_string(attempts) + " attempts");
 }
 
 void ChooseClient(qm::Frame& f) {
   qm::ChangeClientSystemDate(f);
   f.ClearScreen();
-  Show(f, "Client " + f.Designation + " / " + f.PayrollDesignation + " / " + f.CompanyName + " / L=" +
-              std::to_string(f.LastAccountRecord) + " / sum" + qm::StrDouble(f.LedgerSum) + " / period " +
+  Show(f, "Client " + f.Designation + " / " + f.PayrollDesignation + " / " + f.CompanyName +
+              " / L=" + std::to_string(f.LastAccountRecord) + " / sum" + qm::StrDouble(f.LedgerSum) + " / period " +
               f.CurrentPeriod);
 }
 

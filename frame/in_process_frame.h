@@ -10,10 +10,10 @@
 #include <string>
 
 #include "frame/frame.h"
-#include "qmlib/screen/keys.h"
 #include "qmlib/os/mem_file_env.h"
-#include "qmlib/screen/scripted_terminal.h"
 #include "qmlib/os/test_dir.h"
+#include "qmlib/screen/keys.h"
+#include "qmlib/screen/scripted_terminal.h"
 
 namespace qm {
 

@@ -5,8 +5,8 @@
 
 #include "frame/client_selection.h"
 #include "frame/frame.h"
-#include "records/number_text.h"
 #include "qmlib/services/program_runner.h"
+#include "records/number_text.h"
 
 namespace qm {
 namespace {

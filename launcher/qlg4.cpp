@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "frame/frame.h"
-#include "qmlib/services/program_runner.h"
 #include "qmlib/curses/open_terminal.h"
+#include "qmlib/services/program_runner.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 
 #include <cmath>
 
-#include "formats/batch_file.h"
-#include "formats/fs_line_file.h"
-#include "records/number_text.h"
-#include "formats/payroll_files.h"
 #include "clients/start_ledger.h"
-#include "qmlib/os/dos_names.h"
-#include "qmlib/services/session.h"
-#include "qmlib/os/system_date.h"
+#include "formats/batch_file.h"
 #include "formats/config_file.h"
+#include "formats/fs_line_file.h"
+#include "formats/payroll_files.h"
+#include "qmlib/os/dos_names.h"
+#include "qmlib/os/system_date.h"
+#include "qmlib/services/session.h"
+#include "records/number_text.h"
 
 namespace qm {
 namespace {
@@ -549,10 +549,12 @@ struct DemoBatch {
   const DemoContext& c;
   std::vector<uint8_t> bytes;
 
-  std::string Date(int day) const { return c.date.substr(0, 3) + (day < 10 ? "0" : "") + std::to_string(day) + c.date.substr(5); }
+  std::string Date(int day) const {
+    return c.date.substr(0, 3) + (day < 10 ? "0" : "") + std::to_string(day) + c.date.substr(5);
+  }
 
-  void Add(int source, int day, double reference, const std::string& description, const char* account,
-           double amount, int person = 0) {
+  void Add(int source, int day, double reference, const std::string& description, const char* account, double amount,
+           int person = 0) {
     BatchLine line = BatchLine::Blank();
     line.SetSource(source);
     line.SetEntryDate(Date(day));

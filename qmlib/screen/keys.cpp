@@ -10,27 +10,13 @@ namespace qm {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, Key>, 22> kNamedKeys = {{
-    {"ENTER", {KeyCode::kEnter}},
-    {"ESC", {KeyCode::kEscape}},
-    {"F1", {KeyCode::kF1}},
-    {"F2", {KeyCode::kF2}},
-    {"F3", {KeyCode::kF3}},
-    {"F4", {KeyCode::kF4}},
-    {"F5", {KeyCode::kF5}},
-    {"F6", {KeyCode::kF6}},
-    {"F7", {KeyCode::kF7}},
-    {"F8", {KeyCode::kF8}},
-    {"F9", {KeyCode::kF9}},
-    {"F10", {KeyCode::kF10}},
-    {"PGUP", {KeyCode::kPageUp}},
-    {"PGDN", {KeyCode::kPageDown}},
-    {"UP", {KeyCode::kUp}},
-    {"DOWN", {KeyCode::kDown}},
-    {"LEFT", {KeyCode::kLeft}},
-    {"RIGHT", {KeyCode::kRight}},
-    {"BS", {KeyCode::kBackspace}},
-    {"TAB", {KeyCode::kTab}},
-    {"CTRL-C", {KeyCode::kCtrlC}},
+    {"ENTER", {KeyCode::kEnter}},  {"ESC", {KeyCode::kEscape}},    {"F1", {KeyCode::kF1}},
+    {"F2", {KeyCode::kF2}},        {"F3", {KeyCode::kF3}},         {"F4", {KeyCode::kF4}},
+    {"F5", {KeyCode::kF5}},        {"F6", {KeyCode::kF6}},         {"F7", {KeyCode::kF7}},
+    {"F8", {KeyCode::kF8}},        {"F9", {KeyCode::kF9}},         {"F10", {KeyCode::kF10}},
+    {"PGUP", {KeyCode::kPageUp}},  {"PGDN", {KeyCode::kPageDown}}, {"UP", {KeyCode::kUp}},
+    {"DOWN", {KeyCode::kDown}},    {"LEFT", {KeyCode::kLeft}},     {"RIGHT", {KeyCode::kRight}},
+    {"BS", {KeyCode::kBackspace}}, {"TAB", {KeyCode::kTab}},       {"CTRL-C", {KeyCode::kCtrlC}},
     {"LT", {KeyCode::kChar, '<'}},
 }};
 
@@ -87,8 +73,8 @@ void ParseLine(std::string_view line, int lineNumber, std::vector<Key>& keys) {
     if (line[pos] == '<') {
       const size_t close = line.find('>', pos + 1);
       if (close == std::string_view::npos)
-        throw KeyScriptError(lineNumber, "\"<\" without its \">\" (type \"<\" as <LT>): " +
-                                             std::string(line.substr(pos, 20)));
+        throw KeyScriptError(lineNumber,
+                             "\"<\" without its \">\" (type \"<\" as <LT>): " + std::string(line.substr(pos, 20)));
       const std::string_view name = line.substr(pos + 1, close - pos - 1);
       const std::optional<Key> key = NamedKey(name);
       if (!key) throw KeyScriptError(lineNumber, "unknown key name <" + std::string(name) + ">");
@@ -101,8 +87,7 @@ void ParseLine(std::string_view line, int lineNumber, std::vector<Key>& keys) {
     if (*c < 32 || *c == 127)
       throw KeyScriptError(lineNumber, "control character " + CodePoint(*c) + " (write named keys by name)");
     const int byte = UnicodeToCp437(*c);
-    if (byte < 0)
-      throw KeyScriptError(lineNumber, "character " + CodePoint(*c) + " is not in code page 437");
+    if (byte < 0) throw KeyScriptError(lineNumber, "character " + CodePoint(*c) + " is not in code page 437");
     keys.push_back(CharKey(static_cast<uint8_t>(byte)));
   }
 }

@@ -48,16 +48,14 @@ std::vector<Key> LoadKeyScript(const std::string& path) {
   }
 }
 
-ScriptedTerminal::ScriptedTerminal(std::vector<Key> keys, const TerminalState& state,
-                                   const std::string& screenFile)
+ScriptedTerminal::ScriptedTerminal(std::vector<Key> keys, const TerminalState& state, const std::string& screenFile)
     : keys_(std::move(keys)), state_(state), screenFile_(screenFile) {
   if (screenFile_.empty()) return;
   screenFd_ = ::open(screenFile_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (screenFd_ < 0) throw TerminalSetupError("QM_SCREEN: cannot open " + screenFile_ + ": " + SystemError());
 }
 
-std::unique_ptr<ScriptedTerminal> ScriptedTerminal::FromFiles(const std::string& keyFile,
-                                                              const std::string& screenFile,
+std::unique_ptr<ScriptedTerminal> ScriptedTerminal::FromFiles(const std::string& keyFile, const std::string& screenFile,
                                                               const TerminalState& state) {
   return std::make_unique<ScriptedTerminal>(LoadKeyScript(keyFile), state, screenFile);
 }

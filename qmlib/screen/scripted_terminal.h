@@ -43,8 +43,7 @@ class ScriptedTerminal final : public Terminal {
   // Throws TerminalSetupError when the screen file cannot be opened.
   ScriptedTerminal(std::vector<Key> keys, const TerminalState& state, const std::string& screenFile);
   // From the files QM_KEYS and QM_SCREEN name.  Throws TerminalSetupError.
-  static std::unique_ptr<ScriptedTerminal> FromFiles(const std::string& keyFile,
-                                                     const std::string& screenFile,
+  static std::unique_ptr<ScriptedTerminal> FromFiles(const std::string& keyFile, const std::string& screenFile,
                                                      const TerminalState& state);
   ~ScriptedTerminal() override;
   ScriptedTerminal(const ScriptedTerminal&) = delete;

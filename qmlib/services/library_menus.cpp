@@ -82,7 +82,8 @@ int Library::Choose(int firstRow, int column, int count, int promptRow, int prom
   std::vector<std::string> lines;
   for (int k = 1; k <= count; ++k) {
     std::string line;
-    for (int c = column; c < Screen::kColumns; ++c) line += static_cast<char>(screen_.at(firstRow + (k - 1) * spacing, c).ch);
+    for (int c = column; c < Screen::kColumns; ++c)
+      line += static_cast<char>(screen_.at(firstRow + (k - 1) * spacing, c).ch);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     lines.push_back(line);
   }
@@ -156,7 +157,8 @@ int Library::Choose(int firstRow, int column, int count, int promptRow, int prom
         }
         Bell();
         break;
-      case key_codes::kCtrlC: return -3;
+      case key_codes::kCtrlC:
+        return -3;
       case key_codes::kEscape:
         if (!offerDateChange) {
           *action = 12;
@@ -164,7 +166,8 @@ int Library::Choose(int firstRow, int column, int count, int promptRow, int prom
         }
         typed.clear();
         break;
-      default: Bell();
+      default:
+        Bell();
     }
   }
 }

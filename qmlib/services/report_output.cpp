@@ -6,9 +6,9 @@
 #include <ctime>
 
 #include "qmlib/os/cp437.h"
+#include "qmlib/os/run_time_error.h"
 #include "qmlib/services/items.h"
 #include "qmlib/services/library.h"
-#include "qmlib/os/run_time_error.h"
 
 namespace qm {
 namespace {
@@ -252,8 +252,7 @@ int ReportOutput::End(int, int* key) {
     for (;;) {
       const KeyPress press = lib_.WaitKey();
       if (press.code == key_codes::kEscape) *key = key_codes::kEscape;
-      if (press.code == key_codes::kEnter || press.code == key_codes::kEscape || press.code == key_codes::kF3)
-        break;
+      if (press.code == key_codes::kEnter || press.code == key_codes::kEscape || press.code == key_codes::kF3) break;
     }
     lib_.SetScrollTop(0);
     return kToScreen;

@@ -146,9 +146,8 @@ std::optional<Session> Session::Load(FileEnv& env, const std::string& path, std:
       return std::nullopt;
     }
     if (size != kSessionFileSize) {
-      SetWhy(why, name + (size < kSessionFileSize ? " is truncated" : " is too long") + " (" +
-                      std::to_string(size) + " bytes, a session file has " +
-                      std::to_string(kSessionFileSize) + ")");
+      SetWhy(why, name + (size < kSessionFileSize ? " is truncated" : " is too long") + " (" + std::to_string(size) +
+                      " bytes, a session file has " + std::to_string(kSessionFileSize) + ")");
       return std::nullopt;
     }
     bytes.resize(kSessionFileSize);
@@ -169,8 +168,7 @@ std::optional<Session> Session::Load(FileEnv& env, const std::string& path, std:
     return std::nullopt;
   }
   if (const uint32_t version = GetU32(bytes.data() + 8); version != kVersion) {
-    SetWhy(why, name + " has format version " + std::to_string(version) + ", expected " +
-                    std::to_string(kVersion));
+    SetWhy(why, name + " has format version " + std::to_string(version) + ", expected " + std::to_string(kVersion));
     return std::nullopt;
   }
 
