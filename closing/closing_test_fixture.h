@@ -3,7 +3,11 @@
 // frame to run the closing-entry options with.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@
 #include "formats/ledger_test_util.h"
 #include "frame/frame.h"
 #include "qmlib/os/mem_file_env.h"
+#include "qmlib/os/test_dir.h"
 #include "qmlib/screen/keys.h"
 #include "qmlib/screen/scripted_terminal.h"
 
@@ -40,6 +45,7 @@ class ClosingFixture {
   static constexpr int kSupplies = 7;
 
   explicit ClosingFixture(int fiscalYearEnd = 12) {
+    ::setenv("QM_PRINT", kPrintFile, 1);
     env.MakeDirectories("/h/C/QM/DATA");
     env.MakeDirectories("/h/S");
     LedgerHeader header = MakeHeader("Acme Supply");
@@ -80,7 +86,9 @@ class ClosingFixture {
     lib.reset();
     drives = std::make_unique<DriveMap>(on, "/h");
     session = std::make_unique<Session>(Session::Create("/h/S/S1.SES"));
-    terminal = std::make_unique<ScriptedTerminal>(ParseKeyScript(keys), TerminalState{}, "");
+    session->SetItem(20, 0, "0", 0);
+    std::remove((dir / "screens").c_str());
+    terminal = std::make_unique<ScriptedTerminal>(ParseKeyScript(keys), TerminalState{}, dir / "screens");
     lib = std::make_unique<Library>(*session, env, *terminal);
     frame = std::make_unique<Frame>(*lib, *drives, program);
     Frame& f = *frame;
@@ -100,6 +108,21 @@ class ClosingFixture {
   Frame& Start(const std::string& keys, const std::string& date = "03/31/87") { return Start(env, keys, date); }
 
   std::string Screen() { return lib->screen().Dump(); }
+  // Every screen the run waited on.
+  std::string AllScreens() const {
+    std::ifstream in(dir / "screens");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool Shows(const std::string& text) const { return AllScreens().find(text) != std::string::npos; }
+  // What was printed (QM_PRINT, on the in-memory drive).
+  std::string Printed() const {
+    if (!env.Exists(kPrintFile)) return "";
+    const std::vector<uint8_t> bytes = env.Contents(kPrintFile);
+    return std::string(bytes.begin(), bytes.end());
+  }
+  static constexpr const char* kPrintFile = "/h/PRN.TXT";
 
   std::vector<uint8_t> File(const std::string& name) const { return env.Contents(std::string(kData) + name); }
   bool Exists(const std::string& name) const { return env.Exists(std::string(kData) + name); }
@@ -117,6 +140,7 @@ class ClosingFixture {
     return entries;
   }
 
+  TestDir dir;
   mutable MemFileEnv env;
   ProgramDefinition program;
   std::unique_ptr<DriveMap> drives;
