@@ -87,7 +87,7 @@ TEST(ClosingReportTest, EveryEntryAndTheRangesRefused) {
   EXPECT_EQ(body[11],
             " !  4 !    ! Closing Entry                  !           !                                !  "
             "  ! Status : Not yet posted.     !");
-  EXPECT_EQ(body[12].substr(0, 71), " !  4 !   1! >>> INVALID ACCOUNT NUMBER <<< ! 9999      !          $1.00");
+  EXPECT_EQ(body[12].substr(0, 72), " !  4 !   1! >>> INVALID ACCOUNT NUMBER <<< ! 9999      !          $1.00");
   EXPECT_EQ(x.Printed().find("No lines"), std::string::npos);
 }
 
