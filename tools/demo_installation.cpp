@@ -10,6 +10,7 @@
 #include "formats/fs_line_file.h"
 #include "formats/payroll_files.h"
 #include "qmlib/os/dos_names.h"
+#include "qmlib/os/file_util.h"
 #include "qmlib/os/system_date.h"
 #include "qmlib/services/session.h"
 #include "records/number_text.h"

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "formats/journal_file.h"
+#include "qmlib/os/cp437.h"
 #include "qmlib/os/dos_names.h"
+#include "qmlib/os/file_util.h"
 #include "qmlib/os/run_time_error.h"
 #include "qmlib/services/session.h"
 #include "records/record_file.h"
