@@ -7,6 +7,7 @@
 #include "formats/ledger_file.h"
 #include "formats/payroll_files.h"
 #include "frame/client_selection.h"
+#include "qmlib/os/system_date.h"
 #include "records/number_text.h"
 #include "records/picture.h"
 
@@ -70,7 +71,7 @@ std::optional<std::string> ParseEntryDate(std::string_view reply, std::string& e
   if (month < 1 || day < 1 || year < 1 || month > 12) return std::nullopt;
   const int thisYear = static_cast<int>(Val(systemDate.size() >= 8 ? systemDate.substr(6, 2) : ""));
   if (year != thisYear && year != thisYear - 1) return std::nullopt;
-  entryPeriod = d.substr(0, 2) + d.substr(6, 2);
+  entryPeriod = PeriodOfDate(d);
   return date;
 }
 

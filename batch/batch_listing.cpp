@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "batch/file_slots.h"
 #include "formats/ledger_file.h"
 #include "frame/client_selection.h"
 #include "records/number_text.h"
@@ -11,8 +12,6 @@
 
 namespace qm {
 namespace {
-
-constexpr int kLedgerFile = 1;
 
 const std::string kScreenHeading = " Line    Date       Description             Account #      Amount";
 const std::string kScreenRule = " ----  --------  ------------------------  ----------  --------------";

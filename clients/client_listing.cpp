@@ -4,13 +4,12 @@
 
 #include "clients/client_form.h"
 #include "clients/client_ledgers.h"
+#include "clients/file_slots.h"
 #include "frame/ask_choice.h"
 
 namespace qm {
 namespace {
 
-constexpr int kControlFile = 7;
-constexpr int kLedgerFile = 2;
 constexpr int kListing = 2;  // the second choice; the first is the report
 constexpr int kScreenRows = 24;
 
@@ -77,7 +76,7 @@ void PrintClient(Frame& f, const ClientRecord& client, int kind) {
   f.CountPrinted();
   if (kind == kListing) {
     const std::string ledger = PeriodLedgerName(f, client.Designation());
-    PrintLine(f, ClientListingLine(client, LedgerRecordCount(f, kLedgerFile, ledger) >= 1));
+    PrintLine(f, ClientListingLine(client, LedgerRecordCount(f, kRegisterLedgerFile, ledger) >= 1));
     return;
   }
   for (const std::string& line : ClientReportLines(client)) PrintLine(f, line);

@@ -13,6 +13,7 @@
 
 #include "clients/client_form.h"
 #include "clients/client_ledgers.h"
+#include "clients/file_slots.h"
 #include "formats/client_control.h"
 #include "frame/ask_choice.h"
 #include "frame/client_selection.h"
@@ -21,8 +22,6 @@
 namespace qm {
 namespace {
 
-constexpr int kControlFile = 7;
-constexpr int kLedgerFile = 2;
 constexpr int kAdd = 1;
 constexpr int kChange = 2;
 constexpr int kDelete = 3;
@@ -204,7 +203,7 @@ void AddClients(Register& r) {
 // answers F1 to leave the client alone.
 bool AcceptWithoutLedger(Register& r) {
   const std::string name = PeriodLedgerName(r.f, r.client.Designation());
-  if (LedgerRecordCount(r.f, kLedgerFile, name) >= 2) return true;
+  if (LedgerRecordCount(r.f, kRegisterLedgerFile, name) >= 2) return true;
   r.f.LibText = "{Note}This Client has no G/L file ...";
   r.f.AskInWindow();
   return r.f.LibText != "@";
@@ -256,7 +255,7 @@ void DeleteClients(Register& r) {
     if (record == 0) return;
     r.client = r.control.ReadClient(record);
     const std::string ledger = PeriodLedgerName(r.f, r.client.Designation());
-    if (LedgerRecordCount(r.f, kLedgerFile, ledger) > kMostLedgerRecordsToDelete) {
+    if (LedgerRecordCount(r.f, kRegisterLedgerFile, ledger) > kMostLedgerRecordsToDelete) {
       r.f.InvalidEntry(0);
       continue;
     }

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "clients/file_slots.h"
 #include "formats/ledger_file.h"
 #include "frame/ask_choice.h"
 #include "frame/client_selection.h"
@@ -17,7 +18,6 @@ namespace {
 
 namespace lf = ledger_fields;
 
-constexpr int kLedgerFile = 1;
 constexpr int kUpdateLockMode = 3;
 constexpr int kMonthsInYear = 12;
 

@@ -5,12 +5,11 @@
 
 #include "formats/client_control.h"
 #include "formats/ledger_file.h"
+#include "frame/file_slots.h"
 #include "records/picture.h"
 
 namespace qm {
 namespace {
-
-constexpr int kLedgerFile = 1;
 
 // Cut before the first run of six blanks.
 std::string CutAtSixBlanks(const std::string& text) {

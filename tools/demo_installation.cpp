@@ -375,8 +375,6 @@ ClientRecord MakeClientRecord(const ClientText& t) {
 
 // ------------------------------------------------------------ the files --
 
-std::string Period(std::string_view date) { return std::string(date.substr(0, 2)) + std::string(date.substr(6, 2)); }
-
 void Append(std::vector<uint8_t>& out, const uint8_t* p, size_t n) { out.insert(out.end(), p, p + n); }
 
 // A file of records shorter than 128 bytes ends with the end-marker record.
@@ -663,7 +661,7 @@ std::vector<DemoClient> DemoClients(std::string_view date) {
 
 std::vector<DemoFile> DemoDataFiles(std::string_view date) {
   if (!IsValidDate(date)) throw DemoError("the date \"" + std::string(date) + "\" is not a date MM/DD/YY");
-  DemoContext context{std::string(date), Period(date), std::string(date.substr(6, 2)), DemoClients(date)};
+  DemoContext context{std::string(date), PeriodOfDate(date), std::string(date.substr(6, 2)), DemoClients(date)};
   std::vector<DemoFile> files;
   for (const DemoWriter writer : kWriters) writer(context, files);
   return files;
