@@ -48,7 +48,7 @@ bool OpenRegister(Frame& f) {
 
 void ForgetClient(Frame& f) {
   f.Designation.clear();
-  f.lib.StoreItemText(1, "");
+  f.lib.StoreItemText(items::kDesignation, "");
   f.ClientLocked = 0;
   f.ClientState = 0;
   f.CompanyName = "All Clients";

@@ -279,7 +279,7 @@ void CreateLedger(Frame& f, const Target& target, bool replicate) {
 // its ledger opened, the company name read, the balance checked.
 void MakeCurrentClient(Frame& f, const std::string& d) {
   f.Designation = d;
-  f.lib.StoreItemText(1, d);
+  f.lib.StoreItemText(items::kDesignation, d);
   f.ClientLocked = 1;  // no client list: the designation is given
   SelectClient(f);
   f.ClientLocked = 0;

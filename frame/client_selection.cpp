@@ -101,8 +101,8 @@ void OpenClientFile(Frame& f, int fileNo, DataFile kind, int recordLength, int l
 }
 
 void ReadDateAndPeriod(Frame& f) {
-  f.SystemDate = f.lib.ItemText(7);
-  f.PeriodRecord = f.lib.ItemText(8);
+  f.SystemDate = f.lib.ItemText(items::kSystemDate);
+  f.PeriodRecord = f.lib.ItemText(items::kPeriodRecord);
   f.CurrentPeriod = f.PeriodRecord.substr(0, 4);
   f.ClientState = 0;
 }
@@ -183,7 +183,7 @@ void AskDateOrClient(Frame& f) {
   if (answer.newDate) {
     ReadDateAndPeriod(f);
   } else {
-    f.lib.StoreItemText(1, "");
+    f.lib.StoreItemText(items::kDesignation, "");
   }
 }
 
@@ -194,7 +194,7 @@ void ChangeClientSystemDate(Frame& f) {
 }
 
 void CheckLedgerBalance(Frame& f, double ledgerSum) {
-  f.lib.StoreItemText(2, f.CompanyName);
+  f.lib.StoreItemText(items::kCompanyName, f.CompanyName);
   if (std::fabs(ledgerSum) < 0.005) return;
   f.Bell();
   f.LibText = "Warning";

@@ -130,8 +130,8 @@ class Frame {
   int FirstIncomeStatementLine = 0;
   std::array<std::string, 11> DataPath{};
   int LeftMargin = 0;
-  int ConfigItem21 = 0;
-  int ConfigItem22 = 0;
+  int LinesPerPage = 0;
+  int LastPrintLine = 0;
   std::string ProgramName;
   std::string ProgramVersion;
   int MenuIdentity = 0;
