@@ -42,15 +42,9 @@ void OpenLedger(Frame& f, int fileNo, const std::string& path, const std::string
 
 const std::string& LedgerPath(const Frame& f) { return f.DataPath[kLedgerPathSlot]; }
 
-void ShowLine(Frame& f, const std::string& text) {
-  f.LibText = text;
-  f.ShowInWindow();
-}
+void ShowLine(Frame& f, const std::string& text) { f.ShowInWindow(text); }
 
-void ShowMessage(Frame& f, const std::string& text) {
-  f.LibText = text;
-  f.AskInWindow();
-}
+void ShowMessage(Frame& f, const std::string& text) { f.AskInWindow(text); }
 
 void OpenBox(Frame& f, const std::string& title) {
   f.LibText = title;
@@ -73,8 +67,7 @@ void ForgetClient(Frame& f) {
 std::string AskLedgerDesignation(Frame& f, const std::string& kind) {
   OpenBox(f, "Select " + kind + " file");
   for (;;) {
-    f.LibText = "Please enter the file designation (2 characters, alphanumeric) for the company ::";
-    f.ShowInWindow();
+    f.ShowInWindow("Please enter the file designation (2 characters, alphanumeric) for the company ::");
     if (f.LibText.size() == 2) {
       f.AskCapitals();
       if (IsValidDesignation(f.LibText)) break;

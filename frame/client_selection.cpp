@@ -41,9 +41,7 @@ std::vector<ClientEntry> ReadRegister(Frame& f) {
 void AskPayrollDesignation(Frame& f) {
   for (;;) {
     f.ClearScreen();
-    f.LibRow = 3;
-    f.LibText = "What is the file designation for accounts payable and payroll ?";
-    f.PrintCentredOnClearLine();
+    f.PrintCentredOnClearLineAt(3, "What is the file designation for accounts payable and payroll ?");
     f.NextLine();
     f.InputLine();
     if ((f.LibText.size() == 1 || f.LibText.size() == 2) && IsValidDesignationText(f.LibText)) {
@@ -51,9 +49,7 @@ void AskPayrollDesignation(Frame& f) {
       return;
     }
     f.Bell();
-    f.LibRow = 9;
-    f.LibText = ">>> Must be 1 or 2 characters. <<<";
-    f.PrintCentred();
+    f.PrintCentredAt(9, ">>> Must be 1 or 2 characters. <<<");
     f.NextLine();
     f.InputLine();
   }
@@ -200,14 +196,12 @@ void CheckLedgerBalance(Frame& f, double ledgerSum) {
   f.LibText = "Warning";
   f.LibValue = 1;
   f.OpenWindow();
-  f.LibText = "The Chart of Accounts for this company,|    " + f.CompanyName;
-  f.ShowInWindow();
+  f.ShowInWindow("The Chart of Accounts for this company,|    " + f.CompanyName);
   f.Print(f.FormatMessage("    is not in balance.  Please check before proceeding. |    |       The balance is  ;"));
   f.Print(FormatPicture(std::fabs(ledgerSum) > 4000 ? "$$#####,###.##-   " : "$$###.##- ", ledgerSum));
   f.NextLine();
   f.NextLine();
-  f.LibText = "Press ENTER to continue ::";
-  f.ShowInWindow();
+  f.ShowInWindow("Press ENTER to continue ::");
   f.LibValue = 0;
   f.CloseWindow();
 }
