@@ -31,7 +31,12 @@ void PlaceAt(std::string& line, size_t column, const std::string& text) {
 constexpr int kNone = 0;
 int AskBound(Frame& f, int row, const std::string& question) {
   for (;;) {
-    ClearFrom(f, row);
+    // Only the question's line: the invalid-entry signal on the bottom line
+    // stays until the next reply.
+    f.LibRow = row;
+    f.LibColumn = 0;
+    f.Locate();
+    f.ClearToEndOfLine();
     PrintAt(f, row, 0, question + " ");
     f.LibRow = row;
     f.LibColumn = static_cast<int>(question.size()) + 1;
@@ -50,6 +55,10 @@ int AskBound(Frame& f, int row, const std::string& question) {
 // the range holds no entity.
 void AskRange(Frame& f, EntityFile& entities, int* first, int* last) {
   for (;;) {
+    f.LibRow = kEndRow;
+    f.LibColumn = 0;
+    f.Locate();
+    f.ClearToEndOfLine();
     const int from = AskBound(f, kBeginRow, std::string("What is the beginning ") + kEntityWord + " ?");
     *first = 2;
     if (from != kNone) *first = entities.FindEntity(from).record;
