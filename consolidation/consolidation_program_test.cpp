@@ -10,6 +10,8 @@
 #include "formats/client_control.h"
 #include "formats/ledger_test_util.h"
 #include "frame/program_harness.h"
+#include "qmlib/os/file_env.h"
+#include "qmlib/os/lock_protocol.h"
 
 namespace qm {
 namespace {
@@ -275,11 +277,17 @@ TEST_F(ConsolidatingTest, MembersScaledAndMergedByAccountAndFsLine) {
   EXPECT_EQ(Read(Data("CPP0387.GL1")), ppLedger);
   EXPECT_FALSE(Exists(Data("C550387.TMP")));
 
-  // Consolidating again rebuilds everything: the same bytes.
+  // Consolidating again rebuilds everything: the same bytes, also as a
+  // workstation of a network, where every file is locked.
   const Bytes first = Consolidated();
   Run("5<ENTER>55<ENTER><ENTER>");
   EXPECT_EQ(Consolidated(), first);
   EXPECT_EQ(Read(Data("WORKFILE.GL5")), work);
+  install_.SetEnv("QM_USER", "1");
+  const ProgramRun shared = Run("5<ENTER>55<ENTER><ENTER>");
+  EXPECT_TRUE(shared.Shows("*** Consolidation Complete ***")) << shared.AllScreens();
+  EXPECT_EQ(Consolidated(), first);
+  EXPECT_EQ(Read(Data("CPP0387.GL1")), ppLedger);
 }
 
 TEST_F(ConsolidatingTest, AMemberWithoutALedgerIsNamedAndLeftOut) {
@@ -329,6 +337,28 @@ TEST_F(ConsolidatingTest, BadMembersLeaveThePreviousConsolidatedLedger) {
     EXPECT_FALSE(run.Shows("*** Consolidation Complete ***")) << c.message;
     EXPECT_EQ(Consolidated(), previous) << c.message;
   }
+}
+
+TEST_F(ConsolidatingTest, OnANetworkAConsolidatedLedgerInUseIsNotReplaced) {
+  Write(kEntityPath, EntityFileBytes({Entity(55, "ACME", {{"RT", 100}})}));
+  Ledger("RT", "Retail Co", {{"1000", "Cash", 100, " 1"}});
+  const Bytes previous = LedgerBytes(MakeHeader("Previous"), {{"1", "Old", 0, " 1"}}, 0);
+  Write(Data("C550387.GL1"), previous);
+  install_.SetEnv("QM_USER", "1");
+  {
+    // Another workstation reads the consolidated ledger: the lock is
+    // refused, the user abandons, and the ledger stays as it was.
+    const std::unique_ptr<File> reader =
+        PosixEnv().Open(install_.Path(Data("C550387.GL1")), OpenMode::kReadWriteCreate);
+    ASSERT_EQ(ChangeFileLock(*reader, 0, 1), 0);
+    const ProgramRun run = Run("5<ENTER>55<ENTER>A");
+    EXPECT_TRUE(run.Shows("Error 210")) << run.AllScreens();
+    EXPECT_FALSE(run.Shows("*** Consolidation Complete ***"));
+    EXPECT_EQ(Consolidated(), previous);
+  }
+  const ProgramRun run = Run("5<ENTER>55<ENTER><ENTER>");
+  EXPECT_TRUE(run.Shows("*** Consolidation Complete ***")) << run.AllScreens();
+  EXPECT_EQ(Accounts().size(), 1u);
 }
 
 }  // namespace
