@@ -36,8 +36,8 @@ constexpr int kPercent[] = {100, 60, 51, 33, 75};
 std::string Designation(int m) { return std::string(1, static_cast<char>('A' + m / 10)) + std::to_string(m % 10); }
 
 void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 template <typename T>
@@ -177,7 +177,7 @@ double RunReference(const fs::path& home, std::vector<uint8_t>* out) {
 int main() {
   const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
   const fs::path home = getenv("QM_BENCH_KEEP") != nullptr ? fs::path(getenv("QM_BENCH_KEEP"))
-                                                             : fs::temp_directory_path() / "qm_bench_consolidate";
+                                                           : fs::temp_directory_path() / "qm_bench_consolidate";
   fs::remove_all(home);
   fs::create_directories(home);
   Build(home);

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "frame/program_harness.h"
-#include "records/record_format.h"
 #include "formats/client_control.h"
 #include "formats/ledger_file.h"
 #include "formats/ledger_test_util.h"
+#include "frame/program_harness.h"
 #include "qmlib/os/file_env.h"
 #include "qmlib/os/lock_protocol.h"
+#include "records/record_format.h"
 
 namespace qm {
 
@@ -113,8 +113,8 @@ inline void ExpectSameFields(const Bytes& actual, const Bytes& expected, const R
   for (const Field& field : format.fields) {
     const Bytes a(actual.begin() + field.offset, actual.begin() + field.offset + field.width);
     const Bytes e(expected.begin() + field.offset, expected.begin() + field.offset + field.width);
-    EXPECT_EQ(a, e) << what << ": field " << field.name << " ("
-                    << std::string(a.begin(), a.end()) << " instead of " << std::string(e.begin(), e.end()) << ")";
+    EXPECT_EQ(a, e) << what << ": field " << field.name << " (" << std::string(a.begin(), a.end()) << " instead of "
+                    << std::string(e.begin(), e.end()) << ")";
   }
 }
 

@@ -79,14 +79,14 @@ void ShowHeading(Frame& f, const EntityRecord& entity) {
 // The size of the member's ledger file, in bytes.
 uint64_t LedgerBytes(Frame& f, const std::string& path, const std::string& name) {
   uint64_t size = 0;
-  RunTrapped(f.files.errorTrap(), [&] { return "looking at " + name; }, [&] {
-    size = f.files.env().Open(f.files.ResolvePath(path, name), OpenMode::kReadOnly)->Size();
-  });
+  RunTrapped(
+      f.files.errorTrap(), [&] { return "looking at " + name; },
+      [&] { size = f.files.env().Open(f.files.ResolvePath(path, name), OpenMode::kReadOnly)->Size(); });
   return size;
 }
 
-MemberOutcome ConsolidateMember(Frame& f, ProgressLine& screen, Consolidator& work, const EntityRecord& entity,
-                                int j, bool* headerTaken) {
+MemberOutcome ConsolidateMember(Frame& f, ProgressLine& screen, Consolidator& work, const EntityRecord& entity, int j,
+                                bool* headerTaken) {
   const std::string d = MemberFileDesignation(entity, j);
   const std::string who = "member " + std::to_string(j) + ", " + d;
   const std::string& path = f.DataPath[kLedgerPathSlot];
@@ -148,8 +148,7 @@ bool WriteConsolidatedLedger(Frame& f, const EntityRecord& entity, const Consoli
   const bool written = RunTrapped(
       f.files.errorTrap(), [&] { return "writing the consolidated ledger " + name; },
       [&] {
-        ReplaceFileDurably(f.files.env(), f.files.ResolvePath(path, temporary), f.files.ResolvePath(path, name),
-                           bytes);
+        ReplaceFileDurably(f.files.env(), f.files.ResolvePath(path, temporary), f.files.ResolvePath(path, name), bytes);
       });
   if (replacing) f.files.CloseDataFile(kConsolidatedFile);
   return written;

@@ -40,8 +40,8 @@ TEST(ReplaceFileDurablyTest, ACrashAnywhereLeavesTheOldLedgerOrTheNewOne) {
       EXPECT_THROW(ReplaceFileDurably(faulty, kTemporary, kTarget, kNew), SimulatedCrash);
       env.Crash();
       const std::vector<uint8_t> after = env.Contents(kTarget);
-      EXPECT_TRUE(after == kOld || after == kNew) << "crash at operation " << n << ", torn " << torn
-                                                  << ": a ledger of " << after.size() << " bytes";
+      EXPECT_TRUE(after == kOld || after == kNew)
+          << "crash at operation " << n << ", torn " << torn << ": a ledger of " << after.size() << " bytes";
       // Done again after the crash, the replacement is whole.
       ReplaceFileDurably(env, kTemporary, kTarget, kNew);
       EXPECT_EQ(env.Contents(kTarget), kNew);

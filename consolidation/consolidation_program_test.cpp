@@ -24,8 +24,7 @@ std::string Data(const std::string& name) { return "C/QM/DATA/" + name; }
 EntityRecord Entity(int number, const std::string& name, const std::vector<std::pair<std::string, int>>& members) {
   EntityRecord e = EntityRecord::New(number);
   e.SetEntityName(name);
-  for (size_t k = 0; k < members.size(); ++k)
-    e.SetMember(static_cast<int>(k) + 1, members[k].first, members[k].second);
+  for (size_t k = 0; k < members.size(); ++k) e.SetMember(static_cast<int>(k) + 1, members[k].first, members[k].second);
   e.SetMemberCount(static_cast<int>(members.size()));
   return e;
 }
@@ -97,13 +96,13 @@ TEST_F(ConsolidationProgramTest, AddingKeepsTheEntitiesInOrderAndValidationCompa
   // 60: ACME HOLDINGS, members in places 1, 3 and 5 with place 3 at 0 %.
   // 55: a member at 150 %, accepted on the screen, removed at validation.
   // 70: F2 at once, no members.
-  const ProgramRun run = Run(
-      "3<ENTER>1<ENTER>"
-      "60<ENTER>ACME HOLDINGS<ENTER>AA<ENTER>50<ENTER><ENTER><ENTER>BB<ENTER>0<ENTER><ENTER><ENTER>"
-      "CC<ENTER>25<ENTER><F2><ENTER>"
-      "55<ENTER>SECOND<ENTER>AA<ENTER>150<ENTER>BB<ENTER>100<ENTER><F2><ENTER>"
-      "70<ENTER><F2><ENTER>"
-      "60<ENTER>");
+  const ProgramRun run =
+      Run("3<ENTER>1<ENTER>"
+          "60<ENTER>ACME HOLDINGS<ENTER>AA<ENTER>50<ENTER><ENTER><ENTER>BB<ENTER>0<ENTER><ENTER><ENTER>"
+          "CC<ENTER>25<ENTER><F2><ENTER>"
+          "55<ENTER>SECOND<ENTER>AA<ENTER>150<ENTER>BB<ENTER>100<ENTER><F2><ENTER>"
+          "70<ENTER><F2><ENTER>"
+          "60<ENTER>");
   EXPECT_TRUE(run.Shows("% Own  : 150")) << "150 % is taken on the screen";
   EXPECT_TRUE(run.Shows("This Consolidation Entity number is already in use"));
 
@@ -135,12 +134,12 @@ TEST_F(ConsolidationProgramTest, ValidationRefusesMembersNotInTheRegisterOrNamed
   Write(kEntityPath, EntityFileBytes({}));
   // ZZ is no client: refused, then field 2 put right.  AA twice: refused,
   // then member 2 given 0 % and removed.
-  const ProgramRun run = Run(
-      "3<ENTER>1<ENTER>"
-      "50<ENTER>ONE<ENTER>ZZ<ENTER>100<ENTER><F2><ENTER><ENTER>2<ENTER>RT<ENTER><ENTER>"
-      "51<ENTER>TWO<ENTER>AA<ENTER>40<ENTER>AA<ENTER>60<ENTER><F2><ENTER><ENTER>5<ENTER>0<ENTER><ENTER>"
-      "52<ENTER>DROPPED<ENTER>RT<ENTER>100<ENTER><F2><F1>"
-      "<ENTER>");
+  const ProgramRun run =
+      Run("3<ENTER>1<ENTER>"
+          "50<ENTER>ONE<ENTER>ZZ<ENTER>100<ENTER><F2><ENTER><ENTER>2<ENTER>RT<ENTER><ENTER>"
+          "51<ENTER>TWO<ENTER>AA<ENTER>40<ENTER>AA<ENTER>60<ENTER><F2><ENTER><ENTER>5<ENTER>0<ENTER><ENTER>"
+          "52<ENTER>DROPPED<ENTER>RT<ENTER>100<ENTER><F2><F1>"
+          "<ENTER>");
   EXPECT_TRUE(run.Shows("Member 1, \"ZZ\", is not a client of the register.")) << run.AllScreens();
   EXPECT_TRUE(run.Shows("Member 2, \"AA\", is named twice (member 1 too)."));
   const Bytes file = Read(kEntityPath);
@@ -182,9 +181,9 @@ TEST_F(ConsolidationProgramTest, TheReportPrintsTheRangeAskedFor) {
   EXPECT_TRUE(none.Shows("There are no consolidation entities set up yet,")) << none.AllScreens();
   EXPECT_TRUE(none.Shows("so this option cannot be performed."));
 
-  Write(kEntityPath, EntityFileBytes({Entity(50, "FIFTY", {{"AA", 100}}),
-                                      Entity(55, "FIFTY-FIVE", {{"RT", 100}, {"PP", 60}}),
-                                      Entity(60, "SIXTY", {{"BB", 10}})}));
+  Write(kEntityPath,
+        EntityFileBytes({Entity(50, "FIFTY", {{"AA", 100}}), Entity(55, "FIFTY-FIVE", {{"RT", 100}, {"PP", 60}}),
+                         Entity(60, "SIXTY", {{"BB", 10}})}));
   // 40 is out of range and asked again; 58 ends before 60; 60 to 55 is no
   // range and both are asked again.
   const ProgramRun run = Run("4<ENTER>60<ENTER>55<ENTER>40<ENTER>52<ENTER>58<ENTER>P<ENTER>");
@@ -230,8 +229,11 @@ TEST_F(ConsolidatingTest, MembersScaledAndMergedByAccountAndFsLine) {
   // PP typed with a trailing space is found as PP.
   Write(kEntityPath, EntityFileBytes({Entity(55, "ACME HOLDINGS", {{"RT", 100}, {"PP ", 60}})}));
   Ledger("RT", "Retail Co", {{"1000", "Cash RT", 1500, " 1"}, {"4000", "Sales", -1000.00, "50"}}, "03/02/87");
-  Ledger("PP", "Practice Co", {{"3000", "Capital", -300, "30"}, {"4000", "Fees", -500.00, "50"},
-                               {"4000", "Fees other", 200, "51"}, {"9000", "Other", 100, "60"}});
+  Ledger("PP", "Practice Co",
+         {{"3000", "Capital", -300, "30"},
+          {"4000", "Fees", -500.00, "50"},
+          {"4000", "Fees other", 200, "51"},
+          {"9000", "Other", 100, "60"}});
   const Bytes ppLedger = Read(Data("CPP0387.GL1"));
   const ProgramRun run = Run("5<ENTER>55<ENTER><ENTER>");
   EXPECT_TRUE(run.Shows("*** Perform Consolidation ***")) << run.AllScreens();
@@ -250,8 +252,10 @@ TEST_F(ConsolidatingTest, MembersScaledAndMergedByAccountAndFsLine) {
     const char* name;
     double balance;
   } expected[] = {
-      {"1000", " 1", "Cash RT", 1500},          {"3000", "30", "Capital", -300 * sixty},
-      {"4000", "50", "Sales", -1000 - 500 * sixty}, {"4000", "51", "Fees other", 200 * sixty},
+      {"1000", " 1", "Cash RT", 1500},
+      {"3000", "30", "Capital", -300 * sixty},
+      {"4000", "50", "Sales", -1000 - 500 * sixty},
+      {"4000", "51", "Fees other", 200 * sixty},
       {"9000", "60", "Other", 100 * sixty},
   };
   for (size_t k = 0; k < accounts.size(); ++k) {

@@ -118,8 +118,7 @@ void EntityFile::InsertEntity(const EntityRecord& entity, int p) {
   entity.To(run.data());
   for (int k = 0; k < moved; ++k) {
     files_.ReadRecord(f_, p + k);
-    std::memcpy(run.data() + static_cast<size_t>(k + 1) * kEntityRecordLength, files_.Buffer(f_),
-                kEntityRecordLength);
+    std::memcpy(run.data() + static_cast<size_t>(k + 1) * kEntityRecordLength, files_.Buffer(f_), kEntityRecordLength);
   }
   files_.WriteRecords(f_, p, moved + 1, run.data());
   ++last_;

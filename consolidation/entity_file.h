@@ -57,26 +57,46 @@ inline constexpr Field kEntityFields[] = {
     kEntityNumber,
     kEntityName,
     kMemberCount,
-    Designation("MemberDesignation1", 1),   Percent("MemberPercent1", 1),
-    Designation("MemberDesignation2", 2),   Percent("MemberPercent2", 2),
-    Designation("MemberDesignation3", 3),   Percent("MemberPercent3", 3),
-    Designation("MemberDesignation4", 4),   Percent("MemberPercent4", 4),
-    Designation("MemberDesignation5", 5),   Percent("MemberPercent5", 5),
-    Designation("MemberDesignation6", 6),   Percent("MemberPercent6", 6),
-    Designation("MemberDesignation7", 7),   Percent("MemberPercent7", 7),
-    Designation("MemberDesignation8", 8),   Percent("MemberPercent8", 8),
-    Designation("MemberDesignation9", 9),   Percent("MemberPercent9", 9),
-    Designation("MemberDesignation10", 10), Percent("MemberPercent10", 10),
-    Designation("MemberDesignation11", 11), Percent("MemberPercent11", 11),
-    Designation("MemberDesignation12", 12), Percent("MemberPercent12", 12),
-    Designation("MemberDesignation13", 13), Percent("MemberPercent13", 13),
-    Designation("MemberDesignation14", 14), Percent("MemberPercent14", 14),
-    Designation("MemberDesignation15", 15), Percent("MemberPercent15", 15),
-    Designation("MemberDesignation16", 16), Percent("MemberPercent16", 16),
-    Designation("MemberDesignation17", 17), Percent("MemberPercent17", 17),
-    Designation("MemberDesignation18", 18), Percent("MemberPercent18", 18),
-    Designation("MemberDesignation19", 19), Percent("MemberPercent19", 19),
-    Designation("MemberDesignation20", 20), Percent("MemberPercent20", 20),
+    Designation("MemberDesignation1", 1),
+    Percent("MemberPercent1", 1),
+    Designation("MemberDesignation2", 2),
+    Percent("MemberPercent2", 2),
+    Designation("MemberDesignation3", 3),
+    Percent("MemberPercent3", 3),
+    Designation("MemberDesignation4", 4),
+    Percent("MemberPercent4", 4),
+    Designation("MemberDesignation5", 5),
+    Percent("MemberPercent5", 5),
+    Designation("MemberDesignation6", 6),
+    Percent("MemberPercent6", 6),
+    Designation("MemberDesignation7", 7),
+    Percent("MemberPercent7", 7),
+    Designation("MemberDesignation8", 8),
+    Percent("MemberPercent8", 8),
+    Designation("MemberDesignation9", 9),
+    Percent("MemberPercent9", 9),
+    Designation("MemberDesignation10", 10),
+    Percent("MemberPercent10", 10),
+    Designation("MemberDesignation11", 11),
+    Percent("MemberPercent11", 11),
+    Designation("MemberDesignation12", 12),
+    Percent("MemberPercent12", 12),
+    Designation("MemberDesignation13", 13),
+    Percent("MemberPercent13", 13),
+    Designation("MemberDesignation14", 14),
+    Percent("MemberPercent14", 14),
+    Designation("MemberDesignation15", 15),
+    Percent("MemberPercent15", 15),
+    Designation("MemberDesignation16", 16),
+    Percent("MemberPercent16", 16),
+    Designation("MemberDesignation17", 17),
+    Percent("MemberPercent17", 17),
+    Designation("MemberDesignation18", 18),
+    Percent("MemberPercent18", 18),
+    Designation("MemberDesignation19", 19),
+    Percent("MemberPercent19", 19),
+    Designation("MemberDesignation20", 20),
+    Percent("MemberPercent20", 20),
     kUnused,
 };
 inline constexpr int DesignationSlot(int j) { return 2 * j + 1; }
@@ -86,10 +106,8 @@ inline constexpr int PercentSlot(int j) { return 2 * j + 2; }
 inline constexpr Field kHeaderFields[] = {{"Unused0", 0, kEntityRecordLength, FieldKind::kRaw}};
 }  // namespace entity_fields
 
-inline constexpr RecordFormat kEntityRecordFormat{"EntityRecord", kEntityRecordLength,
-                                                  entity_fields::kEntityFields};
-inline constexpr RecordFormat kEntityHeaderFormat{"EntityHeader", kEntityRecordLength,
-                                                  entity_fields::kHeaderFields};
+inline constexpr RecordFormat kEntityRecordFormat{"EntityRecord", kEntityRecordLength, entity_fields::kEntityFields};
+inline constexpr RecordFormat kEntityHeaderFormat{"EntityHeader", kEntityRecordLength, entity_fields::kHeaderFields};
 
 struct EntityRecord {
   std::array<uint8_t, kEntityRecordLength> bytes{};
@@ -110,7 +128,9 @@ struct EntityRecord {
   // Stores the name followed by "*" (cut to 30 characters).
   void SetEntityName(std::string_view name);
   int MemberCount() const { return bytes[static_cast<size_t>(entity_fields::kMemberCount.offset)]; }
-  void SetMemberCount(int n) { bytes[static_cast<size_t>(entity_fields::kMemberCount.offset)] = static_cast<uint8_t>(n); }
+  void SetMemberCount(int n) {
+    bytes[static_cast<size_t>(entity_fields::kMemberCount.offset)] = static_cast<uint8_t>(n);
+  }
   // Member j, 1-based: the designation place as stored (6 characters) and
   // the percentage.
   std::string MemberDesignation(int j) const;

@@ -80,7 +80,8 @@ TEST_F(EntityFileTest, DeletingTheOnlyEntityLeavesAFreeRecordWithItsOtherBytes) 
   const std::vector<uint8_t> after = env_.Contents(kHost);
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(GetInt16(after.data() + kEntityRecordLength), kFreeEntityNumber);
-  EXPECT_TRUE(std::equal(after.begin() + kEntityRecordLength + 2, after.end(), before.begin() + kEntityRecordLength + 2));
+  EXPECT_TRUE(
+      std::equal(after.begin() + kEntityRecordLength + 2, after.end(), before.begin() + kEntityRecordLength + 2));
   Reopen();
   EXPECT_EQ(entities_.LastEntity(), 1);
   EXPECT_FALSE(entities_.FindEntity(50).found);

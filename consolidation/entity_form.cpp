@@ -16,10 +16,10 @@ std::array<FormField, kEntityFormFields> MakeTable() {
   for (int j = 1; j <= kMaxMembers; ++j) {
     const int column = 20 * ((j - 1) / 5);
     const int row = 6 + 3 * ((j - 1) % 5);
-    table[static_cast<size_t>(2 * j - 1)] = {"", entity_fields::DesignationSlot(j), row * 100 + column,
-                                             form_kind::kText, 0, kMemberDesignationWidth, 0};
-    table[static_cast<size_t>(2 * j)] = {"% Own ", entity_fields::PercentSlot(j), (row + 1) * 100 + column,
-                                         form_kind::kInteger, kPercentMask, 3, 0};
+    table[static_cast<size_t>(2 * j - 1)] = {
+        "", entity_fields::DesignationSlot(j), row * 100 + column, form_kind::kText, 0, kMemberDesignationWidth, 0};
+    table[static_cast<size_t>(2 * j)] = {
+        "% Own ", entity_fields::PercentSlot(j), (row + 1) * 100 + column, form_kind::kInteger, kPercentMask, 3, 0};
   }
   return table;
 }

@@ -9,11 +9,11 @@
 
 #include "consolidation/consolidator.h"
 #include "consolidation/entity_file.h"
-#include "records/record_file.h"
 #include "formats/client_control.h"
 #include "formats/ledger_file.h"
 #include "qmlib/os/mem_file_env.h"
 #include "qmlib/os/run_time_error.h"
+#include "records/record_file.h"
 #include "tools/dump.h"
 
 namespace {
