@@ -2,4 +2,6 @@
 #include "qmlib/curses/open_terminal.h"
 #include "setup/config_program.h"
 
-int main() { return qm::RunProgram(qm::ConfigurationDefinition(), qm::OpenTerminal); }
+int main() {
+  return qm::RunProgram(qm::ConfigurationDefinition(), qm::OpenTerminal);
+}
