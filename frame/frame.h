@@ -18,11 +18,11 @@
 #include <string_view>
 #include <vector>
 
+#include "records/error_trap.h"
+#include "records/record_file.h"
 #include "qmlib/os/dos_names.h"
 #include "qmlib/services/library.h"
 #include "qmlib/services/report_output.h"
-#include "records/error_trap.h"
-#include "records/record_file.h"
 
 namespace qm {
 
@@ -35,58 +35,55 @@ struct ProgramExit {
 };
 
 enum class ProgramFamily {
-  kFour,  // the 4.00 programs: shared files, items 26 and 28, DataPath slots
-          // 2-10
-  kLater, // budgets, chart listing, DOS utilities: no sharing, options by
-          // number alone
+  kFour,   // the 4.00 programs: shared files, items 26 and 28, DataPath slots 2-10
+  kLater,  // budgets, chart listing, DOS utilities: no sharing, options by number alone
 };
 
 struct MenuOption {
   std::string text;
-  std::function<void(Frame &)> run; // empty: "Return to Program Menu"
+  std::function<void(Frame&)> run;  // empty: "Return to Program Menu"
 };
 
 struct ProgramDefinition {
-  std::string name;    // "QLG422"
-  std::string version; // "4.00"
+  std::string name;     // "QLG422"
+  std::string version;  // "4.00"
   ProgramFamily family = ProgramFamily::kFour;
   std::vector<MenuOption> options;
   // Runs at start-up before the library check (item 13); the menu program
   // uses it to take charge of the session.
-  std::function<void(Frame &)> onStart;
+  std::function<void(Frame&)> onStart;
   // A program whose menu is its own (the configuration program's choice
   // list): runs after start-up in place of the menu loop, and again after
   // ESC or an abandoned error; it leaves by handing over to another program.
-  std::function<void(Frame &)> ownMenu;
+  std::function<void(Frame&)> ownMenu;
   // Program-specific loading once a client's ledger is open (payroll
   // control values for the batch program), and program-specific totals once
   // the client is chosen (the batch total).
-  std::function<void(Frame &)> onClientLedgerOpened;
-  std::function<void(Frame &)> onClientChosen;
+  std::function<void(Frame&)> onClientLedgerOpened;
+  std::function<void(Frame&)> onClientChosen;
   // Program-specific cases of the error trap, asked first; returns true
   // when it handled the error (its answer in *choice).
-  std::function<bool(Frame &, const RunTimeError &, ErrorChoice *)> trapCases;
+  std::function<bool(Frame&, const RunTimeError&, ErrorChoice*)> trapCases;
 };
 
 // The error trap: shows the library's error dialog and turns the answer
 // into retry, skip or abandon.
 class FrameErrorTrap : public ErrorTrap {
-public:
-  explicit FrameErrorTrap(Frame &frame) : frame_(frame) {}
-  ErrorChoice Handle(const RunTimeError &error,
-                     std::string_view statement) override;
+ public:
+  explicit FrameErrorTrap(Frame& frame) : frame_(frame) {}
+  ErrorChoice Handle(const RunTimeError& error, std::string_view statement) override;
 
-private:
-  Frame &frame_;
+ private:
+  Frame& frame_;
 };
 
 class Frame {
-public:
-  Frame(Library &lib, const DriveMap &drives, const ProgramDefinition &program);
+ public:
+  Frame(Library& lib, const DriveMap& drives, const ProgramDefinition& program);
 
-  Library &lib;
-  const DriveMap &drives;
-  const ProgramDefinition &program;
+  Library& lib;
+  const DriveMap& drives;
+  const ProgramDefinition& program;
   RecordFiles files;
   FrameErrorTrap trap;
   ReportOutput report;
@@ -108,12 +105,11 @@ public:
   int NoAbandon = 0;
   int WindowRow = 0;
   int WindowColumn = 0;
-  std::array<std::string, 16>
-      Choice{}; // 1..15; the first empty one ends the list
+  std::array<std::string, 16> Choice{};  // 1..15; the first empty one ends the list
   std::string ChoiceQuestion;
   std::string ReportTitle;
   int ReportWidth = 80;
-  std::array<std::string, 5> ReportHeading{}; // 1..4
+  std::array<std::string, 5> ReportHeading{};  // 1..4
   int PrinterChoice = 1;
   int LinesOnPage = 0;
   int LinesJustPrinted = 0;
@@ -152,16 +148,16 @@ public:
   static constexpr int AccountLength = 10;
   static constexpr int MaxPostingsPerEntry = 11;
   static constexpr int ClientSelectMode = 2;
-  static constexpr const char *MoneyFormat = "$$##,###,###.##-";
-  static constexpr const char *MoneyFormatShort = "$$#,###,###.##-";
-  static constexpr const char *Format3 = "###";
-  static constexpr const char *Format6 = "######";
-  static constexpr const char *Format1 = "#";
-  std::array<std::string, 8> SourceName{}; // 1..7
-  static constexpr const char *NewLineText = "\r";
-  static constexpr const char *Quote = "\"";
-  static constexpr const char *BackTwo = " \x1d\x1d";
-  static constexpr const char *Dot = ".";
+  static constexpr const char* MoneyFormat = "$$##,###,###.##-";
+  static constexpr const char* MoneyFormatShort = "$$#,###,###.##-";
+  static constexpr const char* Format3 = "###";
+  static constexpr const char* Format6 = "######";
+  static constexpr const char* Format1 = "#";
+  std::array<std::string, 8> SourceName{};  // 1..7
+  static constexpr const char* NewLineText = "\r";
+  static constexpr const char* Quote = "\"";
+  static constexpr const char* BackTwo = " \x1d\x1d";
+  static constexpr const char* Dot = ".";
 
   // --- positioning and output ----------------------------------------------
   void Locate();
@@ -200,8 +196,7 @@ public:
   std::string FormatMessage(std::string_view text);
   void InvalidEntry(int messageNumber = 0) { lib.InvalidEntry(messageNumber); }
 
-  // --- reports
-  // -----------------------------------------------------------------
+  // --- reports -----------------------------------------------------------------
   void BeginReport();
   void SetReportHeadings();
   // One report line (TAB positions already laid out) to the printer or the
@@ -217,11 +212,11 @@ public:
   [[noreturn]] void ReturnToMenuProgram(bool fromStepTwo = false);
   [[noreturn]] void AbortProgram();
   // Runs another program in place of this one (the session saved first).
-  [[noreturn]] void RunInPlace(const std::string &program);
+  [[noreturn]] void RunInPlace(const std::string& program);
   // Raises a library answer n > 0 as run-time error n.
   void RaiseError(int n);
 
-private:
+ private:
   void AfterReportCount();
 };
 
@@ -230,9 +225,8 @@ private:
 // Opens the terminal a program runs on (`OpenTerminal` of the curses
 // terminal for the real programs); passed in so that the frame, and every
 // test that links it, does not depend on ncurses.
-using TerminalOpener =
-    std::unique_ptr<Terminal> (*)(const TerminalState &state);
+using TerminalOpener = std::unique_ptr<Terminal> (*)(const TerminalState& state);
 
-int RunProgram(const ProgramDefinition &program, TerminalOpener openTerminal);
+int RunProgram(const ProgramDefinition& program, TerminalOpener openTerminal);
 
-} // namespace qm
+}  // namespace qm

@@ -5,21 +5,21 @@
 
 #include "frame/client_selection.h"
 #include "frame/frame.h"
-#include "qmlib/services/program_runner.h"
 #include "records/number_text.h"
+#include "qmlib/services/program_runner.h"
 
 namespace qm {
 namespace {
 
-bool Later(const Frame &f) { return f.program.family == ProgramFamily::kLater; }
+bool Later(const Frame& f) { return f.program.family == ProgramFamily::kLater; }
 
 // Cut before the first run of six blanks.
-std::string CutAtSixBlanks(const std::string &text) {
+std::string CutAtSixBlanks(const std::string& text) {
   const size_t at = text.find("      ");
   return at == std::string::npos ? text : text.substr(0, at);
 }
 
-void StartProgram(Frame &f) {
+void StartProgram(Frame& f) {
   f.InputValue = 0;
   f.LibValue = 0;
   f.LibText = "Quillmarkplus";
@@ -36,24 +36,20 @@ void StartProgram(Frame &f) {
   f.DataPath[1] = f.lib.ItemText(16, 1);
   f.DataPath[0] = f.lib.ItemText(16, 0);
   if (!Later(f))
-    for (size_t k = 2; k <= 10; ++k)
-      f.DataPath[k] = f.DataPath[1];
+    for (size_t k = 2; k <= 10; ++k) f.DataPath[k] = f.DataPath[1];
   f.ProgramName = f.program.name;
   f.ProgramVersion = f.program.version;
   f.SetColours();
 
-  if (f.program.onStart)
-    f.program.onStart(f);
-  if (f.lib.ItemValue(13) != 66)
-    f.ReturnToMenuProgram();
+  if (f.program.onStart) f.program.onStart(f);
+  if (f.lib.ItemValue(13) != 66) f.ReturnToMenuProgram();
 
   f.lib.StoreItemText(3, f.ProgramName);
   f.lib.StoreItemText(4, f.ProgramVersion);
   f.MenuIdentity = f.lib.ItemValue(5);
   if (!Later(f)) {
     f.ShareMode = f.lib.ItemValue(28);
-    if (f.ShareMode == 28 && f.lib.ItemText(28) == "N")
-      f.ShareMode = 0;
+    if (f.ShareMode == 28 && f.lib.ItemText(28) == "N") f.ShareMode = 0;
     f.files.SetShareMode(f.ShareMode);
     f.lib.StoreItem(26, 0, " 0", 0);
   }
@@ -65,10 +61,8 @@ void StartProgram(Frame &f) {
     f.lib.StoreItemText(1, f.Designation);
   }
   f.LeftMargin = f.lib.ItemValue(20);
-  static constexpr const char *kSources[] = {"",   "CK", "AR", "PR",
-                                             "CR", "JE", "CE", " "};
-  for (size_t k = 1; k <= 7; ++k)
-    f.SourceName[k] = kSources[k];
+  static constexpr const char* kSources[] = {"", "CK", "AR", "PR", "CR", "JE", "CE", " "};
+  for (size_t k = 1; k <= 7; ++k) f.SourceName[k] = kSources[k];
 
   f.Designation.clear();
   if (f.ClientLocked == 1) {
@@ -80,7 +74,7 @@ void StartProgram(Frame &f) {
   }
 }
 
-void BuildAndShowMenu(Frame &f) {
+void BuildAndShowMenu(Frame& f) {
   if (f.MenuBuilt && f.MenuIdentity == f.BuiltMenuIdentity) {
     f.lib.StoreItemText(2, f.CompanyName);
     f.lib.StoreItemText(1, f.Designation);
@@ -97,77 +91,67 @@ void BuildAndShowMenu(Frame &f) {
 }
 
 // Runs option k; returns when it ends.
-void RunOption(Frame &f, size_t k) {
-  const MenuOption &option = f.program.options[k - 1];
-  if (!option.run)
-    f.ReturnToMenuProgram();
+void RunOption(Frame& f, size_t k) {
+  const MenuOption& option = f.program.options[k - 1];
+  if (!option.run) f.ReturnToMenuProgram();
   option.run(f);
 }
 
 // One pass of the menu: returns to be shown again.
-void MenuPass(Frame &f) {
+void MenuPass(Frame& f) {
   f.files.CloseDataFile(0);
   f.NoAbandon = 0;
   f.lib.SetScrollTop(0);
   BuildAndShowMenu(f);
   for (;;) {
     const MenuAnswer answer = f.lib.GetMenuChoice();
-    if (answer.reply == "\x03")
-      f.AbortProgram();
+    if (answer.reply == "\x03") f.AbortProgram();
     if (!answer.reply.empty()) {
       const double v = Val(answer.reply);
       const bool inRange = Later(f) || (v >= 0 && v <= 255);
-      if (inRange && v >= 1 &&
-          v <= static_cast<double>(f.program.options.size())) {
+      if (inRange && v >= 1 && v <= static_cast<double>(f.program.options.size())) {
         RunOption(f, static_cast<size_t>(v));
         return;
       }
     }
     switch (answer.action) {
-    case 1:
-    case 2:
-      ReadDateAndPeriod(f);
-      return;
-    case 7:
-      f.lib.ShowMemoryReport();
-      return;
-    default:
-      continue;
+      case 1:
+      case 2:
+        ReadDateAndPeriod(f);
+        return;
+      case 7:
+        f.lib.ShowMemoryReport();
+        return;
+      default:
+        continue;
     }
   }
 }
 
-} // namespace
+}  // namespace
 
 void Frame::ReturnToMenuProgram(bool fromStepTwo) {
-  if (!fromStepTwo)
-    CurrentFile = lib.ItemText(10);
-  if (CurrentFile.empty())
-    CurrentFile = "QLG4";
+  if (!fromStepTwo) CurrentFile = lib.ItemText(10);
+  if (CurrentFile.empty()) CurrentFile = "QLG4";
   lib.StoreItemText(2, CompanyName);
   lib.StoreItemText(1, Designation);
   lib.StoreItemText(9, CurrentFile);
   RunInPlace(CurrentFile);
 }
 
-void Frame::RunInPlace(const std::string &name) {
+void Frame::RunInPlace(const std::string& name) {
   files.CloseDataFile(0);
   const std::string own = OwnExecutableDirectory();
   for (;;) {
-    if (FindProgram(drives, name,
-                    DataPath[0].empty() ? lib.ItemText(16, 0) : DataPath[0],
-                    own))
-      break;
-    const RunTimeError missing(kErrFileNotFound, name,
-                               "the program is not installed");
-    if (trap.Handle(missing, "running " + name) == ErrorChoice::kAbandon)
-      throw AbandonWork{};
+    if (FindProgram(drives, name, DataPath[0].empty() ? lib.ItemText(16, 0) : DataPath[0], own)) break;
+    const RunTimeError missing(kErrFileNotFound, name, "the program is not installed");
+    if (trap.Handle(missing, "running " + name) == ErrorChoice::kAbandon) throw AbandonWork{};
   }
   lib.SaveSession();
   lib.terminal().Close();
   try {
     RunProgramInPlace(name, lib.session(), drives, own);
-  } catch (const RunTimeError &e) {
+  } catch (const RunTimeError& e) {
     std::cerr << name << ": " << e.what() << "\n";
   }
   throw ProgramExit{1};
@@ -179,9 +163,8 @@ void Frame::AbortProgram() {
   throw ProgramExit{0};
 }
 
-int RunProgram(const ProgramDefinition &definition,
-               TerminalOpener openTerminal) {
-  FileEnv &env = PosixEnv();
+int RunProgram(const ProgramDefinition& definition, TerminalOpener openTerminal) {
+  FileEnv& env = PosixEnv();
   std::string why;
   std::optional<Session> session = Session::FromEnvironment(env, &why);
   if (!session) {
@@ -190,8 +173,7 @@ int RunProgram(const ProgramDefinition &definition,
     return kExitNoLibrary;
   }
   DriveMap drives(env, InstallationHome());
-  std::unique_ptr<Terminal> terminal =
-      openTerminal(TerminalState{session->keyPosition, session->screenNumber});
+  std::unique_ptr<Terminal> terminal = openTerminal(TerminalState{session->keyPosition, session->screenNumber});
   Library lib(*session, env, *terminal);
   // When the key script runs out the terminal ends the program itself.
   terminal->SetExitHook([&lib] { lib.SaveSession(); });
@@ -208,17 +190,17 @@ int RunProgram(const ProgramDefinition &definition,
         } else {
           MenuPass(frame);
         }
-      } catch (const AbandonWork &) {
+      } catch (const AbandonWork&) {
         // ESC or "abandon": back to the menu, which closes every file.
-      } catch (const RunTimeError &error) {
+      } catch (const RunTimeError& error) {
         // An error no operation trapped (arithmetic, say): the dialog
         // reports it, and whatever the answer the work ends at the menu.
         frame.trap.Handle(error, "the work of the option chosen");
       }
     }
-  } catch (const ProgramExit &exit) {
+  } catch (const ProgramExit& exit) {
     code = exit.code;
-  } catch (const AbandonWork &) {
+  } catch (const AbandonWork&) {
     code = 0;
   }
   frame.files.CloseDataFile(0);
@@ -227,4 +209,4 @@ int RunProgram(const ProgramDefinition &definition,
   return code;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -47,16 +47,16 @@
 #include <string_view>
 
 #include "dosutil/command_batch.h"
-#include "formats/config_file.h"
 #include "qmlib/os/cp437.h"
 #include "qmlib/os/dos_names.h"
 #include "qmlib/os/file_env.h"
-#include "qmlib/os/run_time_error.h"
-#include "qmlib/os/system_date.h"
 #include "qmlib/screen/scripted_terminal.h"
-#include "qmlib/services/items.h"
 #include "qmlib/services/program_runner.h"
+#include "qmlib/os/run_time_error.h"
+#include "qmlib/services/items.h"
 #include "qmlib/services/session.h"
+#include "qmlib/os/system_date.h"
+#include "formats/config_file.h"
 
 namespace qm {
 namespace {
@@ -78,129 +78,107 @@ struct Failure {
 };
 
 bool AllDigits(std::string_view s) {
-  if (s.empty())
-    return false;
+  if (s.empty()) return false;
   for (const char c : s)
-    if (c < '0' || c > '9')
-      return false;
+    if (c < '0' || c > '9') return false;
   return true;
 }
 
 std::string SystemDate() {
-  const char *env = std::getenv("QM_DATE");
-  if (env == nullptr || *env == '\0')
-    return TodayAsSystemDate();
+  const char* env = std::getenv("QM_DATE");
+  if (env == nullptr || *env == '\0') return TodayAsSystemDate();
   if (!IsValidDate(env))
-    throw Failure{kExitUsage, "QM: QM_DATE must be a date written MM/DD/YY "
-                              "(such as 03/15/87), not \"" +
+    throw Failure{kExitUsage, "QM: QM_DATE must be a date written MM/DD/YY (such as 03/15/87), not \"" +
                                   std::string(env) + "\""};
   return env;
 }
 
 int UserNumber() {
-  const char *env = std::getenv("QM_USER");
-  if (env == nullptr || *env == '\0')
-    return 0;
+  const char* env = std::getenv("QM_USER");
+  if (env == nullptr || *env == '\0') return 0;
   const std::string_view text(env);
   if (!AllDigits(text) || text.size() > 2)
-    throw Failure{
-        kExitUsage,
-        "QM: QM_USER must be a network user number from 0 to 99, not \"" +
-            std::string(text) + "\""};
+    throw Failure{kExitUsage, "QM: QM_USER must be a network user number from 0 to 99, not \"" +
+                                  std::string(text) + "\""};
   return std::stoi(std::string(text));
 }
 
-[[noreturn]] void Damaged(const std::string &why) {
-  throw Failure{kExitConfiguration,
-                "QM: " + why +
-                    ".\nQM leaves it as it is: restore it from a backup, or "
-                    "delete it to install the defaults."};
+[[noreturn]] void Damaged(const std::string& why) {
+  throw Failure{
+      kExitConfiguration,
+      "QM: " + why +
+          ".\nQM leaves it as it is: restore it from a backup, or delete it to install the defaults."};
 }
 
 struct LoadedConfiguration {
   ConfigFile config;
-  bool install = false; // none yet: the first installation is to run
+  bool install = false;  // none yet: the first installation is to run
 };
 
-LoadedConfiguration LoadConfiguration(FileEnv &env, const std::string &home,
-                                      int user) {
+LoadedConfiguration LoadConfiguration(FileEnv& env, const std::string& home, int user) {
   if (user > 0) {
     const ConfigLoad own = ConfigFile::Load(env, ConfigFilePath(home, user));
-    if (own.state == ConfigState::kLoaded)
-      return {own.config, false};
-    if (own.state == ConfigState::kDamaged)
-      Damaged(own.why);
+    if (own.state == ConfigState::kLoaded) return {own.config, false};
+    if (own.state == ConfigState::kDamaged) Damaged(own.why);
   }
   const ConfigLoad standard = ConfigFile::Load(env, ConfigFilePath(home, 0));
   switch (standard.state) {
-  case ConfigState::kLoaded:
-    return {standard.config, false};
-  case ConfigState::kDamaged:
-    Damaged(standard.why);
-  case ConfigState::kMissing:
-  case ConfigState::kEmpty:
-    break;
+    case ConfigState::kLoaded:
+      return {standard.config, false};
+    case ConfigState::kDamaged:
+      Damaged(standard.why);
+    case ConfigState::kMissing:
+    case ConfigState::kEmpty:
+      break;
   }
   // Nothing is written here: the installation asks about the display first.
-  return {ConfigFile::InstallationDefaults(true, kNewProgramPath, kNewDataPath),
-          true};
+  return {ConfigFile::InstallationDefaults(true, kNewProgramPath, kNewDataPath), true};
 }
 
 // The host directory of a DOS drive/path ("C:\QM\DATA\", "D:", "\ACCT").
-std::string HostDirectory(const DriveMap &drives, std::string_view dosPath) {
+std::string HostDirectory(const DriveMap& drives, std::string_view dosPath) {
   std::string_view rest = dosPath;
-  if (rest.size() >= 2 && rest[1] == ':')
-    rest.remove_prefix(2);
+  if (rest.size() >= 2 && rest[1] == ':') rest.remove_prefix(2);
   if (rest.find_first_not_of("\\/") == std::string_view::npos)
-    return drives.DriveDirectory(
-        dosPath.size() >= 2 && dosPath[1] == ':' ? dosPath[0] : 'C');
+    return drives.DriveDirectory(dosPath.size() >= 2 && dosPath[1] == ':' ? dosPath[0] : 'C');
   return drives.Resolve(dosPath);
 }
 
-void MakePathDirectories(const DriveMap &drives, const ConfigFile &config) {
-  for (const auto &[what, path] :
-       {std::pair<const char *, std::string>{"program", config.ProgramPath()},
-        std::pair<const char *, std::string>{"data", config.DataPath()}}) {
+void MakePathDirectories(const DriveMap& drives, const ConfigFile& config) {
+  for (const auto& [what, path] : {std::pair<const char*, std::string>{"program", config.ProgramPath()},
+                                   std::pair<const char*, std::string>{"data", config.DataPath()}}) {
     try {
       drives.env().MakeDirectories(HostDirectory(drives, path));
-    } catch (const RunTimeError &e) {
-      throw Failure{kExitConfiguration,
-                    "QM: the " + std::string(what) + " path \"" + path +
-                        "\" of the configuration cannot be used: " + e.what()};
+    } catch (const RunTimeError& e) {
+      throw Failure{kExitConfiguration, "QM: the " + std::string(what) + " path \"" + path +
+                                            "\" of the configuration cannot be used: " + e.what()};
     }
   }
 }
 
 // Removes the session files (and their temporary files) of processes that
 // have ended; a session whose process still runs is never touched.
-void RemoveEndedSessions(FileEnv &env, const std::string &dir) {
-  for (const std::string &name : env.ListDirectory(dir)) {
-    if (name.size() < 6 || name[0] != 'S')
-      continue;
+void RemoveEndedSessions(FileEnv& env, const std::string& dir) {
+  for (const std::string& name : env.ListDirectory(dir)) {
+    if (name.size() < 6 || name[0] != 'S') continue;
     const size_t dot = name.find('.');
-    if (dot == std::string::npos)
-      continue;
+    if (dot == std::string::npos) continue;
     const std::string_view rest = std::string_view(name).substr(dot);
-    if (rest != ".SES" && rest != ".SES.new" &&
-        rest != "." + std::string(kCommandBatchName))
-      continue;
+    if (rest != ".SES" && rest != ".SES.new" && rest != "." + std::string(kCommandBatchName)) continue;
     const std::string_view digits = std::string_view(name).substr(1, dot - 1);
-    if (!AllDigits(digits) || digits.size() > 9)
-      continue;
+    if (!AllDigits(digits) || digits.size() > 9) continue;
     const auto pid = static_cast<pid_t>(std::stol(std::string(digits)));
-    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
-      continue;
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
     try {
       env.Remove(dir + "/" + name);
-    } catch (const RunTimeError &) {
+    } catch (const RunTimeError&) {
       // Another QM may have removed it first.
     }
   }
 }
 
 // The items and shared bytes every program reads at start-up.
-void SetStartingItems(Session &s, const ConfigFile &config,
-                      const std::string &date, int user) {
+void SetStartingItems(Session& s, const ConfigFile& config, const std::string& date, int user) {
   s.SetItem(1, 0, config.DefaultDesignation(), 0);
   s.SetItem(2, 0, "", 0);
   s.SetItem(5, 0, "", 0);
@@ -216,8 +194,8 @@ void SetStartingItems(Session &s, const ConfigFile &config,
 // output, a key from the keyboard (or, for scripts, the session's key
 // script, where the programs left off), and /bin/sh.
 class TerminalBatchHost final : public BatchHost {
-public:
-  explicit TerminalBatchHost(Session &session) : session_(session) {}
+ public:
+  explicit TerminalBatchHost(Session& session) : session_(session) {}
 
   void Show(std::string_view line) override {
     std::cout << Cp437ToUtf8(line) << "\n";
@@ -225,18 +203,17 @@ public:
   }
 
   void WaitForKey() override {
-    const char *script = std::getenv("QM_KEYS");
+    const char* script = std::getenv("QM_KEYS");
     if (script != nullptr && *script != '\0') {
       std::vector<Key> keys;
       try {
         keys = LoadKeyScript(script);
-      } catch (const std::exception &e) {
+      } catch (const std::exception& e) {
         throw Failure{kExitUsage, std::string("QM: ") + e.what()};
       }
       if (session_.keyPosition >= keys.size()) {
         session_.Save(PosixEnv());
-        throw Failure{Terminal::kExitKeysRanOut,
-                      "QM: the key script ran out at PAUSE"};
+        throw Failure{Terminal::kExitKeysRanOut, "QM: the key script ran out at PAUSE"};
       }
       ++session_.keyPosition;
       session_.Save(PosixEnv());
@@ -254,23 +231,18 @@ public:
     char c = 0;
     while (::read(0, &c, 1) < 0 && errno == EINTR) {
     }
-    if (tty)
-      ::tcsetattr(0, TCSANOW, &saved);
+    if (tty) ::tcsetattr(0, TCSANOW, &saved);
   }
 
-  int RunShell(const std::string &command,
-               const std::string &directory) override {
+  int RunShell(const std::string& command, const std::string& directory) override {
     std::cout.flush();
     const pid_t child = ::fork();
-    if (child < 0)
-      return -1;
+    if (child < 0) return -1;
     if (child == 0) {
       ::signal(SIGINT, SIG_DFL);
       ::signal(SIGQUIT, SIG_DFL);
-      if (::chdir(directory.c_str()) != 0)
-        ::_exit(126);
-      ::execl("/bin/sh", "sh", "-c", command.c_str(),
-              static_cast<char *>(nullptr));
+      if (::chdir(directory.c_str()) != 0) ::_exit(126);
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     return WaitFor(child);
@@ -280,35 +252,30 @@ public:
   static int WaitFor(pid_t child) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0)
-      if (errno != EINTR)
-        return -1;
+      if (errno != EINTR) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
-private:
-  Session &session_;
+ private:
+  Session& session_;
 };
 
 // Runs `program` in a child process, which the chain of programs replaces
 // one after another; returns the exit code of the last.
-int RunChain(const std::string &program, const Session &session,
-             const DriveMap &drives) {
+int RunChain(const std::string& program, const Session& session, const DriveMap& drives) {
   const std::string own = OwnExecutableDirectory();
   if (!FindProgram(drives, program, session.ItemText(items::kPaths, 0), own))
-    throw RunTimeError(kErrFileNotFound, program,
-                       "the program is not installed");
+    throw RunTimeError(kErrFileNotFound, program, "the program is not installed");
   std::cout.flush();
   std::cerr.flush();
   const pid_t child = ::fork();
-  if (child < 0)
-    throw RunTimeError(kErrDeviceIO, program,
-                       std::string("cannot start: ") + std::strerror(errno));
+  if (child < 0) throw RunTimeError(kErrDeviceIO, program, std::string("cannot start: ") + std::strerror(errno));
   if (child == 0) {
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGQUIT, SIG_DFL);
     try {
       RunProgramInPlace(program, session, drives, own);
-    } catch (const RunTimeError &e) {
+    } catch (const RunTimeError& e) {
       std::cerr << "QM: cannot run " << program << ": " << e.what() << "\n";
     }
     ::_exit(kExitCannotRun);
@@ -316,39 +283,35 @@ int RunChain(const std::string &program, const Session &session,
   return TerminalBatchHost::WaitFor(child);
 }
 
-int Start(int argc, char **argv) {
+int Start(int argc, char** argv) {
   if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-    std::cerr
-        << "usage: QM [PROGRAM]\n"
-           "Starts a Quillmark session and runs PROGRAM (default QLG4).\n";
+    std::cerr << "usage: QM [PROGRAM]\n"
+                 "Starts a Quillmark session and runs PROGRAM (default QLG4).\n";
     return kExitUsage;
   }
   std::string program = argc == 2 ? argv[1] : std::string(kDefaultProgram);
   const std::string date = SystemDate();
   const int user = UserNumber();
 
-  FileEnv &env = PosixEnv();
+  FileEnv& env = PosixEnv();
   const std::string home = InstallationHome();
   std::optional<Session> session;
   try {
     env.MakeDirectories(home);
     const DriveMap drives(env, home);
     const LoadedConfiguration loaded = LoadConfiguration(env, home, user);
-    if (loaded.install)
-      program = kConfigurationProgram;
+    if (loaded.install) program = kConfigurationProgram;
     MakePathDirectories(drives, loaded.config);
 
     const std::string sessions = home + "/SESSIONS";
     env.MakeDirectories(sessions);
     RemoveEndedSessions(env, sessions);
-    session =
-        Session::Create(sessions + "/S" + std::to_string(::getpid()) + ".SES");
+    session = Session::Create(sessions + "/S" + std::to_string(::getpid()) + ".SES");
     SetStartingItems(*session, loaded.config, date, user);
     session->Save(env);
-  } catch (const RunTimeError &e) {
+  } catch (const RunTimeError& e) {
     throw Failure{kExitConfiguration,
-                  std::string("QM: cannot set up the session in ") + home +
-                      ": " + e.what()};
+                  std::string("QM: cannot set up the session in ") + home + ": " + e.what()};
   }
 
   // While the programs run they own the terminal; Ctrl-C is theirs.
@@ -360,54 +323,47 @@ int Start(int argc, char **argv) {
     int code = 0;
     try {
       code = RunChain(program, *session, drives);
-    } catch (const RunTimeError &e) {
+    } catch (const RunTimeError& e) {
       try {
         env.Remove(sessionPath);
-      } catch (const RunTimeError &) {
+      } catch (const RunTimeError&) {
       }
-      throw Failure{kExitCannotRun,
-                    "QM: cannot run " + program + ": " + e.what()};
+      throw Failure{kExitCannotRun, "QM: cannot run " + program + ": " + e.what()};
     }
     // The chain has ended.  A batch of this session asks for more.
     session = Session::Load(env, sessionPath, nullptr);
-    if (!session)
-      return code;
+    if (!session) return code;
     std::string problem;
     std::optional<std::vector<std::string>> lines;
     try {
       lines = TakeCommandBatch(env, *session, &problem);
-    } catch (const RunTimeError &e) {
+    } catch (const RunTimeError& e) {
       problem = e.what();
     }
-    if (!problem.empty())
-      std::cerr << "QM: " << problem << "\n";
-    if (!lines)
-      return code;
+    if (!problem.empty()) std::cerr << "QM: " << problem << "\n";
+    if (!lines) return code;
     TerminalBatchHost host(*session);
     const std::string dataPath = session->ItemText(items::kPaths, 1);
-    const char drive =
-        dataPath.size() >= 2 && dataPath[1] == ':' ? dataPath[0] : 'C';
+    const char drive = dataPath.size() >= 2 && dataPath[1] == ':' ? dataPath[0] : 'C';
     const BatchOutcome outcome = RunCommandBatch(*lines, drives, drive, host);
-    if (!outcome.restartSuite)
-      return 0;
+    if (!outcome.restartSuite) return 0;
     program = session->ItemText(items::kMenuProgram);
-    if (program.empty())
-      program = kDefaultProgram;
+    if (program.empty()) program = kDefaultProgram;
     session->SetItem(items::kStatus, 0, "66", 66);
     session->Save(env);
   }
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   try {
     return qm::Start(argc, argv);
-  } catch (const qm::Failure &f) {
+  } catch (const qm::Failure& f) {
     std::cerr << f.message << "\n";
     return f.code;
-  } catch (const std::exception &e) {
+  } catch (const std::exception& e) {
     std::cerr << "QM: " << e.what() << "\n";
     return qm::kExitConfiguration;
   }

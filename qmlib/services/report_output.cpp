@@ -6,15 +6,15 @@
 #include <ctime>
 
 #include "qmlib/os/cp437.h"
-#include "qmlib/os/run_time_error.h"
 #include "qmlib/services/items.h"
 #include "qmlib/services/library.h"
+#include "qmlib/os/run_time_error.h"
 
 namespace qm {
 namespace {
 
 constexpr size_t kPrintBuffer = 1 << 16;
-constexpr int kScreenFirstLine = 3; // title on row 0, headings below
+constexpr int kScreenFirstLine = 3;  // title on row 0, headings below
 constexpr int kPauseRow = 24;
 
 std::string Centred(std::string_view text, int width) {
@@ -22,7 +22,7 @@ std::string Centred(std::string_view text, int width) {
   return std::string(static_cast<size_t>(pad), ' ') + std::string(text);
 }
 
-std::string Clock(const char *format) {
+std::string Clock(const char* format) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -31,12 +31,11 @@ std::string Clock(const char *format) {
   return buf;
 }
 
-} // namespace
+}  // namespace
 
-std::string SendLineToPrinter(FileEnv &env, const std::string &home,
-                              std::string_view bytes) {
+std::string SendLineToPrinter(FileEnv& env, const std::string& home, std::string_view bytes) {
   std::string path;
-  const char *fixed = std::getenv("QM_PRINT");
+  const char* fixed = std::getenv("QM_PRINT");
   if (fixed != nullptr && *fixed != '\0') {
     path = fixed;
   } else {
@@ -46,24 +45,21 @@ std::string SendLineToPrinter(FileEnv &env, const std::string &home,
   std::string line(bytes);
   line += "\r\n";
   auto printer = env.Open(path, OpenMode::kReadWriteCreate);
-  printer->WriteAt(printer->Size(),
-                   reinterpret_cast<const uint8_t *>(line.data()), line.size());
+  printer->WriteAt(printer->Size(), reinterpret_cast<const uint8_t*>(line.data()), line.size());
   printer->Sync();
   return path;
 }
 
-ReportOutput::ReportOutput(Library &lib, FileEnv &env, std::string home)
+ReportOutput::ReportOutput(Library& lib, FileEnv& env, std::string home)
     : lib_(lib), env_(env), home_(std::move(home)) {}
 
 ReportOutput::~ReportOutput() = default;
 
 std::string ReportOutput::Margin() const {
-  return std::string(static_cast<size_t>(std::clamp(lib_.ItemValue(20), 0, 40)),
-                     ' ');
+  return std::string(static_cast<size_t>(std::clamp(lib_.ItemValue(20), 0, 40)), ' ');
 }
 
-int ReportOutput::Begin(std::string_view title, int width, int printerChoice,
-                        int *key) {
+int ReportOutput::Begin(std::string_view title, int width, int printerChoice, int* key) {
   *key = 0;
   title_ = std::string(title);
   width_ = std::clamp(width, 1, 255);
@@ -103,19 +99,17 @@ int ReportOutput::Begin(std::string_view title, int width, int printerChoice,
   return toScreen_ ? -width_ : width_;
 }
 
-void ReportOutput::SetHeadings(std::string_view title,
-                               std::span<const std::string> headings,
+void ReportOutput::SetHeadings(std::string_view title, std::span<const std::string> headings,
                                std::string_view company) {
   title_ = std::string(title);
   company_ = std::string(company);
   headings_.clear();
   // A heading may hold line breaks ("\r"): each part is a printed line.
-  for (const std::string &h : headings) {
+  for (const std::string& h : headings) {
     size_t start = 0;
     while (start < h.size()) {
       size_t end = h.find('\r', start);
-      if (end == std::string::npos)
-        end = h.size();
+      if (end == std::string::npos) end = h.size();
       headings_.push_back(h.substr(start, end - start));
       start = end + 1;
     }
@@ -127,16 +121,14 @@ int ReportOutput::StartFirstPage() {
     ScreenHeader();
   } else {
     if (!printer_) {
-      const char *fixed = std::getenv("QM_PRINT");
+      const char* fixed = std::getenv("QM_PRINT");
       if (fixed != nullptr && *fixed != '\0') {
         printPath_ = fixed;
       } else {
         env_.MakeDirectories(home_ + "/PRINT");
         std::string stem;
-        for (const char c : title_.substr(0, 20))
-          stem += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        printPath_ = home_ + "/PRINT/" + Clock("%Y%m%d-%H%M%S-") +
-                     (stem.empty() ? "REPORT" : stem) + ".TXT";
+        for (const char c : title_.substr(0, 20)) stem += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        printPath_ = home_ + "/PRINT/" + Clock("%Y%m%d-%H%M%S-") + (stem.empty() ? "REPORT" : stem) + ".TXT";
       }
       printer_ = env_.Open(printPath_, OpenMode::kReadWriteCreate);
       printOffset_ = printer_->Size();
@@ -150,19 +142,14 @@ int ReportOutput::StartFirstPage() {
 // time (and whenever it grows large); a printer that fails keeps the buffer,
 // so retrying prints the same lines once, never twice.
 void ReportOutput::WritePrinted(std::string_view text) {
-  if (!printer_)
-    throw RunTimeError(kErrDeviceIO, "PRN", "printer not ready");
+  if (!printer_) throw RunTimeError(kErrDeviceIO, "PRN", "printer not ready");
   AppendCp437AsUtf8(pending_, text);
 }
 
 void ReportOutput::FlushPrinted() {
-  if (pending_.empty())
-    return;
-  if (!printer_)
-    throw RunTimeError(kErrDeviceIO, "PRN", "printer not ready");
-  printer_->WriteAt(printOffset_,
-                    reinterpret_cast<const uint8_t *>(pending_.data()),
-                    pending_.size());
+  if (pending_.empty()) return;
+  if (!printer_) throw RunTimeError(kErrDeviceIO, "PRN", "printer not ready");
+  printer_->WriteAt(printOffset_, reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size());
   printOffset_ += pending_.size();
   pending_.clear();
 }
@@ -171,8 +158,7 @@ void ReportOutput::FlushPrinted() {
 // headings, starts only when another line is printed, so a report that ends
 // right after an eject has no empty page at its end.
 void ReportOutput::EndPrintedPage() {
-  if (pageEnded_)
-    return;
+  if (pageEnded_) return;
   WritePrinted("\f");
   pageEnded_ = true;
   linesOnPage_ = 0;
@@ -184,10 +170,8 @@ void ReportOutput::PrintHeader() {
   const std::string margin = Margin();
   std::string pageText = "Page " + std::to_string(page_);
   std::string line2 = Centred(title_, width_);
-  if (static_cast<int>(line2.size()) + static_cast<int>(pageText.size()) + 1 <
-      width_)
-    line2.resize(
-        static_cast<size_t>(width_ - static_cast<int>(pageText.size())), ' ');
+  if (static_cast<int>(line2.size()) + static_cast<int>(pageText.size()) + 1 < width_)
+    line2.resize(static_cast<size_t>(width_ - static_cast<int>(pageText.size())), ' ');
   else
     line2 += "  ";
   line2 += pageText;
@@ -195,13 +179,13 @@ void ReportOutput::PrintHeader() {
   WritePrinted(margin + line2 + "\n");
   linesOnPage_ = 2;
   if (lib_.ItemText(items::kRunInfo) == "Y") {
-    WritePrinted(margin + "Run " + lib_.ItemText(7) + " " + Clock("%H:%M") +
-                 "  User " + std::to_string(lib_.ItemValue(28)) + "\n");
+    WritePrinted(margin + "Run " + lib_.ItemText(7) + " " + Clock("%H:%M") + "  User " +
+                 std::to_string(lib_.ItemValue(28)) + "\n");
     ++linesOnPage_;
   }
   WritePrinted("\n");
   ++linesOnPage_;
-  for (const std::string &h : headings_) {
+  for (const std::string& h : headings_) {
     WritePrinted(margin + h + "\n");
     ++linesOnPage_;
   }
@@ -215,9 +199,8 @@ void ReportOutput::ScreenHeader() {
   lib_.Print(company_.substr(0, 79));
   lib_.NewLine();
   int row = 2;
-  for (const std::string &h : headings_) {
-    if (row >= 8)
-      break;
+  for (const std::string& h : headings_) {
+    if (row >= 8) break;
     lib_.Print(h.substr(0, 79));
     lib_.NewLine();
     ++row;
@@ -235,19 +218,16 @@ void ReportOutput::Line(std::string_view text) {
   }
   // The page before goes out first; when that fails nothing of this line
   // is taken, so retrying the line prints it once.
-  if (pageEnded_ || pending_.size() >= kPrintBuffer)
-    FlushPrinted();
-  if (!printer_)
-    throw RunTimeError(kErrDeviceIO, "PRN", "printer not ready");
-  if (pageEnded_)
-    PrintHeader();
+  if (pageEnded_ || pending_.size() >= kPrintBuffer) FlushPrinted();
+  if (!printer_) throw RunTimeError(kErrDeviceIO, "PRN", "printer not ready");
+  if (pageEnded_) PrintHeader();
   const int margin = std::clamp(lib_.ItemValue(20), 0, 40);
   pending_.append(static_cast<size_t>(margin), ' ');
   WritePrinted(text);
   pending_ += '\n';
 }
 
-int ReportOutput::Count(int linesJustPrinted, int *key) {
+int ReportOutput::Count(int linesJustPrinted, int* key) {
   *key = 0;
   linesOnPage_ += std::max(0, linesJustPrinted);
   if (toScreen_) {
@@ -255,51 +235,41 @@ int ReportOutput::Count(int linesJustPrinted, int *key) {
     const int room = kPauseRow - lib_.screen().scrollTop();
     if (screenLines_ >= room) {
       screenLines_ = 0;
-      lib_.screen().PutText(kPauseRow, 0, "Press ENTER to continue, F3 to stop",
-                            lib_.screen().attribute());
+      lib_.screen().PutText(kPauseRow, 0, "Press ENTER to continue, F3 to stop", lib_.screen().attribute());
       for (;;) {
         const KeyPress press = lib_.WaitKey();
         if (press.code == key_codes::kF3 || press.code == key_codes::kEscape) {
           *key = key_codes::kEscape;
           break;
         }
-        if (press.code == key_codes::kEnter)
-          break;
+        if (press.code == key_codes::kEnter) break;
       }
-      lib_.screen().Fill(kPauseRow, 0, kPauseRow, Screen::kColumns - 1, ' ',
-                         lib_.screen().attribute());
+      lib_.screen().Fill(kPauseRow, 0, kPauseRow, Screen::kColumns - 1, ' ', lib_.screen().attribute());
     }
     return linesOnPage_;
   }
-  if (lib_.HaltRequested())
-    *key = key_codes::kEscape;
-  const int last =
-      std::clamp(lib_.ItemValue(22) > 0 ? lib_.ItemValue(22) : 51, 1, 100);
-  if (linesOnPage_ >= last)
-    EndPrintedPage();
+  if (lib_.HaltRequested()) *key = key_codes::kEscape;
+  const int last = std::clamp(lib_.ItemValue(22) > 0 ? lib_.ItemValue(22) : 51, 1, 100);
+  if (linesOnPage_ >= last) EndPrintedPage();
   return linesOnPage_;
 }
 
 void ReportOutput::EjectPage(int linesOnPage) {
-  if (toScreen_ || linesOnPage <= 0)
-    return;
+  if (toScreen_ || linesOnPage <= 0) return;
   EndPrintedPage();
 }
 
-int ReportOutput::End(int, int *key) {
+int ReportOutput::End(int, int* key) {
   *key = 0;
-  if (!active_)
-    return kAskDestination;
+  if (!active_) return kAskDestination;
   active_ = false;
   if (toScreen_) {
     lib_.NewLine();
     lib_.Print("End of report.  Press ENTER to continue ::");
     for (;;) {
       const KeyPress press = lib_.WaitKey();
-      if (press.code == key_codes::kEscape)
-        *key = key_codes::kEscape;
-      if (press.code == key_codes::kEnter || press.code == key_codes::kEscape ||
-          press.code == key_codes::kF3)
+      if (press.code == key_codes::kEscape) *key = key_codes::kEscape;
+      if (press.code == key_codes::kEnter || press.code == key_codes::kEscape || press.code == key_codes::kF3)
         break;
     }
     lib_.SetScrollTop(0);
@@ -313,4 +283,4 @@ int ReportOutput::End(int, int *key) {
   return kToPrinter;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -28,33 +28,26 @@ namespace qm {
 class Library;
 
 // Where a report goes: the values kept in the programs' PrinterChoice.
-enum PrinterChoiceValue : int {
-  kAskDestination = 1,
-  kToPrinter = 2,
-  kToScreen = 3
-};
+enum PrinterChoiceValue : int { kAskDestination = 1, kToPrinter = 2, kToScreen = 3 };
 
 // Sends one line of bytes to the printer as they stand (printer codes,
 // which reports leave out), ended by 13 and 10: appended to QM_PRINT when
 // set, else a file of its own in the spool directory (".PRN").  Returns
 // where it went.  Failures are run-time errors.
-std::string SendLineToPrinter(FileEnv &env, const std::string &home,
-                              std::string_view bytes);
+std::string SendLineToPrinter(FileEnv& env, const std::string& home, std::string_view bytes);
 
 class ReportOutput {
-public:
-  ReportOutput(Library &lib, FileEnv &env, std::string home);
+ public:
+  ReportOutput(Library& lib, FileEnv& env, std::string home);
   ~ReportOutput();
 
   // Asks the destination unless `printerChoice` already names one.  Returns
   // the report width, negative for the screen; *key is 12 when the user
   // pressed ESC instead of answering.
-  int Begin(std::string_view title, int width, int printerChoice, int *key);
+  int Begin(std::string_view title, int width, int printerChoice, int* key);
   // Empty headings are left out; a line break ("\r") inside one makes two
   // printed lines.
-  void SetHeadings(std::string_view title,
-                   std::span<const std::string> headings,
-                   std::string_view company);
+  void SetHeadings(std::string_view title, std::span<const std::string> headings, std::string_view company);
   // Starts the first page; returns the lines used on it.
   int StartFirstPage();
   // One report line.  Printer failures are run-time errors; nothing of the
@@ -62,20 +55,20 @@ public:
   void Line(std::string_view text);
   // Counts lines just printed; starts a new page (printer) or waits at a
   // full screen.  Returns the lines used on the page; *key = 12 on halt.
-  int Count(int linesJustPrinted, int *key);
+  int Count(int linesJustPrinted, int* key);
   // Ends the page when anything is on it (a form feed); the next page starts
   // with the next line printed.
   void EjectPage(int linesOnPage);
   // Finishes the report (closes the spool file; on the screen, waits for
   // ENTER).  Returns the destination chosen, to keep for the next report.
-  int End(int linesOnPage, int *key);
+  int End(int linesOnPage, int* key);
 
   bool toScreen() const { return toScreen_; }
   int page() const { return page_; }
   // The file printed lines go to (for messages and tests).
-  const std::string &printPath() const { return printPath_; }
+  const std::string& printPath() const { return printPath_; }
 
-private:
+ private:
   void PrintHeader();
   void EndPrintedPage();
   void ScreenHeader();
@@ -83,8 +76,8 @@ private:
   void FlushPrinted();
   std::string Margin() const;
 
-  Library &lib_;
-  FileEnv &env_;
+  Library& lib_;
+  FileEnv& env_;
   std::string home_;
   std::unique_ptr<File> printer_;
   std::string printPath_;
@@ -102,4 +95,4 @@ private:
   std::vector<std::string> headings_;
 };
 
-} // namespace qm
+}  // namespace qm
