@@ -7,15 +7,15 @@
 
 #include <sstream>
 
-#include "frame/in_process_frame.h"
-#include "records/picture.h"
-#include "frame/program_harness.h"
 #include "formats/ledger_test_util.h"
 #include "formats/payroll_files.h"
-#include "qmlib/screen/keys.h"
+#include "frame/in_process_frame.h"
+#include "frame/program_harness.h"
 #include "qmlib/os/mem_file_env.h"
-#include "qmlib/screen/scripted_terminal.h"
 #include "qmlib/os/test_dir.h"
+#include "qmlib/screen/keys.h"
+#include "qmlib/screen/scripted_terminal.h"
+#include "records/picture.h"
 
 namespace qm {
 namespace {

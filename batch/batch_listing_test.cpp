@@ -8,11 +8,11 @@
 #include <memory>
 #include <sstream>
 
+#include "formats/ledger_test_util.h"
 #include "frame/in_process_frame.h"
 #include "frame/program_harness.h"
-#include "formats/ledger_test_util.h"
-#include "qmlib/screen/keys.h"
 #include "qmlib/os/mem_file_env.h"
+#include "qmlib/screen/keys.h"
 #include "qmlib/screen/scripted_terminal.h"
 
 namespace qm {
@@ -65,9 +65,9 @@ class BatchListingTest : public InProcessFrameTest {
   BatchListingTest() {
     session_.SetItem(20, 0, "0", 0);
     ::setenv("QM_PRINT", kPrintFile, 1);
-    env_.SetContents(kLedger, LedgerBytes(MakeHeader("Acme Supply"),
-                                          {{"1000", "Cash"}, {"2000", "Accounts Payable"}, {"5000", "Office Supplies"}},
-                                          2));
+    env_.SetContents(kLedger,
+                     LedgerBytes(MakeHeader("Acme Supply"),
+                                 {{"1000", "Cash"}, {"2000", "Accounts Payable"}, {"5000", "Office Supplies"}}, 2));
   }
   ~BatchListingTest() override { ::unsetenv("QM_PRINT"); }
 
@@ -145,12 +145,9 @@ TEST_F(BatchListingTest, OnlyUnpostedOfAPostedBatchPrintsHeadingsAndAZeroTotal) 
   ListBatch(Start("<ENTER>Y<ENTER><ENTER>P<ENTER>"));
   EXPECT_TRUE(AllKeysRead());
   const std::vector<std::string> expected = {
-      kHeading,
-      kHeadingRule,
-      kTotalRule,
-      "                                              Batch Total :               $.00  ",
-      kTotalDoubleRule,
-      "\f",
+      kHeading,         kHeadingRule,
+      kTotalRule,       "                                              Batch Total :               $.00  ",
+      kTotalDoubleRule, "\f",
   };
   EXPECT_EQ(PrintedBody(), expected);
 }

@@ -2,12 +2,12 @@
 
 #include "batch/batch_context.h"
 #include "batch/batch_entry.h"
-#include "formats/batch_file.h"
 #include "batch/batch_listing.h"
 #include "batch/posting.h"
 #include "batch/trial_balance.h"
-#include "frame/client_selection.h"
+#include "formats/batch_file.h"
 #include "formats/payroll_files.h"
+#include "frame/client_selection.h"
 
 namespace qm {
 

@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "formats/batch_file.h"
+#include "formats/ledger_file.h"
 #include "frame/program_harness.h"
 #include "records/record_file.h"
-#include "formats/ledger_file.h"
 
 namespace qm {
 namespace {
@@ -18,8 +18,8 @@ namespace {
 class BatchProgramTest : public ::testing::Test {
  protected:
   BatchProgramTest() : install_(QM_BIN_DIR) {
-    const std::string command = std::string(QM_BIN_DIR) + "/gltool demo " + install_.home() +
-                                " --date 03/15/87 --force > /dev/null";
+    const std::string command =
+        std::string(QM_BIN_DIR) + "/gltool demo " + install_.home() + " --date 03/15/87 --force > /dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0);
   }
   std::string Data(const std::string& name) const { return Installation::Slurp(install_.Path("C/QM/DATA/" + name)); }

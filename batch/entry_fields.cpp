@@ -7,10 +7,10 @@
 
 #include "batch/batch_entry.h"
 #include "batch/entry_session.h"
-#include "records/number_text.h"
-#include "records/picture.h"
 #include "formats/ledger_file.h"
 #include "formats/payroll_files.h"
+#include "records/number_text.h"
+#include "records/picture.h"
 
 namespace qm::batch_entry {
 
@@ -51,10 +51,7 @@ std::string TrimmedRight(std::string text) {
 // --- helpers ------------------------------------------------------------------------
 
 std::string EntrySession::Ask(int column, int length) {
-  f_.LibRow = currentRow_;
-  f_.LibColumn = column;
-  f_.FieldLength = length;
-  f_.InputField();
+  f_.InputFieldAt(currentRow_, column, length);
   if (f_.LibText == "@") throw LineVoided{};
   return f_.LibText;
 }

@@ -1,7 +1,7 @@
 // The payroll tables the batch program loads when a client is chosen.
 #include "batch/batch_context.h"
-#include "frame/client_selection.h"
 #include "formats/payroll_files.h"
+#include "frame/client_selection.h"
 
 namespace qm {
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "batch/batch_entry.h"
-#include "formats/journal_file.h"
 #include "batch/posting_test_fixture.h"
+#include "formats/journal_file.h"
 
 namespace qm {
 namespace {
@@ -117,7 +117,8 @@ TEST(PostingTest, LinesAccountsHistoriesJournalAndTheClientRecord) {
 TEST(PostingTest, EntriesMergeUpToElevenPairs) {
   PostingFixture x;
   std::vector<BatchLine> lines;
-  for (int k = 0; k < 12; ++k) lines.push_back(TestLine(kSourceJournal, "Sales", k % 2 ? "1000" : "6100", k % 2 ? -1 : 1));
+  for (int k = 0; k < 12; ++k)
+    lines.push_back(TestLine(kSourceJournal, "Sales", k % 2 ? "1000" : "6100", k % 2 ? -1 : 1));
   x.Batch(lines);
   Post(x, x.env);
   // Eleven pairs (234 bytes) fill record 1; the twelfth line starts a new
@@ -161,7 +162,7 @@ TEST(PostingTest, ACrashAnywhereThenPostingAgainGivesOneCleanRun) {
           Post(x, faulty, shareMode);
         } catch (const SimulatedCrash&) {
         }
-        x.frame.reset();
+        x.rig->frame.reset();
         x.env.Crash();
         Post(x, x.env, shareMode);
         const auto got = Files(x);
@@ -192,7 +193,7 @@ TEST(PostingTest, AFullDiskAnywhereThenPostingAgainGivesOneCleanRun) {
       UpdateLedger(f, x.context);
     } catch (const AbandonWork&) {
     }
-    x.frame.reset();
+    x.rig->frame.reset();
     Post(x, x.env);
     const auto got = Files(x);
     for (const auto& [name, bytes] : expected)
@@ -217,7 +218,7 @@ TEST(PostingTest, ALinePostedToPayrollOnlyCannotBeEdited) {
       Post(x, faulty);
     } catch (const SimulatedCrash&) {
     }
-    x.frame.reset();
+    x.rig->frame.reset();
     x.env.Crash();
     Frame& f = x.Start(x.env, "N<ENTER>7<ENTER><ESC>");
     {
@@ -226,9 +227,9 @@ TEST(PostingTest, ALinePostedToPayrollOnlyCannotBeEdited) {
     }
     found = true;
     EXPECT_THROW(EnterBatch(f, x.context), AbandonWork);
-    EXPECT_NE(x.lib->screen().Dump().find(">>> Already in the payroll files; update the ledger first. <<<"),
+    EXPECT_NE(x.rig->lib->screen().Dump().find(">>> Already in the payroll files; update the ledger first. <<<"),
               std::string::npos)
-        << x.lib->screen().Dump();
+        << x.rig->lib->screen().Dump();
   }
   EXPECT_TRUE(found) << "no crash point between the payroll and the ledger pass";
 }

@@ -4,22 +4,22 @@
 #include <string>
 
 #include "batch/batch_listing.h"
+#include "batch/file_slots.h"
+#include "formats/ledger_file.h"
 #include "frame/client_selection.h"
 #include "records/picture.h"
-#include "formats/ledger_file.h"
 
 namespace qm {
 namespace {
 
-constexpr int kLedgerFile = 1;
 constexpr int kNameColumn = 15;
 constexpr int kDebitColumn = 47;
 constexpr int kCreditColumn = 62;
 constexpr int kDefaultChoice = 2;  // "Y-T-D (to screen - default)"
 
 constexpr std::array<const char*, 6> kChoices = {
-    "Period (to screen)",  "Y-T-D (to screen - default)",  "Period (to printer)",
-    "Y-T-D (to printer)",  "Period Working Trial Balance", "Y-T-D Working Trial Balance",
+    "Period (to screen)", "Y-T-D (to screen - default)",  "Period (to printer)",
+    "Y-T-D (to printer)", "Period Working Trial Balance", "Y-T-D Working Trial Balance",
 };
 
 // The four heading lines.  Line 3 begins with a carriage return: it ends the
@@ -45,8 +45,8 @@ TBSettings SettingsFor(int choice) {
   s.mode = choice % 2 == 1 ? kPeriodActivity : kBalance;
   s.toPrinter = choice >= 3;
   s.working = choice >= 5;
-  s.title = std::string(s.mode == kPeriodActivity ? "Period" : "Y-T-D") + (s.working ? " Working" : "") +
-            " Trial Balance";
+  s.title =
+      std::string(s.mode == kPeriodActivity ? "Period" : "Y-T-D") + (s.working ? " Working" : "") + " Trial Balance";
   return s;
 }
 
@@ -169,8 +169,8 @@ void PrintTrialBalance(Frame& f, const TBSettings& s) {
 void OpenLedgerToRead(Frame& f) {
   const DataFileLocation ledger = DataFileName(f, DataFile::kLedger);
   f.CurrentFile = ledger.name;
-  f.files.OpenDataFile(kLedgerFile, kLedgerRecordLength, f.DataPath[static_cast<size_t>(ledger.slot)],
-                       ledger.name, 1, OpenMode::kReadOnly);
+  f.files.OpenDataFile(kLedgerFile, kLedgerRecordLength, f.DataPath[static_cast<size_t>(ledger.slot)], ledger.name, 1,
+                       OpenMode::kReadOnly);
 }
 
 }  // namespace

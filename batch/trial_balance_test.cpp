@@ -8,13 +8,13 @@
 #include <memory>
 #include <sstream>
 
+#include "formats/ledger_test_util.h"
 #include "frame/in_process_frame.h"
 #include "frame/program_harness.h"
-#include "formats/ledger_test_util.h"
-#include "qmlib/screen/keys.h"
 #include "qmlib/os/mem_file_env.h"
-#include "qmlib/screen/scripted_terminal.h"
 #include "qmlib/os/test_dir.h"
+#include "qmlib/screen/keys.h"
+#include "qmlib/screen/scripted_terminal.h"
 
 namespace qm {
 namespace {
@@ -35,12 +35,9 @@ struct ChartAccount {
 // income-statement lines start at 50.  Record 4, in the middle, is an empty
 // slot that still holds amounts.
 const std::vector<ChartAccount> kChart = {
-    {"1000", "Cash", " 1", 1500.30, 200.10},
-    {"2000", "Accounts Payable", "10", -700.10, -50.00},
-    {"2500", "Dormant", " 1", 999.99, 99.99, 0},
-    {"3000", "Capital", "30", -500.20, 0},
-    {"4000", "Sales", "50", -900.00, -300.30},
-    {"5000", "Rent", "60", 600.00, 150.20},
+    {"1000", "Cash", " 1", 1500.30, 200.10},     {"2000", "Accounts Payable", "10", -700.10, -50.00},
+    {"2500", "Dormant", " 1", 999.99, 99.99, 0}, {"3000", "Capital", "30", -500.20, 0},
+    {"4000", "Sales", "50", -900.00, -300.30},   {"5000", "Rent", "60", 600.00, 150.20},
 };
 
 class TrialBalanceTest : public InProcessFrameTest {
@@ -96,7 +93,6 @@ class TrialBalanceTest : public InProcessFrameTest {
     }
     return wanted ? rows : std::vector<std::string>{};
   }
-
 };
 
 const std::string kHeading = " Account #           Account Name                     Debit          Credit  ";
@@ -109,7 +105,8 @@ TEST_F(TrialBalanceTest, PrintedTotalsOfABalancedChart) {
     std::vector<std::string> body;  // the lines below the page header
   };
   const std::vector<Case> cases = {
-      {"4", "Y-T-D Trial Balance",
+      {"4",
+       "Y-T-D Trial Balance",
        {
            kHeading,
            kRule,
@@ -129,7 +126,8 @@ TEST_F(TrialBalanceTest, PrintedTotalsOfABalancedChart) {
        }},
       // The month's activity: a zero amount stands in the debit column, and
       // the grand total (a binary sum a hair below zero) is a zero debit.
-      {"3", "Period Trial Balance",
+      {"3",
+       "Period Trial Balance",
        {
            kHeading,
            kRule,

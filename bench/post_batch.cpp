@@ -34,8 +34,8 @@ std::string Number(int k) {
 }
 
 void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 template <typename T>
@@ -61,9 +61,9 @@ std::string Build(const fs::path& home) {
     a.SetAccountNumber(Number(k));
     a.SetAccountName("Account " + Number(k));
     a.SetFsLineText(k < kAccounts / 2 ? " 1" : "60");
-    for (auto set : {&qm::AccountRecord::SetPeriodActivity, &qm::AccountRecord::SetBalance,
-                     &qm::AccountRecord::SetUnclosedBalance, &qm::AccountRecord::SetExtraAmount1,
-                     &qm::AccountRecord::SetExtraAmount2})
+    for (auto set :
+         {&qm::AccountRecord::SetPeriodActivity, &qm::AccountRecord::SetBalance, &qm::AccountRecord::SetUnclosedBalance,
+          &qm::AccountRecord::SetExtraAmount1, &qm::AccountRecord::SetExtraAmount2})
       (a.*set)(0);
     Append(ledger, a);
   }
@@ -160,7 +160,7 @@ double Run(const std::vector<std::string>& argv, const std::vector<std::pair<std
 int main() {
   const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
   const fs::path home = getenv("QM_BENCH_KEEP") != nullptr ? fs::path(getenv("QM_BENCH_KEEP"))
-                                                             : fs::temp_directory_path() / "qm_bench_post_batch";
+                                                           : fs::temp_directory_path() / "qm_bench_post_batch";
   fs::remove_all(home);
   fs::create_directories(home);
   const std::string journal = Build(home);
@@ -170,8 +170,10 @@ int main() {
   std::ofstream(home / "keys") << "4<ENTER>BN<ENTER>Y<ENTER>P<ENTER>N<ENTER>3<ENTER>4<ENTER>P<ENTER><ESC>";
   int status = 0;
   const double posting = Run({(bin / "QM").string(), "QLG422"},
-                             {{"QM_HOME", home.string()}, {"QM_KEYS", (home / "keys").string()},
-                              {"QM_PRINT", (home / "printed.txt").string()}, {"QM_DATE", "03/31/87"}},
+                             {{"QM_HOME", home.string()},
+                              {"QM_KEYS", (home / "keys").string()},
+                              {"QM_PRINT", (home / "printed.txt").string()},
+                              {"QM_DATE", "03/31/87"}},
                              "/dev/null", &status);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 98) {
     std::fprintf(stderr, "QLG422 ended with status %d\n", status);
@@ -192,9 +194,8 @@ int main() {
     std::printf("ledger-cli is not installed: no comparison\n");
   } else {
     int ledgerStatus = 0;
-    const double ledger =
-        Run({"ledger", "-f", (home / "journal.ledger").string(), "bal"}, {}, (home / "ledger.out").string(),
-            &ledgerStatus);
+    const double ledger = Run({"ledger", "-f", (home / "journal.ledger").string(), "bal"}, {},
+                              (home / "ledger.out").string(), &ledgerStatus);
     std::printf("ledger -f FILE bal on the same %d transactions: %.2f s\n", kLines / 2, ledger);
     std::printf("ratio (posting / ledger-cli): %.2f\n", posting / ledger);
   }

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "records/record_file.h"
 #include "formats/ledger_file.h"
 #include "qmlib/os/dos_names.h"
+#include "records/record_file.h"
 
 namespace {
 
@@ -101,9 +101,8 @@ int main() {
     Measure((label + ": binary searches").c_str(), [&](int k) {
       if (!ledger.FindAccount(keys[static_cast<size_t>(k)]).found) std::exit(2);
     });
-    Measure((label + ": read-modify-write").c_str(), [&](int k) {
-      ledger.UpdateAccount(k + 2, [](qm::AccountRecord& a) { a.Post(1.25, "03/31/87"); });
-    });
+    Measure((label + ": read-modify-write").c_str(),
+            [&](int k) { ledger.UpdateAccount(k + 2, [](qm::AccountRecord& a) { a.Post(1.25, "03/31/87"); }); });
   }
   std::filesystem::remove_all(home);
   return 0;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "formats/fs_line_file.h"
-#include "frame/frame.h"
 #include "formats/ledger_file.h"
+#include "frame/frame.h"
 
 namespace qm {
 

@@ -10,9 +10,9 @@
 #include <sstream>
 #include <utility>
 
-#include "frame/program_harness.h"
 #include "formats/client_control.h"
 #include "formats/ledger_test_util.h"
+#include "frame/program_harness.h"
 
 namespace qm {
 namespace {
@@ -156,8 +156,7 @@ TEST_F(ChartListingTest, WithBalancesTheListingEndsWithTheTotal) {
 
   // Nothing written; "Return to Program Menu" hands over to the menu program.
   EXPECT_EQ(Installation::Slurp(install_.Path(kLedger)), ledgerBefore);
-  EXPECT_EQ(Installation::Slurp(install_.Path(kClientLines)),
-            std::string(clientLines.begin(), clientLines.end()));
+  EXPECT_EQ(Installation::Slurp(install_.Path(kClientLines)), std::string(clientLines.begin(), clientLines.end()));
   EXPECT_NE(run.LastScreen().find("QLG4 4.00"), std::string::npos) << run.LastScreen();
 }
 
@@ -191,8 +190,8 @@ TEST_F(ChartListingTest, TheFsLineNamesComeFromTheClientsFileOrTheCommonOne) {
     std::string line1;
     std::string line12;
   } cases[] = {
-      {"the client's file", Lines{{1, "Cash and Equivalents"}, {12, "Receivables"}},
-       Lines{{12, "Common Receivables"}}, "Cash and Equivalents          ", "Receivables                   "},
+      {"the client's file", Lines{{1, "Cash and Equivalents"}, {12, "Receivables"}}, Lines{{12, "Common Receivables"}},
+       "Cash and Equivalents          ", "Receivables                   "},
       {"the client's file, ending in fillers", Lines{{1, "Cash"}, {kFillerLineNumber, ""}, {kFillerLineNumber, ""}},
        Lines{{12, "Common Receivables"}}, "Cash                          ", "(No F/S Line in client file)  "},
       {"the client's file empty", Lines{}, Lines{{12, "Common Receivables"}}, "(No F/S Line in common file)  ",
@@ -253,8 +252,9 @@ TEST_F(ChartListingTest, LongChartsRepeatTheHeadingsOnEveryPageAndTotalEveryBala
   EXPECT_EQ(accountLines, 60);
   const std::vector<std::string> printed = SplitLines(pages.back());
   ASSERT_GE(printed.size(), 1u);
-  EXPECT_EQ(printed.back(),
-            "             TOTAL                                                                                 $600.60 ");
+  EXPECT_EQ(
+      printed.back(),
+      "             TOTAL                                                                                 $600.60 ");
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/frame.h"
 #include "formats/client_control.h"
+#include "frame/frame.h"
 
 namespace qm {
 

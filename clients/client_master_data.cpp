@@ -7,17 +7,17 @@
 #include <initializer_list>
 #include <string>
 
+#include "clients/file_slots.h"
+#include "formats/ledger_file.h"
+#include "frame/ask_choice.h"
 #include "frame/client_selection.h"
 #include "records/number_text.h"
-#include "frame/ask_choice.h"
-#include "formats/ledger_file.h"
 
 namespace qm {
 namespace {
 
 namespace lf = ledger_fields;
 
-constexpr int kLedgerFile = 1;
 constexpr int kUpdateLockMode = 3;
 constexpr int kMonthsInYear = 12;
 
@@ -59,10 +59,7 @@ void PrintLines(Frame& f, int firstRow, std::initializer_list<std::string> lines
 
 // A reply typed into a field at row, column; false when it is no data.
 bool ReadField(Frame& f, int row, int column, int length) {
-  f.LibRow = row;
-  f.LibColumn = column;
-  f.FieldLength = length;
-  f.InputField();
+  f.InputFieldAt(row, column, length);
   return !f.ReplyIsCommand();
 }
 
@@ -91,17 +88,14 @@ bool EditMainCashAccount(Frame& f, LedgerHeader& h) {
       h.SetMainCashAccount(number);
       return true;
     }
-    f.LibText = "{12}>> This account does not exist.<<   You must first set it up onto the Chart of Accounts :";
-    f.AskInWindow();
+    f.AskInWindow("{12}>> This account does not exist.<<   You must first set it up onto the Chart of Accounts :");
   }
 }
 
 bool EditFiscalYearEnd(Frame& f, LedgerHeader& h) {
   for (;;) {
     PrintLines(f, 0, {"Month of Fiscal Year-End :", "", "Old :" + PrintNumber(h.RawFiscalYearEndMonth()), "New : "});
-    f.LibRow = 3;
-    f.LibColumn = 6;
-    f.Locate();
+    f.LocateAt(3, 6);
     f.InputLine();
     if (f.ReplyIsCommand()) return false;
     const double month = f.InputValue;
@@ -116,17 +110,16 @@ bool EditFiscalYearEnd(Frame& f, LedgerHeader& h) {
 }
 
 bool EditNewMonthMethod(Frame& f, LedgerHeader& h) {
-  PrintLines(f, 0,
-             {"Method of Carrying G/L Balances Forward to New Month :", "",
-              "Old : " + std::string(NewMonthMethodText(h.NewMonthMethod())),
-              "New : Do you want to change the method ? "});
+  PrintLines(
+      f, 0,
+      {"Method of Carrying G/L Balances Forward to New Month :", "",
+       "Old : " + std::string(NewMonthMethodText(h.NewMonthMethod())), "New : Do you want to change the method ? "});
   f.AskYesNo();
   if (f.LibText != "Y") return true;
-  const int method = ChooseFrom(f, "WHICH METHOD DO YOU WANT",
-                                {"Zero out period activity in new month (1 step)",
-                                 "Option #1 & allow auto year-end closing",
-                                 "Option #1 & allow balances to be copied forward (2 step)",
-                                 "Option #3 & allow auto year-end closing"});
+  const int method = ChooseFrom(
+      f, "WHICH METHOD DO YOU WANT",
+      {"Zero out period activity in new month (1 step)", "Option #1 & allow auto year-end closing",
+       "Option #1 & allow balances to be copied forward (2 step)", "Option #3 & allow auto year-end closing"});
   if (method > 0) h.SetNewMonthMethod(method);
   return true;
 }
@@ -137,8 +130,7 @@ bool EditTwoPageBalanceSheet(Frame& f, LedgerHeader& h) {
     PrintLines(f, 0,
                {"Balance Sheet will print on TWO PAGES. ", "", "Do you want to print  on a single page (Y/N) ? "});
   } else {
-    PrintLines(f, 0,
-               {"Balance Sheet will print on a SINGLE PAGE. ", "", "Do you want to print on two pages (Y/N) ? "});
+    PrintLines(f, 0, {"Balance Sheet will print on a SINGLE PAGE. ", "", "Do you want to print on two pages (Y/N) ? "});
   }
   f.AskYesNo();
   if (f.LibText == "Y") h.SetTwoPageBalanceSheet(!twoPages);
@@ -169,14 +161,22 @@ bool EditFirstIncomeStatementLine(Frame& f, LedgerHeader& h) {
 // Runs the editor of `entry` on `h`; false when the change was abandoned.
 bool RunEditor(Frame& f, int entry, LedgerHeader& h) {
   switch (entry) {
-    case kCompanyName: return EditCompanyName(f, h);
-    case kMainCashAccount: return EditMainCashAccount(f, h);
-    case kFiscalYearEnd: return EditFiscalYearEnd(f, h);
-    case kNewMonthMethod: return EditNewMonthMethod(f, h);
-    case kTwoPageBalanceSheet: return EditTwoPageBalanceSheet(f, h);
-    case kPriorMonthBalances: return EditPriorMonthBalances(f, h);
-    case kFirstIncomeStatementLine: return EditFirstIncomeStatementLine(f, h);
-    default: return false;
+    case kCompanyName:
+      return EditCompanyName(f, h);
+    case kMainCashAccount:
+      return EditMainCashAccount(f, h);
+    case kFiscalYearEnd:
+      return EditFiscalYearEnd(f, h);
+    case kNewMonthMethod:
+      return EditNewMonthMethod(f, h);
+    case kTwoPageBalanceSheet:
+      return EditTwoPageBalanceSheet(f, h);
+    case kPriorMonthBalances:
+      return EditPriorMonthBalances(f, h);
+    case kFirstIncomeStatementLine:
+      return EditFirstIncomeStatementLine(f, h);
+    default:
+      return false;
   }
 }
 

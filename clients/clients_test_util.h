@@ -4,19 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "frame/program_harness.h"
-#include "records/record_format.h"
 #include "formats/client_control.h"
 #include "formats/ledger_file.h"
 #include "formats/ledger_test_util.h"
+#include "frame/program_harness.h"
 #include "qmlib/os/file_env.h"
 #include "qmlib/os/lock_protocol.h"
+#include "records/record_format.h"
 
 namespace qm {
 
@@ -62,15 +64,12 @@ inline ClientRecord Client(const std::string& designation, const std::string& na
 // A register holding `clients` in the order given, after the placeholder
 // copy of the first one.
 inline Bytes ControlBytes(const std::vector<ClientRecord>& clients) {
-  Bytes out;
-  for (size_t k = 0; k < clients.size(); ++k) {
-    if (k == 0) {
-      ClientRecord placeholder = clients[0];
-      placeholder.SetDesignation("  ");
-      out.insert(out.end(), placeholder.bytes.begin(), placeholder.bytes.end());
-    }
-    out.insert(out.end(), clients[k].bytes.begin(), clients[k].bytes.end());
-  }
+  if (clients.empty()) return {};
+  ClientRecord placeholder = clients[0];
+  placeholder.SetDesignation("  ");
+  Bytes out(placeholder.bytes.begin(), placeholder.bytes.end());
+  out.reserve(out.size() * (clients.size() + 1));
+  for (const ClientRecord& client : clients) std::copy(client.bytes.begin(), client.bytes.end(), std::back_inserter(out));
   return out;
 }
 
@@ -113,8 +112,8 @@ inline void ExpectSameFields(const Bytes& actual, const Bytes& expected, const R
   for (const Field& field : format.fields) {
     const Bytes a(actual.begin() + field.offset, actual.begin() + field.offset + field.width);
     const Bytes e(expected.begin() + field.offset, expected.begin() + field.offset + field.width);
-    EXPECT_EQ(a, e) << what << ": field " << field.name << " ("
-                    << std::string(a.begin(), a.end()) << " instead of " << std::string(e.begin(), e.end()) << ")";
+    EXPECT_EQ(a, e) << what << ": field " << field.name << " (" << std::string(a.begin(), a.end()) << " instead of "
+                    << std::string(e.begin(), e.end()) << ")";
   }
 }
 

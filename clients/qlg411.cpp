@@ -1,11 +1,11 @@
 // QLG411: client control - the client register and its printout, the
 // client master data, and starting client ledgers.
-#include "frame/client_selection.h"
-#include "frame/frame.h"
 #include "clients/client_listing.h"
 #include "clients/client_maintenance.h"
 #include "clients/client_master_data.h"
 #include "clients/start_ledger.h"
+#include "frame/client_selection.h"
+#include "frame/frame.h"
 #include "qmlib/curses/open_terminal.h"
 
 int main() {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/frame.h"
 #include "formats/ledger_file.h"
+#include "frame/frame.h"
 #include "qmlib/os/file_env.h"
 
 namespace qm {

@@ -57,9 +57,9 @@ Bytes ExpectedPlaceholder(const LedgerHeader& h) {
 // everywhere else.
 Bytes BlankTemplate() {
   Bytes t(kRecord, 0);
-  for (const Field* field : {&lf::kMainCashAccount, &lf::kCompanyName, &lf::kNewMonthMethod, &lf::kLastPostingDate,
-                             &lf::kTwoPageBalanceSheet, &lf::kPriorMonthBalances, &lf::kIntercompanyAccount,
-                             &lf::kFirstIncomeStatementLine})
+  for (const Field* field :
+       {&lf::kMainCashAccount, &lf::kCompanyName, &lf::kNewMonthMethod, &lf::kLastPostingDate,
+        &lf::kTwoPageBalanceSheet, &lf::kPriorMonthBalances, &lf::kIntercompanyAccount, &lf::kFirstIncomeStatementLine})
     PutField(t.data(), *field, "");
   return t;
 }

@@ -43,7 +43,7 @@
 namespace qm {
 class Library;
 class Session;
-} // namespace qm
+}  // namespace qm
 
 namespace qm {
 
@@ -58,11 +58,10 @@ std::vector<uint8_t> EncodeCommandBatch(std::span<const std::string> queued);
 
 // Every line of a command batch, "QM" and "LOADER" included.  nullopt, and
 // the reason in *why, when the bytes are not a complete batch.
-std::optional<std::vector<std::string>>
-DecodeCommandBatch(std::span<const uint8_t> bytes, std::string *why);
+std::optional<std::vector<std::string>> DecodeCommandBatch(std::span<const uint8_t> bytes, std::string* why);
 
 // Where the batch of the session saved at `sessionPath` lies.
-std::string CommandBatchPath(const std::string &sessionPath);
+std::string CommandBatchPath(const std::string& sessionPath);
 
 // The CRC-32 of the bytes as the session item stores it.
 std::string CommandBatchStamp(std::span<const uint8_t> bytes);
@@ -71,17 +70,16 @@ std::string CommandBatchStamp(std::span<const uint8_t> bytes);
 // stamp, removes the file and clears the stamp (the session saved), and
 // returns its lines.  nullopt when there is none; *problem (when not null)
 // then says why a file that was there is not run (it is removed too).
-std::optional<std::vector<std::string>>
-TakeCommandBatch(FileEnv &env, Session &session, std::string *problem);
+std::optional<std::vector<std::string>> TakeCommandBatch(FileEnv& env, Session& session, std::string* problem);
 
 // Writes the batch of `queued` for the session and stamps the session with
 // it (the session is saved with the library's next save).  A failure is a
 // RunTimeError with no stamp set.
-void WriteCommandBatch(Library &lib, std::span<const std::string> queued);
+void WriteCommandBatch(Library& lib, std::span<const std::string> queued);
 
 // What the runner needs from its surroundings, so that tests can stand in.
 class BatchHost {
-public:
+ public:
   virtual ~BatchHost() = default;
   // One line of what the batch shows.
   virtual void Show(std::string_view line) = 0;
@@ -89,20 +87,18 @@ public:
   virtual void WaitForKey() = 0;
   // Runs a command line with /bin/sh in `directory`; returns its exit status
   // (or 128 + the signal that ended it, -1 when it could not be started).
-  virtual int RunShell(const std::string &command,
-                       const std::string &directory) = 0;
+  virtual int RunShell(const std::string& command, const std::string& directory) = 0;
 };
 
 struct BatchOutcome {
-  bool restartSuite = false; // the batch ended with "LOADER"
+  bool restartSuite = false;  // the batch ended with "LOADER"
 };
 
 // Carries out the lines of a batch (DecodeCommandBatch) on the mapped drives;
 // `currentDrive` is the drive whose directory the user's own commands run
 // in.  Failures of one line are shown and the batch goes on, as DOS does.
-BatchOutcome RunCommandBatch(std::span<const std::string> lines,
-                             const DriveMap &drives, char currentDrive,
-                             BatchHost &host);
+BatchOutcome RunCommandBatch(std::span<const std::string> lines, const DriveMap& drives, char currentDrive,
+                             BatchHost& host);
 
 // DOS wildcard matching of a file name, without regard to case: "*" any
 // run of characters, "?" any one character.
@@ -114,4 +110,4 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view name);
 // that place.
 std::string ApplyDosPattern(std::string_view pattern, std::string_view source);
 
-} // namespace qm
+}  // namespace qm

@@ -18,35 +18,33 @@ constexpr int kDirectoryColumnWidth = 16;
 constexpr int kDirectoryFirstRow = 5;
 constexpr int kDirectoryRows = 16;
 
-bool IsValidDrive(char c) {
-  return c != '\0' && kValidDrives.find(c) != std::string_view::npos;
-}
+bool IsValidDrive(char c) { return c != '\0' && kValidDrives.find(c) != std::string_view::npos; }
 
 // The command queue of one visit to the menu.
 using CommandQueue = std::vector<std::string>;
 
-void Title(Frame &f, const std::string &title) {
+void Title(Frame& f, const std::string& title) {
   f.ChoiceQuestion = title;
   f.ClearScreen();
   f.ShowTitle();
 }
 
 // Positions the cursor at the start of a row.
-void At(Frame &f, int row) {
+void At(Frame& f, int row) {
   f.LibRow = row;
   f.LibColumn = 0;
   f.Locate();
   f.LibRow = 0;
 }
 
-void Line(Frame &f, std::string_view text) {
+void Line(Frame& f, std::string_view text) {
   f.Print(text);
   f.NextLine();
 }
 
 // Asks a question on the current line; the reply in capitals is LibText.
 // F1 gives "@", F2 "*".
-std::string Ask(Frame &f, std::string_view question) {
+std::string Ask(Frame& f, std::string_view question) {
   f.Print(question);
   f.Print(" ");
   f.InputLine();
@@ -55,20 +53,20 @@ std::string Ask(Frame &f, std::string_view question) {
 }
 
 // The same, keeping the reply as typed (commands for the shell).
-std::string AskAsTyped(Frame &f, std::string_view question) {
+std::string AskAsTyped(Frame& f, std::string_view question) {
   f.Print(question);
   f.Print(" ");
   f.InputLine();
   return f.LibText;
 }
 
-void PressEnter(Frame &f) {
+void PressEnter(Frame& f) {
   f.Print("Press ENTER to continue : ");
   f.InputLine();
 }
 
 // A DOS error while the program itself carried out an operation.
-void UnableToExecute(Frame &f, const RunTimeError &e) {
+void UnableToExecute(Frame& f, const RunTimeError& e) {
   f.NextLine();
   f.Bell();
   Line(f, ">>> Unable to execute requested command <<<");
@@ -81,25 +79,21 @@ void UnableToExecute(Frame &f, const RunTimeError &e) {
 
 // The host directory of a resolved drive entry ("B:", "C:\QM\"), confined
 // to the drive's directory like every DOS name.
-std::string HostDirectoryOf(const DriveMap &drives,
-                            const std::string &resolved) {
+std::string HostDirectoryOf(const DriveMap& drives, const std::string& resolved) {
   std::string_view rest = resolved;
   char drive = 'C';
   if (rest.size() >= 2 && rest[1] == ':') {
     drive = rest[0];
     rest.remove_prefix(2);
   }
-  if (!IsValidDrive(drive))
-    throw RunTimeError(kErrBadFileName, resolved, "no such drive");
-  if (rest.find_first_not_of("\\") == std::string_view::npos)
-    return drives.DriveDirectory(drive);
+  if (!IsValidDrive(drive)) throw RunTimeError(kErrBadFileName, resolved, "no such drive");
+  if (rest.find_first_not_of("\\") == std::string_view::npos) return drives.DriveDirectory(drive);
   return drives.Resolve(resolved);
 }
 
-[[noreturn]] void LeaveForDos(Frame &f, const CommandQueue &queue) {
+[[noreturn]] void LeaveForDos(Frame& f, const CommandQueue& queue) {
   RunTrapped(
-      &f.trap,
-      [] { return std::string("writing the command batch NEXTCMD.BAT"); },
+      &f.trap, [] { return std::string("writing the command batch NEXTCMD.BAT"); },
       [&] { WriteCommandBatch(f.lib, queue); });
   f.NextLine();
   Line(f, "... Exiting into operating system ...");
@@ -113,13 +107,12 @@ std::string HostDirectoryOf(const DriveMap &drives,
 
 // --- 1. directory review ---------------------------------------------------
 
-void ListDirectory(Frame &f, const std::string &resolved) {
+void ListDirectory(Frame& f, const std::string& resolved) {
   const std::string dir = HostDirectoryOf(f.drives, resolved);
-  FileEnv &env = f.drives.env();
-  if (!env.IsDirectory(dir))
-    throw RunTimeError(kErrPathNotFound, resolved, "no such directory");
+  FileEnv& env = f.drives.env();
+  if (!env.IsDirectory(dir)) throw RunTimeError(kErrPathNotFound, resolved, "no such directory");
   std::vector<std::string> names;
-  for (const std::string &entry : env.ListDirectory(dir))
+  for (const std::string& entry : env.ListDirectory(dir))
     names.push_back(env.IsDirectory(dir + "/" + entry) ? entry + "\\" : entry);
   std::sort(names.begin(), names.end());
   const int perPage = kDirectoryColumns * kDirectoryRows;
@@ -130,8 +123,7 @@ void ListDirectory(Frame &f, const std::string &resolved) {
     f.Locate();
     f.ClearToEndOfScreen();
     At(f, 3);
-    f.Print("Directory of " + resolved + "  (" + std::to_string(names.size()) +
-            " File(s))");
+    f.Print("Directory of " + resolved + "  (" + std::to_string(names.size()) + " File(s))");
     for (int k = 0; k < perPage && shown < names.size(); ++k, ++shown) {
       f.LibRow = kDirectoryFirstRow + k / kDirectoryColumns;
       f.LibColumn = (k % kDirectoryColumns) * kDirectoryColumnWidth;
@@ -146,49 +138,43 @@ void ListDirectory(Frame &f, const std::string &resolved) {
   } while (shown < names.size());
 }
 
-void ReviewDirectory(Frame &f) {
+void ReviewDirectory(Frame& f) {
   for (;;) {
     f.LibRow = 3;
     f.LibColumn = 0;
     f.Locate();
     f.ClearToEndOfScreen();
-    const std::string reply = CheckDriveReply(
-        Ask(f, "***** What drive/subdirectory do you want to review ?"));
-    if (reply.empty())
-      return;
+    const std::string reply = CheckDriveReply(Ask(f, "***** What drive/subdirectory do you want to review ?"));
+    if (reply.empty()) return;
     try {
       ListDirectory(f, ResolveDriveEntry(reply));
-    } catch (const RunTimeError &e) {
+    } catch (const RunTimeError& e) {
       UnableToExecute(f, e);
       return;
     }
     At(f, 23);
     f.Print("***** Press ENTER to continue (F2 to review another directory) :");
     f.InputLine();
-    if (f.LibText != "*")
-      return;
+    if (f.LibText != "*") return;
   }
 }
 
 // --- 2. FORMAT ---------------------------------------------------------------
 
-void FormatDisk(Frame &f) {
+void FormatDisk(Frame& f) {
   std::string drive = "A";
   for (;;) {
     At(f, 3);
     f.ClearToEndOfScreen();
-    Line(f, "Put the new disk in drive " + drive +
-                ". This disk should not be write protected.");
+    Line(f, "Put the new disk in drive " + drive + ". This disk should not be write protected.");
     Line(f, "Formatting a disk will completely erase its previous contents.");
     f.NextLine();
     f.Print("Press ENTER to continue (F1 to FORMAT using a different drive) :");
     f.InputLine();
-    if (f.LibText != "@")
-      break;
+    if (f.LibText != "@") break;
     f.NextLine();
     const std::string reply = Ask(f, "What is the DRIVE ?");
-    if (reply.size() == 1 && IsValidDrive(reply[0]))
-      drive = reply;
+    if (reply.size() == 1 && IsValidDrive(reply[0])) drive = reply;
   }
   LeaveForDos(f, {"FORMAT " + ResolveDriveEntry(drive)});
 }
@@ -196,26 +182,24 @@ void FormatDisk(Frame &f) {
 // --- 3. floppy backup
 // --------------------------------------------------------------
 
-std::string AskDriveLetter(Frame &f, std::string_view question) {
+std::string AskDriveLetter(Frame& f, std::string_view question) {
   for (;;) {
     const std::string reply = Ask(f, question);
     if (reply.size() == 1 && IsValidDrive(reply[0])) {
       const std::string resolved = ResolveDriveEntry(reply);
-      if (resolved.size() == 2)
-        return resolved;
+      if (resolved.size() == 2) return resolved;
     }
     f.InvalidEntry(0);
     f.NextLine();
   }
 }
 
-void BackupFloppy(Frame &f) {
+void BackupFloppy(Frame& f) {
   At(f, 3);
-  Line(f, "This utility allows you to backup a disk in drive A to another disk "
-          "in drive B.");
-  Line(
-      f,
-      "The SOURCE disk is the disk you want to copy, and the DESTINATION disk");
+  Line(f,
+       "This utility allows you to backup a disk in drive A to another disk "
+       "in drive B.");
+  Line(f, "The SOURCE disk is the disk you want to copy, and the DESTINATION disk");
   Line(f, "is the disk you will copy onto.");
   Line(f, std::string(79, '*'));
   f.Print("Do you want to use the default drives (A and B) for this BACKUP ? ");
@@ -233,20 +217,20 @@ void BackupFloppy(Frame &f) {
 // --- 4. hard-disk backup and restore
 // -------------------------------------------------
 
-void BackupHardDisk(Frame &f) {
+void BackupHardDisk(Frame& f) {
   At(f, 3);
-  Line(f, "Note : This option does not function on all hard disks. It should "
-          "normally");
-  Line(f, "       be configured by you for best operation.  You can do this by "
-          "choosing");
+  Line(f,
+       "Note : This option does not function on all hard disks. It should "
+       "normally");
+  Line(f,
+       "       be configured by you for best operation.  You can do this by "
+       "choosing");
   Line(f, "       the option to 'Set up Hard Disk Backup routine'.");
   f.NextLine();
   int which = 0;
   for (;;) {
-    const std::string reply =
-        Ask(f, "Enter [1] to BACKUP,or [2] to RESTORE : ");
-    if (reply.empty() || reply == "@")
-      return;
+    const std::string reply = Ask(f, "Enter [1] to BACKUP,or [2] to RESTORE : ");
+    if (reply.empty() || reply == "@") return;
     if (reply == "1" || reply == "2") {
       which = reply[0] - '0';
       break;
@@ -257,27 +241,21 @@ void BackupHardDisk(Frame &f) {
   const std::string path = ConfigFilePath(f.drives.home(), 0);
   const ConfigLoad load = ConfigFile::Load(f.drives.env(), path);
   if (load.state != ConfigState::kLoaded) {
-    UnableToExecute(f, RunTimeError(kErrFileNotFound, path,
-                                    load.why.empty()
-                                        ? "the configuration holds no records"
-                                        : load.why));
+    UnableToExecute(
+        f, RunTimeError(kErrFileNotFound, path, load.why.empty() ? "the configuration holds no records" : load.why));
     return;
   }
   f.Choice = {};
   std::vector<std::string> commands;
   for (int n = 1; n <= 2; ++n) {
-    const std::string command = which == 1 ? load.config.BackupCommand(n)
-                                           : load.config.RestoreCommand(n);
-    if (command.empty())
-      continue;
+    const std::string command = which == 1 ? load.config.BackupCommand(n) : load.config.RestoreCommand(n);
+    if (command.empty()) continue;
     commands.push_back(command);
     f.Choice[commands.size()] = command;
   }
   f.ChoiceQuestion = "WHICH OF THE FOLLOWING DO YOU WANT TO USE";
   f.AskChoice();
-  if (f.LibValue == 0 || f.InputValue < 1 ||
-      f.InputValue > static_cast<double>(commands.size()))
-    return;
+  if (f.LibValue == 0 || f.InputValue < 1 || f.InputValue > static_cast<double>(commands.size())) return;
   const std::string command = commands[static_cast<size_t>(f.InputValue) - 1];
   Title(f, which == 1 ? "BACKUP a Hard Disk" : "RESTORE a Hard Disk");
   At(f, 3);
@@ -292,13 +270,12 @@ void BackupHardDisk(Frame &f) {
 
 // A file name for rename and delete: at most 12 characters, one name with
 // no path, no wildcard.  Empty: the user wants to go back.
-std::string AskFileName(Frame &f, std::string_view question, bool *back) {
+std::string AskFileName(Frame& f, std::string_view question, bool* back) {
   for (;;) {
     const std::string reply = Ask(f, question);
     f.NextLine();
     *back = reply.empty() || reply == "@";
-    if (*back)
-      return {};
+    if (*back) return {};
     if (reply.size() > kMaxFileName) {
       f.InvalidEntry(3);
       continue;
@@ -311,33 +288,27 @@ std::string AskFileName(Frame &f, std::string_view question, bool *back) {
   }
 }
 
-void RenameFile(Frame &f) {
+void RenameFile(Frame& f) {
   At(f, 3);
   bool back = false;
   const std::string from = AskFileName(f, "What is the OLD file name ?", &back);
-  if (back)
-    return;
+  if (back) return;
   const std::string to = AskFileName(f, "What is the NEW file name ?", &back);
-  if (back)
-    return;
-  const std::string drive = CheckDriveReply(
-      Ask(f, "What drive is file " + from + " currently located on ?"));
+  if (back) return;
+  const std::string drive = CheckDriveReply(Ask(f, "What drive is file " + from + " currently located on ?"));
   f.NextLine();
-  if (drive.empty())
-    return;
+  if (drive.empty()) return;
   try {
     const std::string dir = ResolveDriveEntry(drive);
     const std::string source = f.drives.Resolve(JoinDosPath(dir, from));
     const std::string target = f.drives.Resolve(JoinDosPath(dir, to));
-    FileEnv &env = f.drives.env();
+    FileEnv& env = f.drives.env();
     if (!env.Exists(source) || env.IsDirectory(source))
-      throw RunTimeError(kErrFileNotFound, JoinDosPath(dir, from),
-                         "no such file");
+      throw RunTimeError(kErrFileNotFound, JoinDosPath(dir, from), "no such file");
     if (env.Exists(target) && !EqualNoCase(from, to))
-      throw RunTimeError(kErrFileAlreadyExists, JoinDosPath(dir, to),
-                         "a file of that name exists");
+      throw RunTimeError(kErrFileAlreadyExists, JoinDosPath(dir, to), "a file of that name exists");
     env.Rename(source, target.substr(0, target.rfind('/') + 1) + to);
-  } catch (const RunTimeError &e) {
+  } catch (const RunTimeError& e) {
     UnableToExecute(f, e);
     return;
   }
@@ -346,25 +317,21 @@ void RenameFile(Frame &f) {
   PressEnter(f);
 }
 
-void DeleteFile(Frame &f) {
+void DeleteFile(Frame& f) {
   At(f, 3);
   bool back = false;
-  const std::string name =
-      AskFileName(f, "What is the file name to DELETE ?", &back);
-  if (back)
-    return;
-  const std::string drive =
-      CheckDriveReply(Ask(f, "What drive is " + name + " on ?"));
+  const std::string name = AskFileName(f, "What is the file name to DELETE ?", &back);
+  if (back) return;
+  const std::string drive = CheckDriveReply(Ask(f, "What drive is " + name + " on ?"));
   f.NextLine();
-  if (drive.empty())
-    return;
+  if (drive.empty()) return;
   std::string host;
   try {
     const std::string dosName = JoinDosPath(ResolveDriveEntry(drive), name);
     host = f.drives.Resolve(dosName);
     if (!f.drives.env().Exists(host) || f.drives.env().IsDirectory(host))
       throw RunTimeError(kErrFileNotFound, dosName, "no such file");
-  } catch (const RunTimeError &e) {
+  } catch (const RunTimeError& e) {
     UnableToExecute(f, e);
     return;
   }
@@ -374,7 +341,7 @@ void DeleteFile(Frame &f) {
   if (!f.LibText.empty() && f.LibText[0] == 'Y') {
     try {
       f.drives.env().Remove(host);
-    } catch (const RunTimeError &e) {
+    } catch (const RunTimeError& e) {
       UnableToExecute(f, e);
       return;
     }
@@ -387,15 +354,12 @@ void DeleteFile(Frame &f) {
 // the list.
 enum class PairStep { kValue, kRedo, kFinished };
 
-PairStep AskCopyName(Frame &f, std::string_view question, bool allowEmpty,
-                     std::string *value) {
+PairStep AskCopyName(Frame& f, std::string_view question, bool allowEmpty, std::string* value) {
   for (;;) {
     const std::string reply = Ask(f, question);
     f.NextLine();
-    if (reply == "@")
-      return PairStep::kRedo;
-    if (reply == "*")
-      return PairStep::kFinished;
+    if (reply == "@") return PairStep::kRedo;
+    if (reply == "*") return PairStep::kFinished;
     if (reply.empty() && allowEmpty) {
       value->clear();
       return PairStep::kValue;
@@ -403,11 +367,9 @@ PairStep AskCopyName(Frame &f, std::string_view question, bool allowEmpty,
     // Wildcards are the copy's own business; paths come from the drive
     // question.
     std::string plain = reply;
-    for (char &c : plain)
-      if (c == '*' || c == '?')
-        c = 'X';
-    if (!reply.empty() && reply.size() <= kMaxFileName &&
-        IsValidDosNamePart(plain)) {
+    for (char& c : plain)
+      if (c == '*' || c == '?') c = 'X';
+    if (!reply.empty() && reply.size() <= kMaxFileName && IsValidDosNamePart(plain)) {
       *value = reply;
       return PairStep::kValue;
     }
@@ -415,14 +377,12 @@ PairStep AskCopyName(Frame &f, std::string_view question, bool allowEmpty,
   }
 }
 
-PairStep AskCopyDrive(Frame &f, std::string_view question, std::string *value) {
+PairStep AskCopyDrive(Frame& f, std::string_view question, std::string* value) {
   for (;;) {
     const std::string reply = Ask(f, question);
     f.NextLine();
-    if (reply == "@")
-      return PairStep::kRedo;
-    if (reply == "*")
-      return PairStep::kFinished;
+    if (reply == "@") return PairStep::kRedo;
+    if (reply == "*") return PairStep::kFinished;
     const std::string drive = CheckDriveReply(reply);
     if (!drive.empty()) {
       *value = ResolveDriveEntry(drive);
@@ -432,61 +392,46 @@ PairStep AskCopyDrive(Frame &f, std::string_view question, std::string *value) {
   }
 }
 
-void CopyFiles(Frame &f) {
+void CopyFiles(Frame& f) {
   CommandQueue queue;
   At(f, 3);
   for (bool finished = false; !finished;) {
     Line(f, std::string(70, '-'));
     std::string sourceName, sourceDrive, targetName, targetDrive;
-    PairStep step = AskCopyName(
-        f,
-        "What is the SOURCE file name (Enter F1 to redo, F2 when finished) ?",
-        false, &sourceName);
-    if (step == PairStep::kValue)
-      step = AskCopyDrive(f, "What is the SOURCE drive ?", &sourceDrive);
-    if (step == PairStep::kValue)
-      step = AskCopyName(f, "What is the DESTINATION file name ?", true,
-                         &targetName);
-    if (step == PairStep::kValue)
-      step = AskCopyDrive(f, "What is the DESTINATION Drive ?", &targetDrive);
-    if (step == PairStep::kFinished)
-      finished = true;
-    if (step != PairStep::kValue)
-      continue;
-    queue.push_back("COPY " + JoinDosPath(sourceDrive, sourceName) + " " +
-                    JoinDosPath(targetDrive, targetName));
+    PairStep step =
+        AskCopyName(f, "What is the SOURCE file name (Enter F1 to redo, F2 when finished) ?", false, &sourceName);
+    if (step == PairStep::kValue) step = AskCopyDrive(f, "What is the SOURCE drive ?", &sourceDrive);
+    if (step == PairStep::kValue) step = AskCopyName(f, "What is the DESTINATION file name ?", true, &targetName);
+    if (step == PairStep::kValue) step = AskCopyDrive(f, "What is the DESTINATION Drive ?", &targetDrive);
+    if (step == PairStep::kFinished) finished = true;
+    if (step != PairStep::kValue) continue;
+    queue.push_back("COPY " + JoinDosPath(sourceDrive, sourceName) + " " + JoinDosPath(targetDrive, targetName));
   }
-  if (queue.empty())
-    return;
+  if (queue.empty()) return;
   f.NextLine();
-  f.Print("***** Preparing to copy " + std::to_string(queue.size()) +
-          " file(s) - Enter 'Y' to begin :");
+  f.Print("***** Preparing to copy " + std::to_string(queue.size()) + " file(s) - Enter 'Y' to begin :");
   f.AskYesNo();
-  if (f.LibText == "Y")
-    LeaveForDos(f, queue);
+  if (f.LibText == "Y") LeaveForDos(f, queue);
 }
 
-void CheckDisk(Frame &f) {
+void CheckDisk(Frame& f) {
   At(f, 3);
   const std::string reply = CheckDriveReply(Ask(f, "What is the DRIVE ?"));
-  if (reply.empty())
-    return;
+  if (reply.empty()) return;
   LeaveForDos(f, {"CHKDSK " + ResolveDriveEntry(reply), "PAUSE"});
 }
 
-void SendPrinterCodes(Frame &f) {
+void SendPrinterCodes(Frame& f) {
   At(f, 3);
   Line(f, "Note : You may send one or more codes to the printer.  If sending");
-  f.Print(std::string(static_cast<size_t>(std::clamp(f.LeftMargin + 7, 0, 40)),
-                      ' '));
+  f.Print(std::string(static_cast<size_t>(std::clamp(f.LeftMargin + 7, 0, 40)), ' '));
   Line(f, "multiple codes, separate them with a forward slash.");
   f.NextLine();
   std::string codes;
   for (;;) {
     const std::string reply = Ask(f, "What are the code numbers ? ");
     f.NextLine();
-    if (reply.empty() || reply == "@")
-      return;
+    if (reply.empty() || reply == "@") return;
     const std::optional<std::string> parsed = ParsePrinterCodes(reply);
     if (parsed) {
       codes = *parsed;
@@ -497,7 +442,7 @@ void SendPrinterCodes(Frame &f) {
   std::string where;
   try {
     where = SendLineToPrinter(f.drives.env(), f.drives.home(), codes);
-  } catch (const RunTimeError &e) {
+  } catch (const RunTimeError& e) {
     UnableToExecute(f, e);
     return;
   }
@@ -506,7 +451,7 @@ void SendPrinterCodes(Frame &f) {
   PressEnter(f);
 }
 
-void OtherCommands(Frame &f) {
+void OtherCommands(Frame& f) {
   for (;;) {
     CommandQueue queue;
     At(f, 3);
@@ -515,39 +460,33 @@ void OtherCommands(Frame &f) {
       Line(f, std::string(70, '-'));
       // Commands for the shell keep their case: Linux commands and file
       // names are case-sensitive.
-      const std::string reply =
-          AskAsTyped(f, "What command do you want to execute (F1 to redo, F2 "
-                        "when finished) ?");
+      const std::string reply = AskAsTyped(f,
+                                           "What command do you want to execute (F1 to redo, F2 "
+                                           "when finished) ?");
       f.NextLine();
-      if (reply == "*")
-        break;
-      if (reply == "@" || reply.find_first_not_of(' ') == std::string::npos)
-        continue;
+      if (reply == "*") break;
+      if (reply == "@" || reply.find_first_not_of(' ') == std::string::npos) continue;
       queue.push_back(reply);
     }
-    if (queue.empty())
-      return;
+    if (queue.empty()) return;
     f.ClearScreen();
     f.ShowTitle();
     At(f, 2);
     Line(f, "***** The following are the requested commands :");
-    for (const std::string &command : queue)
-      Line(f, "      " + command);
+    for (const std::string& command : queue) Line(f, "      " + command);
     f.NextLine();
     f.Print("***** Is the above list correct ? ");
     f.AskYesNo();
     f.NextLine();
-    if (f.LibText == "Y")
-      LeaveForDos(f, queue);
+    if (f.LibText == "Y") LeaveForDos(f, queue);
     f.Print("Do you want to start over ? ");
     f.AskYesNo();
-    if (f.LibText != "Y")
-      return;
+    if (f.LibText != "Y") return;
   }
 }
 
-void MiscellaneousCommands(Frame &f) {
-  static const char *const kEntries[] = {
+void MiscellaneousCommands(Frame& f) {
+  static const char* const kEntries[] = {
       "Give a File a New Name (RENAME)",
       "Delete a File From the Directory (KILL)",
       "Copy Files From One Name or Drive to Another",
@@ -557,61 +496,51 @@ void MiscellaneousCommands(Frame &f) {
   };
   for (;;) {
     f.Choice = {};
-    for (size_t k = 0; k < std::size(kEntries); ++k)
-      f.Choice[k + 1] = kEntries[k];
+    for (size_t k = 0; k < std::size(kEntries); ++k) f.Choice[k + 1] = kEntries[k];
     f.ChoiceQuestion = "WHICH COMMAND DO YOU WANT TO EXECUTE";
     f.ClearScreen();
     f.AskChoice();
-    if (f.LibValue == 0)
-      return;
+    if (f.LibValue == 0) return;
     const int chosen = static_cast<int>(f.InputValue);
-    if (chosen < 1 || chosen > static_cast<int>(std::size(kEntries)))
-      return;
+    if (chosen < 1 || chosen > static_cast<int>(std::size(kEntries))) return;
     Title(f, kEntries[chosen - 1]);
     switch (chosen) {
-    case 1:
-      RenameFile(f);
-      break;
-    case 2:
-      DeleteFile(f);
-      break;
-    case 3:
-      CopyFiles(f);
-      break;
-    case 4:
-      CheckDisk(f);
-      break;
-    case 5:
-      SendPrinterCodes(f);
-      break;
-    case 6:
-      OtherCommands(f);
-      break;
+      case 1:
+        RenameFile(f);
+        break;
+      case 2:
+        DeleteFile(f);
+        break;
+      case 3:
+        CopyFiles(f);
+        break;
+      case 4:
+        CheckDisk(f);
+        break;
+      case 5:
+        SendPrinterCodes(f);
+        break;
+      case 6:
+        OtherCommands(f);
+        break;
     }
   }
 }
 
-} // namespace
+}  // namespace
 
 std::string CheckDriveReply(std::string_view reply) {
-  if (reply.size() == 1)
-    return IsValidDrive(reply[0]) ? std::string(reply) : std::string();
-  if (reply.size() < 2 || reply.size() > kMaxPathReply ||
-      reply.find('\\') == std::string_view::npos)
-    return {};
-  if (reply[1] == ':' && !IsValidDrive(reply[0]))
-    return {};
-  if (reply.find(':') != std::string_view::npos && reply[1] != ':')
-    return {};
+  if (reply.size() == 1) return IsValidDrive(reply[0]) ? std::string(reply) : std::string();
+  if (reply.size() < 2 || reply.size() > kMaxPathReply || reply.find('\\') == std::string_view::npos) return {};
+  if (reply[1] == ':' && !IsValidDrive(reply[0])) return {};
+  if (reply.find(':') != std::string_view::npos && reply[1] != ':') return {};
   return std::string(reply);
 }
 
 std::string ResolveDriveEntry(std::string_view entry) {
-  if (entry.size() == 1)
-    return std::string(1, entry[0]) + ":";
+  if (entry.size() == 1) return std::string(1, entry[0]) + ":";
   std::string out(entry);
-  if (out.back() != '\\' && out.back() != ':')
-    out += '\\';
+  if (out.back() != '\\' && out.back() != ':') out += '\\';
   return out;
 }
 
@@ -620,23 +549,20 @@ std::optional<std::string> ParsePrinterCodes(std::string_view reply) {
   size_t start = 0;
   for (;;) {
     const size_t slash = reply.find('/', start);
-    const std::string_view piece = reply.substr(
-        start, slash == std::string_view::npos ? std::string_view::npos
-                                               : slash - start);
+    const std::string_view piece =
+        reply.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     const double v = Val(piece);
-    if (piece.find_first_not_of(' ') == std::string_view::npos || v < 0 ||
-        v > 255 || v != static_cast<int>(v))
+    if (piece.find_first_not_of(' ') == std::string_view::npos || v < 0 || v > 255 || v != static_cast<int>(v))
       return std::nullopt;
     bytes += static_cast<char>(static_cast<uint8_t>(v));
-    if (slash == std::string_view::npos)
-      break;
+    if (slash == std::string_view::npos) break;
     start = slash + 1;
   }
   return bytes;
 }
 
-void DosCommandMenu(Frame &f) {
-  static const char *const kEntries[] = {
+void DosCommandMenu(Frame& f) {
+  static const char* const kEntries[] = {
       "Review a File DIRectory",
       "FORMAT a New Disk",
       "BACKUP a Floppy Disk",
@@ -645,33 +571,30 @@ void DosCommandMenu(Frame &f) {
   };
   for (;;) {
     f.Choice = {};
-    for (size_t k = 0; k < std::size(kEntries); ++k)
-      f.Choice[k + 1] = kEntries[k];
+    for (size_t k = 0; k < std::size(kEntries); ++k) f.Choice[k + 1] = kEntries[k];
     f.ChoiceQuestion = "WHAT DOS COMMAND DO YOU WANT TO EXECUTE";
     f.ClearScreen();
     f.AskChoice();
-    if (f.LibValue == 0)
-      return;
+    if (f.LibValue == 0) return;
     const int chosen = static_cast<int>(f.InputValue);
-    if (chosen < 1 || chosen > static_cast<int>(std::size(kEntries)))
-      return;
+    if (chosen < 1 || chosen > static_cast<int>(std::size(kEntries))) return;
     Title(f, kEntries[chosen - 1]);
     switch (chosen) {
-    case 1:
-      ReviewDirectory(f);
-      break;
-    case 2:
-      FormatDisk(f);
-      break;
-    case 3:
-      BackupFloppy(f);
-      break;
-    case 4:
-      BackupHardDisk(f);
-      break;
-    case 5:
-      MiscellaneousCommands(f);
-      break;
+      case 1:
+        ReviewDirectory(f);
+        break;
+      case 2:
+        FormatDisk(f);
+        break;
+      case 3:
+        BackupFloppy(f);
+        break;
+      case 4:
+        BackupHardDisk(f);
+        break;
+      case 5:
+        MiscellaneousCommands(f);
+        break;
     }
   }
 }
@@ -688,4 +611,4 @@ ProgramDefinition DosUtilitiesDefinition() {
   return program;
 }
 
-} // namespace qm
+}  // namespace qm

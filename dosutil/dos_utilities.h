@@ -36,6 +36,6 @@ std::optional<std::string> ParsePrinterCodes(std::string_view reply);
 ProgramDefinition DosUtilitiesDefinition();
 
 // The DOS command menu (the program's first option), for tests.
-void DosCommandMenu(Frame &f);
+void DosCommandMenu(Frame& f);
 
-} // namespace qm
+}  // namespace qm

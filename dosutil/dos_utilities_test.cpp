@@ -13,8 +13,8 @@ namespace {
 
 TEST(DosUtilityReplies, TheDriveCheck) {
   struct {
-    const char *reply;
-    const char *accepted; // "" counts as empty
+    const char* reply;
+    const char* accepted;  // "" counts as empty
   } cases[] = {
       {"C", "C"},
       {"C:\\", "C:\\"},
@@ -26,10 +26,9 @@ TEST(DosUtilityReplies, TheDriveCheck) {
       {"C:\\QM\\DATA", "C:\\QM\\DATA"},
       {"AB", ""},
       {"", ""},
-      {"C:\\1234567890123456789012345678", ""}, // 31 characters
+      {"C:\\1234567890123456789012345678", ""},  // 31 characters
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(CheckDriveReply(c.reply), c.accepted) << c.reply;
+  for (const auto& c : cases) EXPECT_EQ(CheckDriveReply(c.reply), c.accepted) << c.reply;
   EXPECT_EQ(ResolveDriveEntry("B"), "B:");
   EXPECT_EQ(ResolveDriveEntry("C:\\QM"), "C:\\QM\\");
   EXPECT_EQ(ResolveDriveEntry("C:\\"), "C:\\");
@@ -44,29 +43,28 @@ TEST(DosUtilityReplies, PrinterCodes) {
 }
 
 class DosUtilitiesTest : public InProcessFrameTest {
-protected:
+ protected:
   DosUtilitiesTest() {
     env_.MakeDirectories("/h/C/QM/DATA");
     env_.MakeDirectories("/h/A");
   }
   // Runs the DOS command menu with `keys`; true when it ended to DOS.
-  bool Run(const std::string &keys) {
-    Frame &f = StartFrame(keys);
+  bool Run(const std::string& keys) {
+    Frame& f = StartFrame(keys);
     try {
       DosCommandMenu(f);
-    } catch (const ProgramExit &) {
+    } catch (const ProgramExit&) {
       return true;
-    } catch (const AbandonWork &) {
+    } catch (const AbandonWork&) {
     }
     return false;
   }
   std::string Batch() {
     const std::string path = CommandBatchPath(session_.path());
-    if (!env_.Exists(path))
-      return "(none)";
+    if (!env_.Exists(path)) return "(none)";
     auto file = env_.Open(path, OpenMode::kReadOnly);
     std::string text(static_cast<size_t>(file->Size()), '\0');
-    file->ReadAt(0, reinterpret_cast<uint8_t *>(text.data()), text.size());
+    file->ReadAt(0, reinterpret_cast<uint8_t*>(text.data()), text.size());
     return text;
   }
   std::string Screens() {
@@ -96,50 +94,40 @@ TEST_F(DosUtilitiesTest, ChkdskOfDriveB) {
 TEST_F(DosUtilitiesTest, ACopyListOfThreePairs) {
   std::string keys = "5<ENTER>3<ENTER>";
   keys += "CAB0387.GL1<ENTER>C:\\QM\\DATA<ENTER><ENTER>A<ENTER>";
-  keys += "X.GL6<ENTER>Q<ENTER>C<ENTER>Y.GL6<ENTER>B<ENTER>"; // Q is no drive:
-                                                              // asked again
-  keys += "NOTES<ENTER><F1>"; // F1 starts the pair again
+  keys += "X.GL6<ENTER>Q<ENTER>C<ENTER>Y.GL6<ENTER>B<ENTER>";  // Q is no drive:
+                                                               // asked again
+  keys += "NOTES<ENTER><F1>";                                  // F1 starts the pair again
   keys += "*.GL9<ENTER>C<ENTER>*.BAK<ENTER>C<ENTER><F2>Y<ENTER>";
   EXPECT_TRUE(Run(keys));
-  EXPECT_NE(Screens().find(
-                "***** Preparing to copy 3 file(s) - Enter 'Y' to begin :"),
-            std::string::npos);
-  EXPECT_EQ(
-      Batch(),
-      std::string(
-          "QM\r\nCOPY C:\\QM\\DATA\\CAB0387.GL1 A:\r\nCOPY C:X.GL6 B:Y.GL6\r\n"
-          "COPY C:*.GL9 C:*.BAK\r\nLOADER\r\n\x1a"));
+  EXPECT_NE(Screens().find("***** Preparing to copy 3 file(s) - Enter 'Y' to begin :"), std::string::npos);
+  EXPECT_EQ(Batch(), std::string("QM\r\nCOPY C:\\QM\\DATA\\CAB0387.GL1 A:\r\nCOPY C:X.GL6 B:Y.GL6\r\n"
+                                 "COPY C:*.GL9 C:*.BAK\r\nLOADER\r\n\x1a"));
 }
 
 TEST_F(DosUtilitiesTest, RenameIsConfinedToExistingFilesOnTheMappedDrives) {
-  auto put = [this](const std::string &path) {
-    env_.Open(path, OpenMode::kReadWriteCreate)
-        ->WriteAt(0, reinterpret_cast<const uint8_t *>("x"), 1);
+  auto put = [this](const std::string& path) {
+    env_.Open(path, OpenMode::kReadWriteCreate)->WriteAt(0, reinterpret_cast<const uint8_t*>("x"), 1);
   };
   put("/h/A/OLD.TXT");
   // ".." and a name of 13 characters are asked again; then a real rename.
-  EXPECT_FALSE(Run("5<ENTER>1<ENTER>..<ENTER>ABCDEFGHI.TXT<ENTER>OLD.TXT<ENTER>"
-                   "NEW.TXT<ENTER>A<ENTER>"
-                   "<ENTER><ESC>"));
+  EXPECT_FALSE(
+      Run("5<ENTER>1<ENTER>..<ENTER>ABCDEFGHI.TXT<ENTER>OLD.TXT<ENTER>"
+          "NEW.TXT<ENTER>A<ENTER>"
+          "<ENTER><ESC>"));
   EXPECT_TRUE(env_.Exists("/h/A/NEW.TXT"));
   EXPECT_FALSE(env_.Exists("/h/A/OLD.TXT"));
-  EXPECT_NE(Screens().find("File renamed from OLD.TXT to NEW.TXT"),
-            std::string::npos);
+  EXPECT_NE(Screens().find("File renamed from OLD.TXT to NEW.TXT"), std::string::npos);
   // A file that is not there.
-  EXPECT_FALSE(
-      Run("5<ENTER>1<ENTER>NONE.TXT<ENTER>X.TXT<ENTER>A<ENTER><ENTER><ESC>"));
-  EXPECT_NE(Screens().find(">>> Unable to execute requested command <<<"),
-            std::string::npos);
+  EXPECT_FALSE(Run("5<ENTER>1<ENTER>NONE.TXT<ENTER>X.TXT<ENTER>A<ENTER><ENTER><ESC>"));
+  EXPECT_NE(Screens().find(">>> Unable to execute requested command <<<"), std::string::npos);
   EXPECT_EQ(Batch(), "(none)");
 }
 
 TEST_F(DosUtilitiesTest, DeleteAsksFirst) {
   env_.Open("/h/C/QM/DATA/OLD.GL6", OpenMode::kReadWriteCreate);
-  EXPECT_FALSE(Run(
-      "5<ENTER>2<ENTER>OLD.GL6<ENTER>C:\\QM\\DATA<ENTER>N<ENTER><ENTER><ESC>"));
+  EXPECT_FALSE(Run("5<ENTER>2<ENTER>OLD.GL6<ENTER>C:\\QM\\DATA<ENTER>N<ENTER><ENTER><ESC>"));
   EXPECT_TRUE(env_.Exists("/h/C/QM/DATA/OLD.GL6"));
-  EXPECT_FALSE(Run(
-      "5<ENTER>2<ENTER>old.gl6<ENTER>C:\\QM\\DATA<ENTER>Y<ENTER><ENTER><ESC>"));
+  EXPECT_FALSE(Run("5<ENTER>2<ENTER>old.gl6<ENTER>C:\\QM\\DATA<ENTER>Y<ENTER><ENTER><ESC>"));
   EXPECT_FALSE(env_.Exists("/h/C/QM/DATA/OLD.GL6"));
   EXPECT_NE(Screens().find("*** File Deleted ***"), std::string::npos);
 }
@@ -151,9 +139,7 @@ TEST_F(DosUtilitiesTest, DirectoryReviewTakesADriveOrAPathWithABackslash) {
   EXPECT_EQ(Screens().find("Directory of"), std::string::npos);
   EXPECT_FALSE(Run("1<ENTER>C:\\QM\\DATA<ENTER><F2>C<ENTER><ENTER><ESC>"));
   const std::string screens = Screens();
-  EXPECT_NE(screens.find("Directory of C:\\QM\\DATA\\  (1 File(s))"),
-            std::string::npos)
-      << screens;
+  EXPECT_NE(screens.find("Directory of C:\\QM\\DATA\\  (1 File(s))"), std::string::npos) << screens;
   EXPECT_NE(screens.find("CAB0387.GL1"), std::string::npos);
   EXPECT_NE(screens.find("Directory of C:  (1 File(s))"), std::string::npos);
   EXPECT_NE(screens.find("QM\\"), std::string::npos);
@@ -166,16 +152,14 @@ TEST_F(DosUtilitiesTest, PrinterCodesGoToThePrinterAsOneLine) {
   unsetenv("QM_PRINT");
   auto file = env_.Open(printed, OpenMode::kReadOnly);
   std::string text(static_cast<size_t>(file->Size()), '\0');
-  file->ReadAt(0, reinterpret_cast<uint8_t *>(text.data()), text.size());
+  file->ReadAt(0, reinterpret_cast<uint8_t*>(text.data()), text.size());
   EXPECT_EQ(text, "\x1b\x0f\r\n");
 }
 
 TEST_F(DosUtilitiesTest, OtherCommandsKeepTheirCase) {
-  EXPECT_TRUE(Run(
-      "5<ENTER>6<ENTER>ls -l<ENTER><F1>tar czf b.tgz .<ENTER><F2>Y<ENTER>"));
-  EXPECT_EQ(Batch(),
-            std::string("QM\r\nls -l\r\ntar czf b.tgz .\r\nLOADER\r\n\x1a"));
+  EXPECT_TRUE(Run("5<ENTER>6<ENTER>ls -l<ENTER><F1>tar czf b.tgz .<ENTER><F2>Y<ENTER>"));
+  EXPECT_EQ(Batch(), std::string("QM\r\nls -l\r\ntar czf b.tgz .\r\nLOADER\r\n\x1a"));
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -2,6 +2,4 @@
 #include "dosutil/dos_utilities.h"
 #include "qmlib/curses/open_terminal.h"
 
-int main() {
-  return qm::RunProgram(qm::DosUtilitiesDefinition(), qm::OpenTerminal);
-}
+int main() { return qm::RunProgram(qm::DosUtilitiesDefinition(), qm::OpenTerminal); }

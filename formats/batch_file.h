@@ -17,8 +17,8 @@
 namespace qm {
 
 constexpr int kBatchRecordLength = 60;
-constexpr int kBatchFile = 3;     // the file number the programs open it as
-constexpr int kLineDataLength = 37;   // source, date, reference, description
+constexpr int kBatchFile = 3;               // the file number the programs open it as
+constexpr int kLineDataLength = 37;         // source, date, reference, description
 constexpr int kPayrollLineDataLength = 34;  // the same less the "/NN" code
 
 enum BatchSource : int {

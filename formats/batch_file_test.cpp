@@ -42,8 +42,10 @@ TEST(BatchLineTest, MemoLinesPayrollCodesAndEntries) {
   struct Code {
     const char* description;
     int code;
-  } codes[] = {{"7/Jane Roe             /12", 12}, {"7/Jane Roe             /7", 7},
-               {"7/Jane Roe             /ab", 0}, {"7/Jane Roe", 0}};
+  } codes[] = {{"7/Jane Roe             /12", 12},
+               {"7/Jane Roe             /7", 7},
+               {"7/Jane Roe             /ab", 0},
+               {"7/Jane Roe", 0}};
   for (const Code& c : codes) {
     BatchLine line = Line(kSourcePayroll, "", "6000", 1);
     // The code sits in positions 22-24 of the description.

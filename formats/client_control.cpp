@@ -79,8 +79,7 @@ void ClientControlFile::DeleteClient(int p) {
   files_.WriteRecord(f_, n);
 }
 
-bool ClientControlFile::RecordPostingDates(std::string_view designation, std::string_view date,
-                                           bool payroll) {
+bool ClientControlFile::RecordPostingDates(std::string_view designation, std::string_view date, bool payroll) {
   const SearchResult at = FindClient(designation);
   if (!at.found || at.record < 2) return false;
   files_.ReadRecord(f_, at.record);

@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "formats/ledger_file.h"
 #include "records/record_file.h"
 #include "records/record_format.h"
-#include "formats/ledger_file.h"
 
 namespace qm {
 
@@ -47,14 +47,13 @@ inline constexpr Field kUnused{"Unused481", 481, 284, FieldKind::kRaw};
 
 // In record order; the register's form shows them in this order too.
 inline constexpr Field kClientFields[] = {
-    kDesignation, kClientName,  kContact,      kPhone,        kAddress,      kCityStateZip, kFiscalYearEnd,
-    kLastGlEntry, kLastPrEntry, kLinkedFile1,  kLinkedFile2,  kLinkedFile3,  kNotes1,       kNotes2,
+    kDesignation, kClientName,   kContact,      kPhone,        kAddress,      kCityStateZip, kFiscalYearEnd,
+    kLastGlEntry, kLastPrEntry,  kLinkedFile1,  kLinkedFile2,  kLinkedFile3,  kNotes1,       kNotes2,
     kAffiliates,  kStatusField1, kStatusField2, kStatusField3, kStatusField4, kUnused,
 };
 }  // namespace client_fields
 
-inline constexpr RecordFormat kClientRecordFormat{"ClientRecord", kClientRecordLength,
-                                                  client_fields::kClientFields};
+inline constexpr RecordFormat kClientRecordFormat{"ClientRecord", kClientRecordLength, client_fields::kClientFields};
 
 struct ClientRecord {
   std::array<uint8_t, kClientRecordLength> bytes{};

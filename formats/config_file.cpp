@@ -19,9 +19,7 @@ constexpr uint8_t kColourDisplayColours[kColourCount] = {11, 0, 15, 11, 0, 15, 4
 constexpr uint8_t kMonochromeColours[kColourCount] = {7, 0, 7, 7, 0, 7, 4, 0, 12, 15};
 
 // The 30-byte command field n (1 or 2) of a pair; any other n is refused.
-const Field* CommandField(int n, const Field& one, const Field& two) {
-  return n == 1 ? &one : n == 2 ? &two : nullptr;
-}
+const Field* CommandField(int n, const Field& one, const Field& two) { return n == 1 ? &one : n == 2 ? &two : nullptr; }
 
 void DefaultRecord1(ConfigFile::Record& r, bool colourDisplay, std::string_view programPath,
                     std::string_view dataPath) {
@@ -137,8 +135,7 @@ void ConfigFile::WriteAtomically(FileEnv& env, const std::string& path) const {
 
 void ConfigFile::ReadRecords(RecordFiles& files, int f) {
   if (files.RecordLength(f) != kConfigRecordLength)
-    throw RunTimeError(kErrBadRecordNumber, files.FileName(f),
-                       "not opened with the configuration's record length");
+    throw RunTimeError(kErrBadRecordNumber, files.FileName(f), "not opened with the configuration's record length");
   files.ReadRecord(f, 1);
   std::memcpy(record1.data(), files.Buffer(f), kConfigRecordLength);
   files.ReadRecord(f, 2);
@@ -147,8 +144,7 @@ void ConfigFile::ReadRecords(RecordFiles& files, int f) {
 
 void ConfigFile::WriteRecord(RecordFiles& files, int f, int record) const {
   if (files.RecordLength(f) != kConfigRecordLength)
-    throw RunTimeError(kErrBadRecordNumber, files.FileName(f),
-                       "not opened with the configuration's record length");
+    throw RunTimeError(kErrBadRecordNumber, files.FileName(f), "not opened with the configuration's record length");
   if (record != 1 && record != 2)
     throw RunTimeError(kErrBadRecordNumber, files.FileName(f), "record " + std::to_string(record));
   std::memcpy(files.Buffer(f), (record == 1 ? record1 : record2).data(), kConfigRecordLength);
@@ -198,13 +194,11 @@ std::string ConfigFile::RestoreCommand(int n) const {
 }
 
 void ConfigFile::SetBackupCommand(int n, std::string_view v) {
-  if (const Field* f = CommandField(n, cf::kBackupCommand1, cf::kBackupCommand2))
-    PutField(record1.data(), *f, v);
+  if (const Field* f = CommandField(n, cf::kBackupCommand1, cf::kBackupCommand2)) PutField(record1.data(), *f, v);
 }
 
 void ConfigFile::SetRestoreCommand(int n, std::string_view v) {
-  if (const Field* f = CommandField(n, cf::kRestoreCommand1, cf::kRestoreCommand2))
-    PutField(record1.data(), *f, v);
+  if (const Field* f = CommandField(n, cf::kRestoreCommand1, cf::kRestoreCommand2)) PutField(record1.data(), *f, v);
 }
 
 int ConfigFile::Colour(int i) const {
@@ -213,8 +207,7 @@ int ConfigFile::Colour(int i) const {
 }
 
 void ConfigFile::SetColour(int i, int v) {
-  if (i >= 1 && i <= kColourCount)
-    record1[static_cast<size_t>(cf::kColours.offset + i - 1)] = static_cast<uint8_t>(v);
+  if (i >= 1 && i <= kColourCount) record1[static_cast<size_t>(cf::kColours.offset + i - 1)] = static_cast<uint8_t>(v);
 }
 
 std::string ConfigFile::LogOffBatchLine(int n) const {
@@ -273,8 +266,7 @@ void PublishConfiguration(Session& session, const ConfigFile& config) {
 void PublishConfiguration(Library& lib, const ConfigFile& config) {
   Publish(
       config, [&](int n, int sub, std::string_view text, int value) { lib.StoreItem(n, sub, text, value); },
-      [&](int offset, uint8_t value) { lib.StoreSharedByte(offset, value); },
-      lib.SharedByte(Session::kSharedBase - 9));
+      [&](int offset, uint8_t value) { lib.StoreSharedByte(offset, value); }, lib.SharedByte(Session::kSharedBase - 9));
 }
 
 }  // namespace qm

@@ -23,9 +23,9 @@
 #include <string>
 #include <string_view>
 
+#include "qmlib/os/file_env.h"
 #include "records/record_file.h"
 #include "records/record_format.h"
-#include "qmlib/os/file_env.h"
 
 namespace qm {
 class Library;
@@ -96,17 +96,14 @@ inline constexpr Field kRecord1Fields[] = {
     kRecord1Unused866,
 };
 inline constexpr Field kRecord2Fields[] = {
-    kLogOffBatchLines,    kScreenMode,          kInstallationValue301, kPrinterDevice,
-    kInstallationFlag310, kInstallationFlag311, kInstallationFlag312,  kMonitorType,
-    kInstallationFlag314, kNotSet315,           kInstallationValue319, kInstallationFlag323,
-    kInstallationFlag324, kRecord2Unused325,
+    kLogOffBatchLines,     kScreenMode,          kInstallationValue301, kPrinterDevice,       kInstallationFlag310,
+    kInstallationFlag311,  kInstallationFlag312, kMonitorType,          kInstallationFlag314, kNotSet315,
+    kInstallationValue319, kInstallationFlag323, kInstallationFlag324,  kRecord2Unused325,
 };
 }  // namespace config_fields
 
-inline constexpr RecordFormat kConfigRecord1Format{"ConfigRecord1", kConfigRecordLength,
-                                                   config_fields::kRecord1Fields};
-inline constexpr RecordFormat kConfigRecord2Format{"ConfigRecord2", kConfigRecordLength,
-                                                   config_fields::kRecord2Fields};
+inline constexpr RecordFormat kConfigRecord1Format{"ConfigRecord1", kConfigRecordLength, config_fields::kRecord1Fields};
+inline constexpr RecordFormat kConfigRecord2Format{"ConfigRecord2", kConfigRecordLength, config_fields::kRecord2Fields};
 
 constexpr int kLogOffMessageMax = 80;
 constexpr int kMenuSwitchCount = 30;
@@ -135,8 +132,7 @@ class ConfigFile {
   // defaults, the colours for a colour or a monochrome display, the two
   // paths (each a DOS drive/path such as "C:\QM\"); record 2 with its
   // defaults.
-  static ConfigFile InstallationDefaults(bool colourDisplay, std::string_view programPath,
-                                         std::string_view dataPath);
+  static ConfigFile InstallationDefaults(bool colourDisplay, std::string_view programPath, std::string_view dataPath);
 
   // Reads the file at a host path.
   static ConfigLoad Load(FileEnv& env, const std::string& path);
@@ -168,26 +164,18 @@ class ConfigFile {
   char MenuSwitch(int i) const;
   void SetMenuSwitch(int i, char c);
   // The two characters as stored ("??" = ask after each program load).
-  std::string DefaultDesignation() const {
-    return GetField(record1.data(), config_fields::kDefaultDesignation);
-  }
+  std::string DefaultDesignation() const { return GetField(record1.data(), config_fields::kDefaultDesignation); }
   // One character is stored with a trailing blank.
-  void SetDefaultDesignation(std::string_view v) {
-    PutField(record1.data(), config_fields::kDefaultDesignation, v);
-  }
+  void SetDefaultDesignation(std::string_view v) { PutField(record1.data(), config_fields::kDefaultDesignation, v); }
   int PrinterType() const { return Byte(record1, config_fields::kPrinterType); }
   void SetPrinterType(int v) { SetByte(record1, config_fields::kPrinterType, v); }
   // The ten code bytes, 0 where unused.
-  std::array<uint8_t, kPrinterCodeCount> CompressedCodes() const {
-    return Codes(config_fields::kCompressedCodes);
-  }
+  std::array<uint8_t, kPrinterCodeCount> CompressedCodes() const { return Codes(config_fields::kCompressedCodes); }
   std::array<uint8_t, kPrinterCodeCount> NormalCodes() const { return Codes(config_fields::kNormalCodes); }
   void SetCompressedCodes(const std::array<uint8_t, kPrinterCodeCount>& c) {
     SetCodes(config_fields::kCompressedCodes, c);
   }
-  void SetNormalCodes(const std::array<uint8_t, kPrinterCodeCount>& c) {
-    SetCodes(config_fields::kNormalCodes, c);
-  }
+  void SetNormalCodes(const std::array<uint8_t, kPrinterCodeCount>& c) { SetCodes(config_fields::kNormalCodes, c); }
   int HorizontalTab() const { return Byte(record1, config_fields::kHorizontalTab); }
   void SetHorizontalTab(int v) { SetByte(record1, config_fields::kHorizontalTab, v); }
   int LinesPerPage() const { return Byte(record1, config_fields::kLinesPerPage); }
@@ -226,9 +214,7 @@ class ConfigFile {
 
  private:
   static int Byte(const Record& r, const Field& f) { return r[static_cast<size_t>(f.offset)]; }
-  static void SetByte(Record& r, const Field& f, int v) {
-    r[static_cast<size_t>(f.offset)] = static_cast<uint8_t>(v);
-  }
+  static void SetByte(Record& r, const Field& f, int v) { r[static_cast<size_t>(f.offset)] = static_cast<uint8_t>(v); }
   std::array<uint8_t, kPrinterCodeCount> Codes(const Field& f) const;
   void SetCodes(const Field& f, const std::array<uint8_t, kPrinterCodeCount>& codes);
 };
@@ -238,7 +224,6 @@ struct ConfigLoad {
   ConfigFile config;  // the records when kLoaded, else all zero
   std::string why;    // for kDamaged: what is wrong, naming the file
 };
-
 
 // The host path of a configuration file in the installation directory:
 // QM.SYS for user 0, else the user's own QMnn.SYS.

@@ -34,8 +34,7 @@ struct Bytes {
 ConfigFile::Record Expected(std::initializer_list<Bytes> parts) {
   ConfigFile::Record r{};
   for (const Bytes& p : parts)
-    for (size_t i = 0; i < p.bytes.size(); ++i)
-      r[static_cast<size_t>(p.offset) + i] = static_cast<uint8_t>(p.bytes[i]);
+    for (size_t i = 0; i < p.bytes.size(); ++i) r[static_cast<size_t>(p.offset) + i] = static_cast<uint8_t>(p.bytes[i]);
   return r;
 }
 

@@ -39,14 +39,10 @@ inline constexpr Field kLineFields[] = {kLineNumber, kLineName};
 inline constexpr Field kFillerFields[] = {kLineNumber, kFillerUnused};
 }  // namespace fs_line_fields
 
-inline constexpr RecordFormat kFsLineRecordFormat{"FsLineRecord", kFsLineRecordLength,
-                                                  fs_line_fields::kLineFields};
-inline constexpr RecordFormat kFsFillerRecordFormat{"Filler", kFsLineRecordLength,
-                                                    fs_line_fields::kFillerFields};
+inline constexpr RecordFormat kFsLineRecordFormat{"FsLineRecord", kFsLineRecordLength, fs_line_fields::kLineFields};
+inline constexpr RecordFormat kFsFillerRecordFormat{"Filler", kFsLineRecordLength, fs_line_fields::kFillerFields};
 
-inline int LineNumberOf(const uint8_t* record) {
-  return GetInt16(fs_line_fields::kLineNumber.in(record));
-}
+inline int LineNumberOf(const uint8_t* record) { return GetInt16(fs_line_fields::kLineNumber.in(record)); }
 inline bool IsFillerRecord(const uint8_t* record) { return LineNumberOf(record) == kFillerLineNumber; }
 
 // The names of the two files for a client: the client's own

@@ -43,12 +43,10 @@ const std::string kBlank(kFsLineNameLength, ' ');
 
 class FsLineFileTest : public ::testing::Test {
  protected:
-  FsLineFileTest() : drives_(env_, "/h"), files_(drives_, 0) {
-    env_.MakeDirectories("/h/C/QM/DATA");
-  }
+  FsLineFileTest() : drives_(env_, "/h"), files_(drives_, 0) { env_.MakeDirectories("/h/C/QM/DATA"); }
   FsLineTexts Load() {
-    return LoadFsLineTexts(files_, 1, {kDataPath, ClientFsLineFileName("C", "AB"), kSystemPath,
-                                       CommonFsLineFileName("C")});
+    return LoadFsLineTexts(files_, 1,
+                           {kDataPath, ClientFsLineFileName("C", "AB"), kSystemPath, CommonFsLineFileName("C")});
   }
   MemFileEnv env_;
   DriveMap drives_;
@@ -86,7 +84,7 @@ TEST_F(FsLineFileTest, TheClientsOwnFileNamesTheLines) {
 TEST_F(FsLineFileTest, WhichFileServes) {
   struct Case {
     const char* what;
-    bool client;                      // the client's file exists
+    bool client;  // the client's file exists
     std::vector<uint8_t> clientBytes;
     bool common;
     FsLineSource source;
@@ -95,11 +93,20 @@ TEST_F(FsLineFileTest, WhichFileServes) {
   } cases[] = {
       {"client file empty", true, FsFile({}), true, FsLineSource::kCommon, Padded("Inventory"),
        "(No F/S Line in common file)  "},
-      {"client file of zero bytes", true, {}, true, FsLineSource::kCommon, Padded("Inventory"),
+      {"client file of zero bytes",
+       true,
+       {},
+       true,
+       FsLineSource::kCommon,
+       Padded("Inventory"),
        "(No F/S Line in common file)  "},
-      {"no client file", false, {}, true, FsLineSource::kCommon, Padded("Inventory"),
-       "(No F/S Line in common file)  "},
-      {"no file at all", false, {}, false, FsLineSource::kNone, "(No F/S Line File present)    ",
+      {"no client file", false, {}, true, FsLineSource::kCommon, Padded("Inventory"), "(No F/S Line in common file)  "},
+      {"no file at all",
+       false,
+       {},
+       false,
+       FsLineSource::kNone,
+       "(No F/S Line File present)    ",
        "(No F/S Line File present)    "},
       {"client file empty, no common file", true, FsFile({}), false, FsLineSource::kNone,
        "(No F/S Line File present)    ", "(No F/S Line File present)    "},
@@ -114,8 +121,8 @@ TEST_F(FsLineFileTest, WhichFileServes) {
     if (c.common) env.SetContents(kCommonHost, FsFile({{5, "Inventory"}}));
     DriveMap drives(env, "/h");
     RecordFiles files(drives, 0);
-    const FsLineTexts texts = LoadFsLineTexts(
-        files, 1, {kDataPath, ClientFsLineFileName("C", "AB"), kSystemPath, CommonFsLineFileName("C")});
+    const FsLineTexts texts =
+        LoadFsLineTexts(files, 1, {kDataPath, ClientFsLineFileName("C", "AB"), kSystemPath, CommonFsLineFileName("C")});
     EXPECT_EQ(texts.source(), c.source) << c.what;
     EXPECT_EQ(texts.TextFor(5), c.line5) << c.what;
     EXPECT_EQ(texts.TextFor(7), c.line7) << c.what;
@@ -137,8 +144,14 @@ TEST_F(FsLineFileTest, FillersAtTheEndAreSteppedOver) {
       // A filler among the lines is no line, and the lines after it count.
       {{{1, "Cash"}, {kFillerLineNumber, ""}, {2, "Receivables"}, {kFillerLineNumber, ""}}, 3},
       // Fillers beyond the records a short-record file scans for its marker.
-      {{{1, "Cash"}, {2, "Receivables"}, {kFillerLineNumber, ""}, {kFillerLineNumber, ""},
-        {kFillerLineNumber, ""}, {kFillerLineNumber, ""}, {kFillerLineNumber, ""}, {kFillerLineNumber, ""}},
+      {{{1, "Cash"},
+        {2, "Receivables"},
+        {kFillerLineNumber, ""},
+        {kFillerLineNumber, ""},
+        {kFillerLineNumber, ""},
+        {kFillerLineNumber, ""},
+        {kFillerLineNumber, ""},
+        {kFillerLineNumber, ""}},
        2},
   };
   for (const Case& c : cases) {

@@ -30,7 +30,8 @@ class JournalTest : public ::testing::Test {
 };
 
 TEST_F(JournalTest, TheEntryLayout) {
-  JournalEntry e(1, JournalEntry::HeaderText(1, 1001, "12/Acme Paper Supply Co"), JournalEntry::CompactDate("03/15/87"));
+  JournalEntry e(1, JournalEntry::HeaderText(1, 1001, "12/Acme Paper Supply Co"),
+                 JournalEntry::CompactDate("03/15/87"));
   e.AddPair("2000", -40.25);
   const std::string& b = e.Bytes();
   ASSERT_EQ(b.size(), 54u);

@@ -21,11 +21,16 @@ int TextNumber(const uint8_t* record, const Field& field) {
 
 std::string_view NewMonthMethodText(int method) {
   switch (method) {
-    case 1: return "Zero period balances";
-    case 2: return "Zero period & auto year-end closing";
-    case 3: return "Zero period & balances copied forward";
-    case 4: return "Zero period, auto year-end closing & balances copied forward";
-    default: return "Not set up";
+    case 1:
+      return "Zero period balances";
+    case 2:
+      return "Zero period & auto year-end closing";
+    case 3:
+      return "Zero period & balances copied forward";
+    case 4:
+      return "Zero period, auto year-end closing & balances copied forward";
+    default:
+      return "Not set up";
   }
 }
 
@@ -86,9 +91,7 @@ int LedgerHeader::FiscalYearEndMonth() const {
   return month >= 1 && month <= 12 ? month : 12;
 }
 
-int LedgerHeader::FirstIncomeStatementLine() const {
-  return TextNumber(bytes.data(), lf::kFirstIncomeStatementLine);
-}
+int LedgerHeader::FirstIncomeStatementLine() const { return TextNumber(bytes.data(), lf::kFirstIncomeStatementLine); }
 
 LedgerHeader LedgerFile::ReadHeader() {
   files_.ReadRecord(f_, 1);

@@ -56,21 +56,20 @@ inline constexpr Field kLastRecordInUse{"LastRecordInUse", 106, 2, FieldKind::kI
 inline constexpr Field kHeaderUnused108{"Unused108", 108, 20, FieldKind::kRaw};
 
 inline constexpr Field kAccountFields[] = {
-    kStatus,  kAccountNumber,   kAccountName,    kFsLine,       kSdCode,       kLastEntryDate,
-    kPeriodActivity, kBalance, kUnclosedBalance, kExtraAmount1, kExtraAmount2, kAccountUnused,
+    kStatus,         kAccountNumber, kAccountName,     kFsLine,       kSdCode,       kLastEntryDate,
+    kPeriodActivity, kBalance,       kUnclosedBalance, kExtraAmount1, kExtraAmount2, kAccountUnused,
 };
 inline constexpr Field kHeaderFields[] = {
-    kHeaderByte0,         kMainCashAccount,    kCompanyName,         kNewMonthMethod,
-    kFiscalYearEndMonth,  kLastPostingDate,    kHeaderUnused52,      kTwoPageBalanceSheet,
-    kPriorMonthBalances,  kIntercompanyAccount, kFirstIncomeStatementLine, kLastRecordInUse,
+    kHeaderByte0,         kMainCashAccount,          kCompanyName,
+    kNewMonthMethod,      kFiscalYearEndMonth,       kLastPostingDate,
+    kHeaderUnused52,      kTwoPageBalanceSheet,      kPriorMonthBalances,
+    kIntercompanyAccount, kFirstIncomeStatementLine, kLastRecordInUse,
     kHeaderUnused108,
 };
 }  // namespace ledger_fields
 
-inline constexpr RecordFormat kAccountRecordFormat{"AccountRecord", kLedgerRecordLength,
-                                                   ledger_fields::kAccountFields};
-inline constexpr RecordFormat kLedgerHeaderFormat{"LedgerHeader", kLedgerRecordLength,
-                                                  ledger_fields::kHeaderFields};
+inline constexpr RecordFormat kAccountRecordFormat{"AccountRecord", kLedgerRecordLength, ledger_fields::kAccountFields};
+inline constexpr RecordFormat kLedgerHeaderFormat{"LedgerHeader", kLedgerRecordLength, ledger_fields::kHeaderFields};
 
 // The texts shown for the new-month methods 0-4.
 std::string_view NewMonthMethodText(int method);
@@ -157,9 +156,7 @@ struct LedgerHeader {
   void SetLastPostingDate(std::string_view v) { PutField(bytes.data(), ledger_fields::kLastPostingDate, v); }
   void SetTwoPageBalanceSheet(bool on) { bytes[ledger_fields::kTwoPageBalanceSheet.offset] = on ? '1' : ' '; }
   void SetPriorMonthBalances(bool on) { bytes[ledger_fields::kPriorMonthBalances.offset] = on ? '1' : ' '; }
-  void SetIntercompanyAccount(std::string_view v) {
-    PutField(bytes.data(), ledger_fields::kIntercompanyAccount, v);
-  }
+  void SetIntercompanyAccount(std::string_view v) { PutField(bytes.data(), ledger_fields::kIntercompanyAccount, v); }
   void SetFirstIncomeStatementLine(std::string_view v) {
     PutField(bytes.data(), ledger_fields::kFirstIncomeStatementLine, v);
   }

@@ -38,7 +38,8 @@ TEST(LedgerHeaderTest, DerivedValues) {
   PutField(h.bytes.data(), ledger_fields::kCompanyName, std::string(30, 'M'));
   EXPECT_EQ(h.CompanyName(), std::string(30, 'M'));
 
-  for (const auto& [stored, month] : std::vector<std::pair<int, int>>{{0, 12}, {1, 1}, {6, 6}, {12, 12}, {13, 12}, {255, 12}}) {
+  for (const auto& [stored, month] :
+       std::vector<std::pair<int, int>>{{0, 12}, {1, 1}, {6, 6}, {12, 12}, {13, 12}, {255, 12}}) {
     h.SetFiscalYearEndMonth(stored);
     EXPECT_EQ(h.FiscalYearEndMonth(), month) << stored;
     EXPECT_EQ(h.RawFiscalYearEndMonth(), stored);
@@ -124,9 +125,9 @@ TEST_F(LedgerTest, SearchFindsAccountsInByteOrder) {
     bool found;
     int record;
   } rows[] = {
-      {"10", true, 2}, {"100", true, 3}, {"1000", true, 4}, {"2", true, 5}, {"1", false, 2},
-      {"101", false, 5}, {"1001", false, 5}, {"0999", false, 2}, {"3", false, 6}, {"9999999999", false, 6}, {"", false, 2},
-      {"10        ", true, 2}, {"2         XYZ", true, 5},
+      {"10", true, 2},   {"100", true, 3},        {"1000", true, 4},          {"2", true, 5},  {"1", false, 2},
+      {"101", false, 5}, {"1001", false, 5},      {"0999", false, 2},         {"3", false, 6}, {"9999999999", false, 6},
+      {"", false, 2},    {"10        ", true, 2}, {"2         XYZ", true, 5},
   };
   for (const Row& row : rows) {
     const SearchResult r = ledger.FindAccount(row.key);

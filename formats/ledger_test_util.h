@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "records/record_file.h"
 #include "formats/ledger_file.h"
 #include "qmlib/os/mem_file_env.h"
+#include "records/record_file.h"
 
 namespace qm {
 

@@ -46,12 +46,12 @@ inline constexpr Field kVendorAccount{"VendorAccount", 141, 10, FieldKind::kText
 inline constexpr Field kVendorFields[] = {kVendorNumber, kVendorName, kVendorPostings, kVendorPaid, kVendorAccount};
 
 // Earnings history: four sets, indexed 1-4, at these offsets.
-inline constexpr int kPayTotalAt[4] = {0, 8, 16, 169};          // MBF doubles
-inline constexpr int kCode3TotalAt[4] = {24, 32, 40, 177};      // MBF doubles
-inline constexpr int kCode2TotalAt[4] = {48, 52, 56, 185};      // MBF singles
-inline constexpr int kCode4TotalAt[4] = {60, 64, 68, 189};      // MBF singles
-inline constexpr int kCode5TotalAt[4] = {157, 161, 165, 193};   // MBF singles
-inline constexpr int kLimitedWagesAt[4] = {197, 205, 213, 221}; // MBF doubles
+inline constexpr int kPayTotalAt[4] = {0, 8, 16, 169};           // MBF doubles
+inline constexpr int kCode3TotalAt[4] = {24, 32, 40, 177};       // MBF doubles
+inline constexpr int kCode2TotalAt[4] = {48, 52, 56, 185};       // MBF singles
+inline constexpr int kCode4TotalAt[4] = {60, 64, 68, 189};       // MBF singles
+inline constexpr int kCode5TotalAt[4] = {157, 161, 165, 193};    // MBF singles
+inline constexpr int kLimitedWagesAt[4] = {197, 205, 213, 221};  // MBF doubles
 
 // Deduction history: 26 slots of 16 bytes, slot s (1 = A) at (s - 1) * 16.
 constexpr int kDeductionSlotSize = 16;
@@ -62,8 +62,7 @@ inline constexpr int kSlotTotal3At = 8;  // MBF double
 
 inline constexpr RecordFormat kPayrollCodeFormat{"EarningDeductionCode", kPayrollCodeRecordLength,
                                                  payroll_fields::kCodeFields};
-inline constexpr RecordFormat kEmployeeFormat{"EmployeeRecord", kEmployeeRecordLength,
-                                              payroll_fields::kEmployeeFields};
+inline constexpr RecordFormat kEmployeeFormat{"EmployeeRecord", kEmployeeRecordLength, payroll_fields::kEmployeeFields};
 inline constexpr RecordFormat kVendorFormat{"VendorRecord", kVendorRecordLength, payroll_fields::kVendorFields};
 
 }  // namespace qm

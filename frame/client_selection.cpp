@@ -3,14 +3,13 @@
 #include <cmath>
 #include <vector>
 
-#include "records/picture.h"
 #include "formats/client_control.h"
 #include "formats/ledger_file.h"
+#include "frame/file_slots.h"
+#include "records/picture.h"
 
 namespace qm {
 namespace {
-
-constexpr int kLedgerFile = 1;
 
 // Cut before the first run of six blanks.
 std::string CutAtSixBlanks(const std::string& text) {
@@ -24,8 +23,7 @@ std::string CutAtSixBlanks(const std::string& text) {
 std::vector<ClientEntry> ReadRegister(Frame& f) {
   std::vector<ClientEntry> clients;
   if (!f.files.FileExists(f.DataPath[0], kClientControlName)) return clients;
-  f.files.OpenDataFile(kLedgerFile, kClientRecordLength, f.DataPath[0], kClientControlName, 1,
-                       OpenMode::kReadOnly);
+  f.files.OpenDataFile(kLedgerFile, kClientRecordLength, f.DataPath[0], kClientControlName, 1, OpenMode::kReadOnly);
   ClientControlFile control(f.files, kLedgerFile);
   const int n = f.files.RecordCount(kLedgerFile);
   for (int r = 2; r <= n; ++r) {
@@ -43,9 +41,7 @@ std::vector<ClientEntry> ReadRegister(Frame& f) {
 void AskPayrollDesignation(Frame& f) {
   for (;;) {
     f.ClearScreen();
-    f.LibRow = 3;
-    f.LibText = "What is the file designation for accounts payable and payroll ?";
-    f.PrintCentredOnClearLine();
+    f.PrintCentredOnClearLineAt(3, "What is the file designation for accounts payable and payroll ?");
     f.NextLine();
     f.InputLine();
     if ((f.LibText.size() == 1 || f.LibText.size() == 2) && IsValidDesignationText(f.LibText)) {
@@ -53,9 +49,7 @@ void AskPayrollDesignation(Frame& f) {
       return;
     }
     f.Bell();
-    f.LibRow = 9;
-    f.LibText = ">>> Must be 1 or 2 characters. <<<";
-    f.PrintCentred();
+    f.PrintCentredAt(9, ">>> Must be 1 or 2 characters. <<<");
     f.NextLine();
     f.InputLine();
   }
@@ -72,16 +66,26 @@ DataFileLocation DataFileName(const Frame& f, DataFile kind) {
   const std::string year = period.size() >= 4 ? period.substr(2, 2) : period;
   const std::string prefix = f.FilePrefix;
   switch (kind) {
-    case DataFile::kLedger: return {prefix + d + period + ".GL1", 1};
-    case DataFile::kJournal: return {prefix + d + period + ".GL2", 2};
-    case DataFile::kBatch: return {prefix + d + ".GL6", 2};
-    case DataFile::kClientControl: return {kClientControlName, 0};
-    case DataFile::kPayrollCodes: return {prefix + p + ".PR0", 5};
-    case DataFile::kPayrollControl: return {prefix + p + ".PR4", 4};
-    case DataFile::kEmployees: return {prefix + p + year + ".PR1", 1};
-    case DataFile::kEarningsHistory: return {prefix + p + year + ".PR2", 2};
-    case DataFile::kDeductionHistory: return {prefix + p + year + ".PR5", 5};
-    case DataFile::kVendors: return {prefix + p + year + ".AP1", 1};
+    case DataFile::kLedger:
+      return {prefix + d + period + ".GL1", 1};
+    case DataFile::kJournal:
+      return {prefix + d + period + ".GL2", 2};
+    case DataFile::kBatch:
+      return {prefix + d + ".GL6", 2};
+    case DataFile::kClientControl:
+      return {kClientControlName, 0};
+    case DataFile::kPayrollCodes:
+      return {prefix + p + ".PR0", 5};
+    case DataFile::kPayrollControl:
+      return {prefix + p + ".PR4", 4};
+    case DataFile::kEmployees:
+      return {prefix + p + year + ".PR1", 1};
+    case DataFile::kEarningsHistory:
+      return {prefix + p + year + ".PR2", 2};
+    case DataFile::kDeductionHistory:
+      return {prefix + p + year + ".PR5", 5};
+    case DataFile::kVendors:
+      return {prefix + p + year + ".AP1", 1};
   }
   return {"", 0};
 }
@@ -93,8 +97,8 @@ void OpenClientFile(Frame& f, int fileNo, DataFile kind, int recordLength, int l
 }
 
 void ReadDateAndPeriod(Frame& f) {
-  f.SystemDate = f.lib.ItemText(7);
-  f.PeriodRecord = f.lib.ItemText(8);
+  f.SystemDate = f.lib.ItemText(items::kSystemDate);
+  f.PeriodRecord = f.lib.ItemText(items::kPeriodRecord);
   f.CurrentPeriod = f.PeriodRecord.substr(0, 4);
   f.ClientState = 0;
 }
@@ -175,7 +179,7 @@ void AskDateOrClient(Frame& f) {
   if (answer.newDate) {
     ReadDateAndPeriod(f);
   } else {
-    f.lib.StoreItemText(1, "");
+    f.lib.StoreItemText(items::kDesignation, "");
   }
 }
 
@@ -186,20 +190,18 @@ void ChangeClientSystemDate(Frame& f) {
 }
 
 void CheckLedgerBalance(Frame& f, double ledgerSum) {
-  f.lib.StoreItemText(2, f.CompanyName);
+  f.lib.StoreItemText(items::kCompanyName, f.CompanyName);
   if (std::fabs(ledgerSum) < 0.005) return;
   f.Bell();
   f.LibText = "Warning";
   f.LibValue = 1;
   f.OpenWindow();
-  f.LibText = "The Chart of Accounts for this company,|    " + f.CompanyName;
-  f.ShowInWindow();
+  f.ShowInWindow("The Chart of Accounts for this company,|    " + f.CompanyName);
   f.Print(f.FormatMessage("    is not in balance.  Please check before proceeding. |    |       The balance is  ;"));
   f.Print(FormatPicture(std::fabs(ledgerSum) > 4000 ? "$$#####,###.##-   " : "$$###.##- ", ledgerSum));
   f.NextLine();
   f.NextLine();
-  f.LibText = "Press ENTER to continue ::";
-  f.ShowInWindow();
+  f.ShowInWindow("Press ENTER to continue ::");
   f.LibValue = 0;
   f.CloseWindow();
 }

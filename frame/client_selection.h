@@ -14,16 +14,16 @@
 namespace qm {
 
 enum class DataFile {
-  kLedger,             // C + designation + MMYY + ".GL1", DataPath slot 1
-  kJournal,            // C + designation + MMYY + ".GL2", slot 2
-  kBatch,              // C + designation + ".GL6", slot 2
-  kClientControl,      // "CONTROL.GL0", slot 0
-  kPayrollCodes,       // C + payroll designation + ".PR0", slot 5
-  kPayrollControl,     // C + payroll designation + ".PR4", slot 4
-  kEmployees,          // C + payroll designation + YY + ".PR1", slot 1
-  kEarningsHistory,    // C + payroll designation + YY + ".PR2", slot 2
-  kDeductionHistory,   // C + payroll designation + YY + ".PR5", slot 5
-  kVendors,            // C + payroll designation + YY + ".AP1", slot 1
+  kLedger,            // C + designation + MMYY + ".GL1", DataPath slot 1
+  kJournal,           // C + designation + MMYY + ".GL2", slot 2
+  kBatch,             // C + designation + ".GL6", slot 2
+  kClientControl,     // "CONTROL.GL0", slot 0
+  kPayrollCodes,      // C + payroll designation + ".PR0", slot 5
+  kPayrollControl,    // C + payroll designation + ".PR4", slot 4
+  kEmployees,         // C + payroll designation + YY + ".PR1", slot 1
+  kEarningsHistory,   // C + payroll designation + YY + ".PR2", slot 2
+  kDeductionHistory,  // C + payroll designation + YY + ".PR5", slot 5
+  kVendors,           // C + payroll designation + YY + ".AP1", slot 1
 };
 
 struct DataFileLocation {

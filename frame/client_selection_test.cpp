@@ -7,20 +7,20 @@
 #include <filesystem>
 #include <fstream>
 
-#include "records/picture.h"
+#include "formats/client_control.h"
+#include "formats/ledger_test_util.h"
 #include "frame/program_harness.h"
 #include "qmlib/os/mem_file_env.h"
 #include "qmlib/screen/scripted_terminal.h"
-#include "formats/client_control.h"
-#include "formats/ledger_test_util.h"
+#include "records/picture.h"
 
 namespace qm {
 namespace {
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 class ClientSelectionTest : public ::testing::Test {
@@ -77,11 +77,16 @@ TEST(DataFileNames, EveryKindOfFile) {
     const char* name;
     int slot;
   } rows[] = {
-      {DataFile::kLedger, "CAB0387.GL1", 1},     {DataFile::kJournal, "CAB0387.GL2", 2},
-      {DataFile::kBatch, "CAB.GL6", 2},          {DataFile::kClientControl, "CONTROL.GL0", 0},
-      {DataFile::kPayrollCodes, "CAB.PR0", 5},   {DataFile::kPayrollControl, "CAB.PR4", 4},
-      {DataFile::kEmployees, "CAB87.PR1", 1},    {DataFile::kEarningsHistory, "CAB87.PR2", 2},
-      {DataFile::kDeductionHistory, "CAB87.PR5", 5}, {DataFile::kVendors, "CAB87.AP1", 1},
+      {DataFile::kLedger, "CAB0387.GL1", 1},
+      {DataFile::kJournal, "CAB0387.GL2", 2},
+      {DataFile::kBatch, "CAB.GL6", 2},
+      {DataFile::kClientControl, "CONTROL.GL0", 0},
+      {DataFile::kPayrollCodes, "CAB.PR0", 5},
+      {DataFile::kPayrollControl, "CAB.PR4", 4},
+      {DataFile::kEmployees, "CAB87.PR1", 1},
+      {DataFile::kEarningsHistory, "CAB87.PR2", 2},
+      {DataFile::kDeductionHistory, "CAB87.PR5", 5},
+      {DataFile::kVendors, "CAB87.AP1", 1},
   };
   for (const Row& row : rows) {
     const DataFileLocation where = DataFileName(f, row.kind);
@@ -103,8 +108,7 @@ TEST_F(ClientSelectionTest, FromTheListOrByTyping) {
   const ProgramRun listed = Choose("<DOWN><ENTER>");
   EXPECT_TRUE(listed.Shows("AB    Acme Supply")) << (listed.screens.size() > 1 ? listed.screens[1] : "");
   EXPECT_TRUE(listed.Shows("XY    Xylo Ltd"));
-  EXPECT_NE(listed.LastScreen().find("Client AB / AB / Acme Supply / L=3 / sum 0 / period 0387"),
-            std::string::npos)
+  EXPECT_NE(listed.LastScreen().find("Client AB / AB / Acme Supply / L=3 / sum 0 / period 0387"), std::string::npos)
       << listed.LastScreen();
 
   // Typed in lower case; the chart is off by 1.00: the warning, short form.
@@ -136,8 +140,7 @@ TEST_F(ClientSelectionTest, AMissingLedgerLeavesNoEmptyFileBehind) {
   // A new date in the dialog moves to that period's ledger.
   Ledger("ZZ", "Late Starter", {}, "0487");
   const ProgramRun moved = Choose("ZZ<ENTER>04/01/87<ENTER>ZZ<ENTER>");
-  EXPECT_NE(moved.LastScreen().find("Client ZZ / ZZ / Late Starter / L=1 / sum 0 / period 0487"),
-            std::string::npos)
+  EXPECT_NE(moved.LastScreen().find("Client ZZ / ZZ / Late Starter / L=1 / sum 0 / period 0487"), std::string::npos)
       << moved.LastScreen();
   EXPECT_FALSE(std::filesystem::exists(install_.Path("C/QM/DATA/CZZ0387.GL1")));
 }
@@ -157,8 +160,12 @@ TEST_F(ClientSelectionTest, TheBalanceWarningAndItsTwoFormats) {
     double off;
     const char* picture;  // nullptr for no warning
   } cases[] = {
-      {0.004, nullptr},           {-0.004, nullptr},          {0.005, "$$###.##- "},
-      {-0.005, "$$###.##- "},     {-4000.00, "$$###.##- "},   {-4000.01, "$$#####,###.##-   "},
+      {0.004, nullptr},
+      {-0.004, nullptr},
+      {0.005, "$$###.##- "},
+      {-0.005, "$$###.##- "},
+      {-4000.00, "$$###.##- "},
+      {-4000.01, "$$#####,###.##-   "},
       {12345.67, "$$#####,###.##-   "},
   };
   for (const Case& c : cases) {
@@ -169,7 +176,8 @@ TEST_F(ClientSelectionTest, TheBalanceWarningAndItsTwoFormats) {
     } else {
       const std::string amount = FormatPicture(c.picture, c.off);
       EXPECT_TRUE(run.Shows("The balance is  " + amount.substr(0, amount.find_last_not_of(' ') + 1)))
-          << c.off << "\n" << run.AllScreens();
+          << c.off << "\n"
+          << run.AllScreens();
     }
   }
 }

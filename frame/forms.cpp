@@ -7,11 +7,11 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "qmlib/screen/screen.h"
 #include "records/binary_fields.h"
 #include "records/mbf.h"
 #include "records/number_text.h"
 #include "records/picture.h"
-#include "qmlib/screen/screen.h"
 
 namespace qm {
 
@@ -20,12 +20,18 @@ namespace {
 // Bytes a kind needs in its slot (text takes whatever the slot holds).
 int BytesOfKind(int kind) {
   switch (kind) {
-    case form_kind::kByte: return 1;
-    case form_kind::kInteger: return 2;
-    case form_kind::kText: return 0;
-    case form_kind::kSingle: return 4;
-    case form_kind::kDate: return 3;
-    default: return 8;
+    case form_kind::kByte:
+      return 1;
+    case form_kind::kInteger:
+      return 2;
+    case form_kind::kText:
+      return 0;
+    case form_kind::kSingle:
+      return 4;
+    case form_kind::kDate:
+      return 3;
+    default:
+      return 8;
   }
 }
 
@@ -114,10 +120,14 @@ bool Form::IsMoney(const FormField& f) const {
 double Form::StoredNumber(const FormField& f) const {
   const uint8_t* p = SlotOf(f).in(Record);
   switch (f.kind) {
-    case form_kind::kByte: return p[0];
-    case form_kind::kInteger: return GetInt16(p);
-    case form_kind::kSingle: return DecodeMbfSingle(p);
-    default: return DecodeMbfDouble(p);
+    case form_kind::kByte:
+      return p[0];
+    case form_kind::kInteger:
+      return GetInt16(p);
+    case form_kind::kSingle:
+      return DecodeMbfSingle(p);
+    default:
+      return DecodeMbfDouble(p);
   }
 }
 
@@ -149,9 +159,7 @@ std::string Form::ValueText(const FormField& f) const {
 
 void Form::ShowLabel(int i) {
   const FormField& f = FieldAt(i);
-  frame.LibRow = f.position / 100;
-  frame.LibColumn = f.position % 100;
-  frame.Locate();
+  frame.LocateAt(f.position / 100, f.position % 100);
   frame.Print(FormatPicture("##", i) + ") " + f.label + " : ");
   frame.LibColumn += static_cast<int>(f.label.size()) + 7;
 }

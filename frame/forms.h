@@ -104,8 +104,8 @@ class Form {
   std::map<int, std::string> Formats;
   std::map<int, FormHook> Hooks;
 
-  int StopEntry = 0;    // set by F2 while entering; RunForm starts each pass with 0
-  int HookRejects = 0;  // set by a hook to refuse the reply
+  int StopEntry = 0;                  // set by F2 while entering; RunForm starts each pass with 0
+  int HookRejects = 0;                // set by a hook to refuse the reply
   std::string DateText = "00000000";  // the last date text stored, padded to 8
 
   int FormFieldCount() const { return static_cast<int>(FormFields.size()); }

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "records/mbf.h"
-#include "qmlib/screen/keys.h"
 #include "qmlib/os/mem_file_env.h"
+#include "qmlib/screen/keys.h"
 #include "qmlib/screen/scripted_terminal.h"
+#include "records/mbf.h"
 
 namespace qm {
 namespace {
@@ -137,10 +137,10 @@ TEST(FormShow, ShorterPlainNumberCoversTheLongerOneShownBefore) {
 
 TEST(FormClear, BlanksTextAndZeroesNumbersAndDatesOnlyInTheirSlots) {
   const FormField table[] = {
-      {"Code", 0, 400, form_kind::kText, 0, 2, 0},   {"Name", 1, 500, form_kind::kText, 0, 5, 0},
-      {"Date", 2, 600, form_kind::kDate, 0, 8, 0},   {"Amount", 3, 700, form_kind::kDouble, 1, 9, 0},
+      {"Code", 0, 400, form_kind::kText, 0, 2, 0},     {"Name", 1, 500, form_kind::kText, 0, 5, 0},
+      {"Date", 2, 600, form_kind::kDate, 0, 8, 0},     {"Amount", 3, 700, form_kind::kDouble, 1, 9, 0},
       {"Count", 4, 800, form_kind::kInteger, 0, 5, 0}, {"Flag", 5, 900, form_kind::kByte, 0, 3, 0},
-      {"Rate", 6, 1000, form_kind::kSingle, 0, 6, 0}, {"Posted", 7, 1100, form_kind::kText, kYesNoMask, 1, 0},
+      {"Rate", 6, 1000, form_kind::kSingle, 0, 6, 0},  {"Posted", 7, 1100, form_kind::kText, kYesNoMask, 1, 0},
   };
   std::array<uint8_t, kRecordLength> record;
   record.fill(0xEE);
@@ -152,7 +152,7 @@ TEST(FormClear, BlanksTextAndZeroesNumbersAndDatesOnlyInTheirSlots) {
 
   Bytes expected = TextBytes("       ");  // Code and Name
   expected.resize(26, 0);
-  expected[25] = ' ';                      // Posted
+  expected[25] = ' ';  // Posted
   expected.insert(expected.end(), {0xEE, 0xEE});
   EXPECT_EQ(Bytes(record.begin(), record.end()), expected);
   EXPECT_EQ(form.DateText, "00000000");
@@ -176,23 +176,26 @@ TEST(FormEntry, RepliesStoredByKindOrAskedAgain) {
   const Bytes unchanged(8, 0x11);
   const EntryCase cases[] = {
       {"money typed in cents", 3, form_kind::kDouble, 1, 9, "1250<ENTER>", Double(12.5), " 1) Field :   $12.50"},
-      {"money typed with a point", 3, form_kind::kDouble, 1, 9, "12.50<ENTER>", Double(0.125),
-       " 1) Field :     $.13"},
+      {"money typed with a point", 3, form_kind::kDouble, 1, 9, "12.50<ENTER>", Double(0.125), " 1) Field :     $.13"},
       {"plain double", 3, form_kind::kDouble, 0, 9, "12.50<ENTER>", Double(12.5), " 1) Field :  12.5"},
       {"date parts at fixed places", 2, form_kind::kDate, 0, 8, "3/5/87<ENTER>", {3, 0, 0}, " 1) Field : 03/00/00"},
       {"date with two digits a part", 2, form_kind::kDate, 0, 8, "03/05/87<ENTER>", {3, 5, 87}, nullptr},
       {"date with other separators", 2, form_kind::kDate, 0, 8, "12-31-99<ENTER>", {12, 31, 99}, nullptr},
-      {"date with a negative part", 2, form_kind::kDate, 0, 8, "-1/05/87<ENTER>01/05/87<ENTER>", {1, 5, 87},
-       nullptr},
-      {"integer out of range", 4, form_kind::kInteger, 0, 7, "32768<ENTER>-1<ENTER>32767.5<ENTER>32767<ENTER>",
-       {0xFF, 0x7F}, " 1) Field :  32767"},
+      {"date with a negative part", 2, form_kind::kDate, 0, 8, "-1/05/87<ENTER>01/05/87<ENTER>", {1, 5, 87}, nullptr},
+      {"integer out of range",
+       4,
+       form_kind::kInteger,
+       0,
+       7,
+       "32768<ENTER>-1<ENTER>32767.5<ENTER>32767<ENTER>",
+       {0xFF, 0x7F},
+       " 1) Field :  32767"},
       {"integer to the nearest, halves even", 4, form_kind::kInteger, 0, 5, "2.5<ENTER>", {2, 0}, nullptr},
       {"byte out of range", 5, form_kind::kByte, 0, 3, "128<ENTER>127<ENTER>", {127}, nullptr},
       {"byte to the nearest, halves even", 5, form_kind::kByte, 0, 3, "3.5<ENTER>", {4}, nullptr},
       {"single", 6, form_kind::kSingle, 0, 6, "0.1<ENTER>", Single(0.1), " 1) Field :  .1"},
       {"text blank-padded", 1, form_kind::kText, 0, 5, "AB<ENTER>", TextBytes("AB   "), " 1) Field : AB"},
-      {"text cut to its slot", 1, form_kind::kText, 0, 8, "ABCDEFGH<ENTER>", TextBytes("ABCDE"),
-       " 1) Field : ABCDE"},
+      {"text cut to its slot", 1, form_kind::kText, 0, 8, "ABCDEFGH<ENTER>", TextBytes("ABCDE"), " 1) Field : ABCDE"},
       {"yes/no", 7, form_kind::kText, kYesNoMask, 3, "X<ENTER>yes<ENTER>y<ENTER>", TextBytes("Y"), nullptr},
       {"ENTER keeps the value", 3, form_kind::kDouble, 1, 9, "<ENTER>", unchanged, nullptr},
       {"F1 keeps the value", 1, form_kind::kText, 0, 5, "<F1>", Bytes(5, 0x11), nullptr},
@@ -246,11 +249,13 @@ TEST(FormEntry, HooksSeeTheReplyAsTypedAndRefuseIt) {
   form.Formats = {{1, kMoney}};
   std::vector<std::pair<int, std::string>> calls;
   form.Hooks = {
-      {1, [&](Frame& f, Form&, int field) {
+      {1,
+       [&](Frame& f, Form&, int field) {
          calls.emplace_back(field, f.LibText);
          return f.LibText == "BAD";
        }},
-      {2, [&](Frame& f, Form& fm, int field) {
+      {2,
+       [&](Frame& f, Form& fm, int field) {
          calls.emplace_back(field, f.LibText);
          if (f.InputValue > 10000) fm.HookRejects = 1;  // cents, as typed
          return false;
@@ -274,7 +279,9 @@ TEST(FormEntry, F2EndsThePassAndTheNextPassStartsAfresh) {
   Put(record, 0, TextBytes("AA"));
   Put(record, 1, TextBytes("BBBBB"));
   Put(record, 7, TextBytes("C"));
-  Rig rig(std::string("X<ENTER><F2>" "<ENTER><ENTER>Q<ENTER>") + kSpareKeys);
+  Rig rig(std::string("X<ENTER><F2>"
+                      "<ENTER><ENTER>Q<ENTER>") +
+          kSpareKeys);
   Form form(rig.frame, table, kSlots, record.data());
 
   form.RunForm(form_mode::kEnter);
@@ -303,7 +310,7 @@ TEST(FormStore, ValueTheSlotCannotHoldIsOverflowAndChangesNothing) {
     double value;
   };
   const Case cases[] = {
-      {5, form_kind::kByte, "", 256}, {5, form_kind::kByte, "", -1},      {4, form_kind::kInteger, "", 32767.5},
+      {5, form_kind::kByte, "", 256},       {5, form_kind::kByte, "", -1},     {4, form_kind::kInteger, "", 32767.5},
       {4, form_kind::kInteger, "", -32769}, {6, form_kind::kSingle, "", 1e39}, {2, form_kind::kDate, "05/-1/87", 0},
   };
   for (const Case& c : cases) {
@@ -338,9 +345,12 @@ TEST(FormLoad, NumberOfEachKindReadsBackAsStored) {
     double loaded;
   };
   const Case cases[] = {
-      {5, form_kind::kByte, 0, "", 2.5, 2},          {4, form_kind::kInteger, 0, "", -5, -5},
-      {6, form_kind::kSingle, 0, "", 0.1, RoundToSingle(0.1)}, {3, form_kind::kDouble, 0, "", 0.1, 0.1},
-      {3, form_kind::kDouble, 1, "", 1250, 12.5},    {1, form_kind::kText, 0, " 42", 0, 42},
+      {5, form_kind::kByte, 0, "", 2.5, 2},
+      {4, form_kind::kInteger, 0, "", -5, -5},
+      {6, form_kind::kSingle, 0, "", 0.1, RoundToSingle(0.1)},
+      {3, form_kind::kDouble, 0, "", 0.1, 0.1},
+      {3, form_kind::kDouble, 1, "", 1250, 12.5},
+      {1, form_kind::kText, 0, " 42", 0, 42},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.value));

@@ -167,7 +167,8 @@ void Frame::PromptAt() {
 
 void Frame::AskChoice() {
   std::vector<std::string> list;
-  for (int k = 1; k <= 15 && !Choice[static_cast<size_t>(k)].empty(); ++k) list.push_back(Choice[static_cast<size_t>(k)]);
+  for (int k = 1; k <= 15 && !Choice[static_cast<size_t>(k)].empty(); ++k)
+    list.push_back(Choice[static_cast<size_t>(k)]);
   const int chosen = lib.AskChoice(ChoiceQuestion, list);
   if (chosen == -12) {
     LibKey = key_codes::kEscape;
@@ -231,15 +232,16 @@ void Frame::BeginReport() {
 }
 
 void Frame::SetReportHeadings() {
-  lib.StoreItemText(2, CompanyName);
+  lib.StoreItemText(items::kCompanyName, CompanyName);
   report.SetHeadings(ReportTitle, std::span<const std::string>(ReportHeading.data() + 1, 4), CompanyName);
-  RunTrapped(&trap, [] { return std::string("starting the report"); },
-             [&] { LinesOnPage = report.StartFirstPage(); });
+  RunTrapped(
+      &trap, [] { return std::string("starting the report"); }, [&] { LinesOnPage = report.StartFirstPage(); });
   LinesJustPrinted = 0;
 }
 
 void Frame::ReportLine(std::string_view text) {
-  RunTrapped(&trap, [] { return std::string("printing a report line"); }, [&] { report.Line(text); });
+  RunTrapped(
+      &trap, [] { return std::string("printing a report line"); }, [&] { report.Line(text); });
   ++LinesJustPrinted;
 }
 
@@ -252,8 +254,9 @@ void Frame::AfterReportCount() {
 
 void Frame::CountPrinted() {
   int key = 0;
-  RunTrapped(&trap, [] { return std::string("printing the report"); },
-             [&] { LinesOnPage = report.Count(LinesJustPrinted, &key); });
+  RunTrapped(
+      &trap, [] { return std::string("printing the report"); },
+      [&] { LinesOnPage = report.Count(LinesJustPrinted, &key); });
   LinesJustPrinted = 0;
   LibKey = key;
   AfterReportCount();
@@ -262,7 +265,8 @@ void Frame::CountPrinted() {
 void Frame::CountListed() { CountPrinted(); }
 
 void Frame::EjectPage() {
-  RunTrapped(&trap, [] { return std::string("ending a report page"); }, [&] { report.EjectPage(LinesOnPage); });
+  RunTrapped(
+      &trap, [] { return std::string("ending a report page"); }, [&] { report.EjectPage(LinesOnPage); });
   LinesOnPage = 0;
 }
 
@@ -273,8 +277,9 @@ void Frame::EjectIfUsed() {
 void Frame::EndReport() {
   LibValue = LinesOnPage;
   int key = 0;
-  RunTrapped(&trap, [] { return std::string("finishing the report"); },
-             [&] { PrinterChoice = report.End(LinesOnPage, &key); });
+  RunTrapped(
+      &trap, [] { return std::string("finishing the report"); },
+      [&] { PrinterChoice = report.End(LinesOnPage, &key); });
   LibKey = key;
   LibText.clear();
   CheckLeave();

@@ -5,8 +5,8 @@
 
 #include "frame/client_selection.h"
 #include "frame/frame.h"
-#include "records/number_text.h"
 #include "qmlib/curses/open_terminal.h"
+#include "records/number_text.h"
 
 namespace {
 
@@ -54,15 +54,9 @@ void NoAbandon(qm::Frame& f) {
 void FieldAtTheEdge(qm::Frame& f) {
   f.ClearScreen();
   const int before = f.lib.bellsRung();
-  f.LibRow = 24;
-  f.LibColumn = 10;
-  f.Locate();
-  f.LibRow = 3;
-  f.LibColumn = 80;
-  f.Locate();
-  f.LibRow = 2;
-  f.LibColumn = 5;
-  f.Locate();
+  f.LocateAt(24, 10);
+  f.LocateAt(3, 80);
+  f.LocateAt(2, 5);
   f.Print("Drawn at row 3, column 6");
   Show(f, "Bells: " + std::to_string(f.lib.bellsRung() - before));
 }
@@ -84,18 +78,20 @@ void ErrorDialog(qm::Frame& f) {
   f.ClearScreen();
   f.CurrentFile = "C:\\QM\\DATA\\MISSING.GL1";
   int attempts = 0;
-  const bool done = qm::RunTrapped(&f.trap, [] { return std::string("a test operation"); }, [&] {
-    ++attempts;
-    if (attempts == 1) f.RaiseError(qm::kErrFileNotFound);
-  });
+  const bool done = qm::RunTrapped(
+      &f.trap, [] { return std::string("a test operation"); },
+      [&] {
+        ++attempts;
+        if (attempts == 1) f.RaiseError(qm::kErrFileNotFound);
+      });
   Show(f, std::string(done ? "Done" : "Skipped") + " after " + std::to_string(attempts) + " attempts");
 }
 
 void ChooseClient(qm::Frame& f) {
   qm::ChangeClientSystemDate(f);
   f.ClearScreen();
-  Show(f, "Client " + f.Designation + " / " + f.PayrollDesignation + " / " + f.CompanyName + " / L=" +
-              std::to_string(f.LastAccountRecord) + " / sum" + qm::StrDouble(f.LedgerSum) + " / period " +
+  Show(f, "Client " + f.Designation + " / " + f.PayrollDesignation + " / " + f.CompanyName +
+              " / L=" + std::to_string(f.LastAccountRecord) + " / sum" + qm::StrDouble(f.LedgerSum) + " / period " +
               f.CurrentPeriod);
 }
 

@@ -1,13 +1,12 @@
 #include "frame/lookups.h"
 
+#include "formats/payroll_files.h"
+#include "frame/file_slots.h"
 #include "records/number_text.h"
 #include "records/picture.h"
-#include "formats/payroll_files.h"
 
 namespace qm {
 namespace {
-
-constexpr int kLedgerFile = 1;
 
 // The paging loop shared by the lookups.  `first` is the lowest record the
 // listing shows (it wraps from the end of the file back to it), `page` the
@@ -113,8 +112,7 @@ void PersonLookup(Frame& f, PersonKind kind, double value, const SearchResult& s
   f.SetColours();
   std::string typed = StrDouble(value);
   typed.resize(std::max<size_t>(typed.size(), 10), ' ');
-  f.Print("The " + std::string(employee ? "employee" : " vendor ") + " number entered *" + typed.substr(0, 10) +
-          "*  ");
+  f.Print("The " + std::string(employee ? "employee" : " vendor ") + " number entered *" + typed.substr(0, 10) + "*  ");
   f.NextLine();
   f.Print("   is invalid.  You may PageUp/Down       ");
   f.NextLine();

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "frame/frame.h"
 #include "formats/ledger_file.h"
+#include "frame/frame.h"
 
 namespace qm {
 

@@ -7,24 +7,21 @@
 #include <fstream>
 #include <sstream>
 
-#include "frame/in_process_frame.h"
-#include "frame/program_harness.h"
 #include "formats/ledger_test_util.h"
 #include "formats/payroll_files.h"
-#include "qmlib/screen/keys.h"
+#include "frame/in_process_frame.h"
+#include "frame/program_harness.h"
 #include "qmlib/os/mem_file_env.h"
-#include "qmlib/screen/scripted_terminal.h"
 #include "qmlib/os/test_dir.h"
+#include "qmlib/screen/keys.h"
+#include "qmlib/screen/scripted_terminal.h"
 
 namespace qm {
 namespace {
 
 class LookupTest : public InProcessFrameTest {
  protected:
-
-  Frame& Start(const std::string& keys) {
-    return StartFrame(keys);
-  }
+  Frame& Start(const std::string& keys) { return StartFrame(keys); }
 
   void Chart(int accounts) {
     std::vector<TestAccount> list;
@@ -45,12 +42,10 @@ class LookupTest : public InProcessFrameTest {
       }
       const std::string border = "\u2551 ";
       const size_t at = line.find(border + prefix);
-      if (at != std::string::npos && !screens.empty())
-        screens.back().push_back(line.substr(at + border.size(), 10));
+      if (at != std::string::npos && !screens.empty()) screens.back().push_back(line.substr(at + border.size(), 10));
     }
     return screens;
   }
-
 };
 
 std::vector<std::string> Numbers(std::initializer_list<int> accounts) {
@@ -123,8 +118,8 @@ TEST_F(LookupTest, NumberSearchesAndThePersonWindow) {
     double value;
     bool found;
     int record;
-  } employees[] = {{3, true, 1}, {7, true, 2}, {10, true, 3}, {15, true, 4}, {8, false, 3}, {1, false, 1},
-                   {32000, false, 5}, {32001, false, 0}, {0, false, 0}, {-3, false, 0}};
+  } employees[] = {{3, true, 1},  {7, true, 2},      {10, true, 3},     {15, true, 4}, {8, false, 3},
+                   {1, false, 1}, {32000, false, 5}, {32001, false, 0}, {0, false, 0}, {-3, false, 0}};
   for (const Case& c : employees) {
     const SearchResult r = FindEmployee(f, c.value);
     EXPECT_EQ(r.found, c.found) << c.value;

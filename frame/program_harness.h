@@ -56,8 +56,7 @@ class Installation {
   // A configured installation: QM.SYS with the installation defaults (a
   // directory without one would start with the installation screens).
   explicit Installation(std::string binDir) : bin_(std::move(binDir)) {
-    ConfigFile::InstallationDefaults(true, "C:\\QM\\", "C:\\QM\\DATA\\")
-        .WriteAtomically(PosixEnv(), dir_ / "QM.SYS");
+    ConfigFile::InstallationDefaults(true, "C:\\QM\\", "C:\\QM\\DATA\\").WriteAtomically(PosixEnv(), dir_ / "QM.SYS");
   }
 
   const std::string& home() const { return dir_.path(); }

@@ -39,8 +39,8 @@ TEST_F(FrameProgramTest, NumericReplies) {
     const char* typed;
     const char* shown;
   } cases[] = {
-      {"150-", "Value =-150"}, {"-150", "Value =-150"}, {"1E3", "Value = 0"}, {"1D3", "Value = 0"},
-      {"5%", "Value = 0"},     {"12.5", "Value = 12.5"}, {"", "Value = 0"},   {"1 2 3", "Value = 123"},
+      {"150-", "Value =-150"}, {"-150", "Value =-150"},  {"1E3", "Value = 0"}, {"1D3", "Value = 0"},
+      {"5%", "Value = 0"},     {"12.5", "Value = 12.5"}, {"", "Value = 0"},    {"1 2 3", "Value = 123"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = Test(std::string("1<ENTER>") + c.typed + "<ENTER>");
@@ -117,8 +117,11 @@ TEST_F(FrameProgramTest, PrintedReportsArePaginatedWithHeadingsOnEveryPage) {
     EXPECT_LE(rows.size(), 51u);
     for (size_t r = 5; r < rows.size(); ++r) {
       ++lines;
-      EXPECT_EQ(rows[r], " " + std::string(lines < 10 ? "   " : lines < 100 ? "  " : " ") + std::to_string(lines) +
-                             "      report line");
+      EXPECT_EQ(rows[r], " " +
+                             std::string(lines < 10    ? "   "
+                                         : lines < 100 ? "  "
+                                                       : " ") +
+                             std::to_string(lines) + "      report line");
     }
   }
   EXPECT_EQ(lines, 120);

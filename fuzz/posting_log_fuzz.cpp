@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "records/record_file.h"
-#include "records/record_transaction.h"
 #include "qmlib/os/mem_file_env.h"
 #include "qmlib/os/run_time_error.h"
+#include "records/record_file.h"
+#include "records/record_transaction.h"
 
 namespace {
 

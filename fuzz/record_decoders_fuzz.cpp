@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "records/record_file.h"
 #include "formats/client_control.h"
 #include "formats/ledger_file.h"
 #include "qmlib/os/mem_file_env.h"
 #include "qmlib/os/run_time_error.h"
+#include "records/record_file.h"
 #include "tools/dump.h"
 
 namespace {

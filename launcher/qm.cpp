@@ -47,16 +47,16 @@
 #include <string_view>
 
 #include "dosutil/command_batch.h"
+#include "formats/config_file.h"
 #include "qmlib/os/cp437.h"
 #include "qmlib/os/dos_names.h"
 #include "qmlib/os/file_env.h"
-#include "qmlib/screen/scripted_terminal.h"
-#include "qmlib/services/program_runner.h"
 #include "qmlib/os/run_time_error.h"
-#include "qmlib/services/items.h"
-#include "qmlib/services/session.h"
 #include "qmlib/os/system_date.h"
-#include "formats/config_file.h"
+#include "qmlib/screen/scripted_terminal.h"
+#include "qmlib/services/items.h"
+#include "qmlib/services/program_runner.h"
+#include "qmlib/services/session.h"
 
 namespace qm {
 namespace {
@@ -88,8 +88,8 @@ std::string SystemDate() {
   const char* env = std::getenv("QM_DATE");
   if (env == nullptr || *env == '\0') return TodayAsSystemDate();
   if (!IsValidDate(env))
-    throw Failure{kExitUsage, "QM: QM_DATE must be a date written MM/DD/YY (such as 03/15/87), not \"" +
-                                  std::string(env) + "\""};
+    throw Failure{kExitUsage,
+                  "QM: QM_DATE must be a date written MM/DD/YY (such as 03/15/87), not \"" + std::string(env) + "\""};
   return env;
 }
 
@@ -98,16 +98,15 @@ int UserNumber() {
   if (env == nullptr || *env == '\0') return 0;
   const std::string_view text(env);
   if (!AllDigits(text) || text.size() > 2)
-    throw Failure{kExitUsage, "QM: QM_USER must be a network user number from 0 to 99, not \"" +
-                                  std::string(text) + "\""};
+    throw Failure{kExitUsage,
+                  "QM: QM_USER must be a network user number from 0 to 99, not \"" + std::string(text) + "\""};
   return std::stoi(std::string(text));
 }
 
 [[noreturn]] void Damaged(const std::string& why) {
   throw Failure{
       kExitConfiguration,
-      "QM: " + why +
-          ".\nQM leaves it as it is: restore it from a backup, or delete it to install the defaults."};
+      "QM: " + why + ".\nQM leaves it as it is: restore it from a backup, or delete it to install the defaults."};
 }
 
 struct LoadedConfiguration {
@@ -310,8 +309,7 @@ int Start(int argc, char** argv) {
     SetStartingItems(*session, loaded.config, date, user);
     session->Save(env);
   } catch (const RunTimeError& e) {
-    throw Failure{kExitConfiguration,
-                  std::string("QM: cannot set up the session in ") + home + ": " + e.what()};
+    throw Failure{kExitConfiguration, std::string("QM: cannot set up the session in ") + home + ": " + e.what()};
   }
 
   // While the programs run they own the terminal; Ctrl-C is theirs.

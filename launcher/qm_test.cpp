@@ -11,9 +11,9 @@
 #include <map>
 #include <sstream>
 
-#include "qmlib/services/session.h"
-#include "qmlib/os/test_dir.h"
 #include "formats/config_file.h"
+#include "qmlib/os/test_dir.h"
+#include "qmlib/services/session.h"
 
 extern char** environ;
 
@@ -93,8 +93,7 @@ class QmTest : public ::testing::Test {
     return o;
   }
 
-  Outcome Qm(std::vector<std::string> args,
-             std::map<std::string, std::string> vars = {{"QM_DATE", "03/15/87"}}) {
+  Outcome Qm(std::vector<std::string> args, std::map<std::string, std::string> vars = {{"QM_DATE", "03/15/87"}}) {
     return Run(QM_BINARY, std::move(args), std::move(vars));
   }
 
@@ -143,8 +142,7 @@ TEST_F(QmTest, ABrandNewHomeStartsWithTheInstallationScreens) {
   EXPECT_NE(screens.front().find("Are you using a monochrome (single color) display screen (Y/N) ?"),
             std::string::npos);
   EXPECT_NE(screens.back().find("QLG4 4.00"), std::string::npos) << screens.back();
-  EXPECT_EQ(FileBytes(QmSys()),
-            ConfigBytes(ConfigFile::InstallationDefaults(true, "C:\\QM\\", "C:\\QM\\DATA\\")));
+  EXPECT_EQ(FileBytes(QmSys()), ConfigBytes(ConfigFile::InstallationDefaults(true, "C:\\QM\\", "C:\\QM\\DATA\\")));
   EXPECT_TRUE(fs::is_directory(home_ / "C/QM/DATA"));
 }
 
@@ -201,8 +199,7 @@ TEST_F(QmTest, AnExistingConfigurationIsUsedAsItIs) {
   const auto before = FileBytes(QmSys());
   // A program of that name on the program path wins over the one beside QM.
   fs::create_directories(home_ / "D/ACCT");
-  std::ofstream(home_ / "D/ACCT/QMPROBE")
-      << "#!/bin/sh\necho from the program path\nexec " QMPROBE_BINARY "\n";
+  std::ofstream(home_ / "D/ACCT/QMPROBE") << "#!/bin/sh\necho from the program path\nexec " QMPROBE_BINARY "\n";
   ::chmod((home_ / "D/ACCT/QMPROBE").c_str(), 0755);
 
   const Outcome o = Qm({"QMPROBE"}, {{"QM_DATE", "12/31/99"}});
@@ -256,8 +253,7 @@ TEST_F(QmTest, AnEmptyConfigurationRunsTheInstallation) {
   const Outcome o = QmTyping("Y<ENTER><F1>Y<ENTER><ENTER>", &screens);
   EXPECT_EQ(o.exitCode, 98) << o.err;
   ASSERT_EQ(fs::file_size(QmSys()), 1952u);
-  EXPECT_EQ(FileBytes(QmSys()),
-            ConfigBytes(ConfigFile::InstallationDefaults(false, "C:\\QM\\", "C:\\QM\\DATA\\")));
+  EXPECT_EQ(FileBytes(QmSys()), ConfigBytes(ConfigFile::InstallationDefaults(false, "C:\\QM\\", "C:\\QM\\DATA\\")));
   EXPECT_NE(screens.back().find("QLG4 4.00"), std::string::npos);
 }
 

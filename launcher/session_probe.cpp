@@ -41,8 +41,7 @@ int main() {
     }
   }
   for (int offset = qm::kSharedAreaLowest; offset < qm::kSharedAreaLowest + qm::kSharedAreaSize; ++offset)
-    if (const int b = session->SharedByte(offset); b != 0)
-      std::cout << "shared " << offset << "=" << b << "\n";
+    if (const int b = session->SharedByte(offset); b != 0) std::cout << "shared " << offset << "=" << b << "\n";
   std::cout << "keys=" << session->keyPosition << " screens=" << session->screenNumber << "\n";
   return 0;
 }

@@ -13,9 +13,7 @@
 
 namespace qm {
 
-inline int16_t GetInt16(const uint8_t* p) {
-  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
+inline int16_t GetInt16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8))); }
 
 inline void PutInt16(uint8_t* p, int value) {
   const auto u = static_cast<uint16_t>(value);

@@ -41,9 +41,12 @@ bool RunTrapped(ErrorTrap* trap, Describe describe, Operation operation) {
     } catch (const RunTimeError& error) {
       if (trap == nullptr) throw;
       switch (trap->Handle(error, describe())) {
-        case ErrorChoice::kRetry: continue;
-        case ErrorChoice::kSkip: return false;
-        case ErrorChoice::kAbandon: throw AbandonWork{};
+        case ErrorChoice::kRetry:
+          continue;
+        case ErrorChoice::kSkip:
+          return false;
+        case ErrorChoice::kAbandon:
+          throw AbandonWork{};
       }
     }
   }

@@ -50,8 +50,8 @@ double DecodeMbfDouble(const uint8_t* b) {
     ++power;
   }
   // power stays within [-128, 127]: always a normal, finite double.
-  const uint64_t bits = (negative ? kSignBit : 0) | (static_cast<uint64_t>(power + kExponentBias) << kFractionBits) |
-                        (q & kFractionMask);
+  const uint64_t bits =
+      (negative ? kSignBit : 0) | (static_cast<uint64_t>(power + kExponentBias) << kFractionBits) | (q & kFractionMask);
   return std::bit_cast<double>(bits);
 }
 

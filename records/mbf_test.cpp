@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "records/vector_table.h"
 #include "qmlib/os/run_time_error.h"
+#include "records/vector_table.h"
 
 namespace qm {
 namespace {
@@ -89,8 +89,8 @@ TEST(MbfDouble, RangeEnds) {
   EXPECT_EQ(EncodeDouble(smallest), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 1}));
   EXPECT_EQ(Bits(DecodeMbfDouble(EncodeMbfDouble(-smallest))), Bits(-smallest));
 
-  for (double big : {std::ldexp(1.0, 127), -std::ldexp(1.0, 127), 1e300, std::numeric_limits<double>::max(),
-                     HUGE_VAL, -HUGE_VAL, std::numeric_limits<double>::quiet_NaN()}) {
+  for (double big : {std::ldexp(1.0, 127), -std::ldexp(1.0, 127), 1e300, std::numeric_limits<double>::max(), HUGE_VAL,
+                     -HUGE_VAL, std::numeric_limits<double>::quiet_NaN()}) {
     SCOPED_TRACE(big);
     uint8_t b[8];
     std::memset(b, 0xAA, sizeof b);
@@ -158,8 +158,8 @@ TEST(MbfSingle, RoundingAndRangeEnds) {
   const double tie_up = std::ldexp(2.0 - std::ldexp(1.0, -24), 126);  // halfway to 2^127: rounds up
   EXPECT_EQ(ErrorOf([&] { EncodeMbfSingle(tie_up); }), kErrOverflow);
   EXPECT_EQ(EncodeSingle(std::nextafter(tie_up, 0.0)), EncodeSingle(largest));
-  for (double bad : {HUGE_VAL, -HUGE_VAL, std::numeric_limits<double>::quiet_NaN(), 1e39,
-                     std::numeric_limits<double>::max()}) {
+  for (double bad :
+       {HUGE_VAL, -HUGE_VAL, std::numeric_limits<double>::quiet_NaN(), 1e39, std::numeric_limits<double>::max()}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(ErrorOf([&] { EncodeMbfSingle(bad); }), kErrOverflow);
   }
@@ -173,7 +173,7 @@ TEST(MbfSingle, RoundingAndRangeEnds) {
   EXPECT_EQ(EncodeSingle(-0.0), (std::vector<uint8_t>(4, 0)));
 
   // Ties between two singles go to the even one.
-  const double half_ulp_above_one = 1.0 + std::ldexp(1.0, -24);          // between 1 and 1+2^-23
+  const double half_ulp_above_one = 1.0 + std::ldexp(1.0, -24);             // between 1 and 1+2^-23
   const double three_half_ulps_above_one = 1.0 + 3 * std::ldexp(1.0, -24);  // between 1+2^-23 and 1+2^-22
   EXPECT_EQ(DecodeMbfSingle(EncodeMbfSingle(half_ulp_above_one).data()), 1.0);
   EXPECT_EQ(DecodeMbfSingle(EncodeMbfSingle(three_half_ulps_above_one).data()), 1.0 + std::ldexp(1.0, -22));

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "records/mbf.h"
 #include "qmlib/os/run_time_error.h"
+#include "records/mbf.h"
 
 namespace qm {
 
@@ -220,8 +220,7 @@ std::string StrSingle(double v) {
   if (!(a < 0x1p127)) ThrowOverflow("value not representable as a single");
   if (a == 0.0) return " 0";
   // Below the normal float range a float would lose bits: round to 7 digits.
-  const ShownDigits d = a >= 0x1p-126 ? Digits(static_cast<float>(a), kSingleDigits)
-                                      : Digits(a, kSingleDigits);
+  const ShownDigits d = a >= 0x1p-126 ? Digits(static_cast<float>(a), kSingleDigits) : Digits(a, kSingleDigits);
   return FormatReal(s < 0, d, kSingleDigits, 'E');
 }
 

@@ -15,12 +15,12 @@ namespace {
 struct Field {
   size_t begin = 0;
   size_t end = 0;
-  bool dollar = false;        // "$$"
-  bool commas = false;        // a "," before the point
-  size_t int_positions = 0;   // "$$", "#" and "," before the point
+  bool dollar = false;       // "$$"
+  bool commas = false;       // a "," before the point
+  size_t int_positions = 0;  // "$$", "#" and "," before the point
   bool point = false;
-  size_t decimals = 0;        // "#" after the point
-  bool sign_place = false;    // trailing "-"
+  size_t decimals = 0;      // "#" after the point
+  bool sign_place = false;  // trailing "-"
 };
 
 bool FindField(std::string_view pic, Field& f) {

@@ -97,17 +97,17 @@ TEST(Picture, OverflowLayouts) {
     double value;
     const char* text;
   } cases[] = {
-      {"$$#,###,###.##-", 999999999.99, " $999999999.99 "},   // separators dropped
+      {"$$#,###,###.##-", 999999999.99, " $999999999.99 "},  // separators dropped
       {"$$#,###,###.##-", -999999999.99, " $999999999.99-"},
-      {"$$###.##- ", 12345.67, "12345.67  "},                 // "$" dropped too
-      {"$$###.##- ", -123456.78, "********- "},               // stars, sign place kept
+      {"$$###.##- ", 12345.67, "12345.67  "},    // "$" dropped too
+      {"$$###.##- ", -123456.78, "********- "},  // stars, sign place kept
       {"$$###.##- ", 1e300, "********  "},
       {"###", 1000, "***"},
-      {"####.#", -4000.0, "******"},                          // the leading "-" needs a position
+      {"####.#", -4000.0, "******"},  // the leading "-" needs a position
       {"####.#", -999.0, "-999.0"},
       {"##", -5, "-5"},
       {"##", -10, "**"},
-      {"#", 9.5, "*"},                                        // rounds to 10
+      {"#", 9.5, "*"},  // rounds to 10
       {".##", 1.0, "***"},
   };
   for (const auto& c : cases) {
@@ -137,7 +137,7 @@ TEST(Picture, RoundsHalfAwayFromZeroOnTheDecimal) {
       {"#,###.##", 999.995, "1,000.00"},
       {"##.#", 0.96, " 1.0"},
       {"##.##", -0.5, "-0.50"},
-      {"#.##", -0.5, "-.50"},             // no room for the "0"
+      {"#.##", -0.5, "-.50"},  // no room for the "0"
       {"$$###", 0.0, "   $0"},
   };
   for (const auto& c : cases) {
@@ -148,7 +148,7 @@ TEST(Picture, RoundsHalfAwayFromZeroOnTheDecimal) {
 TEST(Picture, TextAroundTheField) {
   EXPECT_EQ(FormatPicture("Total $$###.## due", 5), "Total    $5.00 due");
   EXPECT_EQ(FormatPicture("($#####)", 42), "($   42)");  // a single "$" is text
-  EXPECT_EQ(FormatPicture("## - ##", 7), " 7 - ##");      // one field; the rest is text
+  EXPECT_EQ(FormatPicture("## - ##", 7), " 7 - ##");     // one field; the rest is text
   EXPECT_EQ(FormatPicture("no field", 7), "no field");
   EXPECT_EQ(FormatPicture("###.## CR", -1234), "****** CR");
   EXPECT_EQ(FormatPicture("$$###.##-", std::numeric_limits<double>::quiet_NaN()), "******** ");

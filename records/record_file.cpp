@@ -38,8 +38,7 @@ bool BeginsWithEndMarker(const uint8_t* record, int length) {
 
 }  // namespace
 
-RecordFiles::RecordFiles(const DriveMap& drives, int shareMode)
-    : drives_(drives), shareMode_(shareMode) {
+RecordFiles::RecordFiles(const DriveMap& drives, int shareMode) : drives_(drives), shareMode_(shareMode) {
   for (auto& slot : slots_) slot = std::make_unique<Slot>();
 }
 
@@ -56,9 +55,7 @@ RecordFiles::Slot& RecordFiles::Open(int f) {
   return slot;
 }
 
-const RecordFiles::Slot& RecordFiles::Open(int f) const {
-  return const_cast<RecordFiles*>(this)->Open(f);
-}
+const RecordFiles::Slot& RecordFiles::Open(int f) const { return const_cast<RecordFiles*>(this)->Open(f); }
 
 std::string RecordFiles::ResolvePath(std::string_view filePath, std::string_view name) const {
   return drives_.Resolve(JoinDosPath(filePath, name));
@@ -86,8 +83,7 @@ void RecordFiles::RefreshCount(Slot& slot) {
   const uint64_t whole = size / length;
   if (size == slot.knownSize && whole <= static_cast<uint64_t>(slot.recordCount) + 1) return;
   slot.knownSize = size;
-  if (whole > static_cast<uint64_t>(INT32_MAX))
-    throw RunTimeError(kErrBadRecordNumber, slot.dosName, "file too large");
+  if (whole > static_cast<uint64_t>(INT32_MAX)) throw RunTimeError(kErrBadRecordNumber, slot.dosName, "file too large");
   int count = static_cast<int>(whole);
   if (slot.recordLength < kLongRecord && count > 0) {
     const int first = std::max(1, count - kLongRecord / slot.recordLength);
@@ -105,8 +101,8 @@ void RecordFiles::RefreshCount(Slot& slot) {
   slot.recordCount = count;
 }
 
-void RecordFiles::OpenNow(int f, int recordLength, std::string_view filePath, std::string_view name,
-                          int lockRequest, OpenMode mode) {
+void RecordFiles::OpenNow(int f, int recordLength, std::string_view filePath, std::string_view name, int lockRequest,
+                          OpenMode mode) {
   CloseDataFile(f);
   Slot& slot = Number(f);
   if (recordLength < 1 || recordLength > 32767)
@@ -160,8 +156,7 @@ void RecordFiles::Attach(Slot& slot, int recordLength, const std::string& host, 
 void RecordFiles::OpenHostFile(int f, int recordLength, const std::string& hostPath, OpenMode mode) {
   CloseDataFile(f);
   Slot& slot = Number(f);
-  if (recordLength < 1 || recordLength > 32767)
-    throw RunTimeError(kErrBadRecordNumber, hostPath, "bad record length");
+  if (recordLength < 1 || recordLength > 32767) throw RunTimeError(kErrBadRecordNumber, hostPath, "bad record length");
   slot.dosName = hostPath;
   Attach(slot, recordLength, hostPath, mode);
   try {
@@ -176,8 +171,7 @@ void RecordFiles::ReadNow(int f, int r) {
   Slot& slot = Open(f);
   if (r < 1) throw RunTimeError(kErrBadRecordNumber, slot.dosName, "record " + std::to_string(r));
   slot.lastRecord = r;
-  if (shareMode_ > 0 && f != noRefreshFile_ && slot.lockMode < 5 && noRefreshFile_ != -1)
-    slot.countStale = true;
+  if (shareMode_ > 0 && f != noRefreshFile_ && slot.lockMode < 5 && noRefreshFile_ != -1) slot.countStale = true;
   const auto length = static_cast<size_t>(slot.recordLength);
   const size_t got = ReadBytes(slot, static_cast<uint64_t>(r - 1) * length, slot.buffer.data(), length);
   if (got < length) std::memset(slot.buffer.data() + got, 0, length - got);
@@ -256,7 +250,8 @@ void RecordFiles::WriteRunNow(int f, int first, int count, const uint8_t* record
 }
 
 void RecordFiles::WriteRecords(int f, int first, int count, const uint8_t* records) {
-  RunTrapped(trap_, [&] { return Describe("writing", f, first); }, [&] { WriteRunNow(f, first, count, records); });
+  RunTrapped(
+      trap_, [&] { return Describe("writing", f, first); }, [&] { WriteRunNow(f, first, count, records); });
 }
 
 void RecordFiles::CloseDataFile(int f) {
@@ -303,19 +298,21 @@ void RecordFiles::UnlockRecord(int f) {
   }
 }
 
-
 void RecordFiles::DeleteDataFile(int f, std::string_view filePath, std::string_view name) {
   if (f != 0) CloseDataFile(f);
-  RunTrapped(trap_, [&] { return "deleting " + JoinDosPath(filePath, name); },
-             [&] { drives_.env().Remove(ResolvePath(filePath, name)); });
+  RunTrapped(
+      trap_, [&] { return "deleting " + JoinDosPath(filePath, name); },
+      [&] { drives_.env().Remove(ResolvePath(filePath, name)); });
 }
 
 void RecordFiles::ChangeFileName(std::string_view filePath, std::string_view from, std::string_view to) {
-  RunTrapped(trap_, [&] { return "renaming " + JoinDosPath(filePath, from); }, [&] {
-    const std::string target = ResolvePath(filePath, to);
-    if (drives_.env().Exists(target)) throw RunTimeError(kErrFileAlreadyExists, JoinDosPath(filePath, to));
-    drives_.env().Rename(ResolvePath(filePath, from), target);
-  });
+  RunTrapped(
+      trap_, [&] { return "renaming " + JoinDosPath(filePath, from); },
+      [&] {
+        const std::string target = ResolvePath(filePath, to);
+        if (drives_.env().Exists(target)) throw RunTimeError(kErrFileAlreadyExists, JoinDosPath(filePath, to));
+        drives_.env().Rename(ResolvePath(filePath, from), target);
+      });
 }
 
 bool RecordFiles::FileExists(std::string_view filePath, std::string_view name) {
@@ -324,9 +321,11 @@ bool RecordFiles::FileExists(std::string_view filePath, std::string_view name) {
 }
 
 void RecordFiles::CheckFileExists(std::string_view filePath, std::string_view name) {
-  RunTrapped(trap_, [&] { return "looking for " + JoinDosPath(filePath, name); }, [&] {
-    if (!FileExists(filePath, name)) throw RunTimeError(kErrFileNotFound, JoinDosPath(filePath, name));
-  });
+  RunTrapped(
+      trap_, [&] { return "looking for " + JoinDosPath(filePath, name); },
+      [&] {
+        if (!FileExists(filePath, name)) throw RunTimeError(kErrFileNotFound, JoinDosPath(filePath, name));
+      });
 }
 
 // The operations the programs call: each one goes through the error trap,
@@ -334,28 +333,34 @@ void RecordFiles::CheckFileExists(std::string_view filePath, std::string_view na
 // or abandon.
 void RecordFiles::OpenDataFile(int f, int recordLength, std::string_view filePath, std::string_view name,
                                int lockRequest, OpenMode mode) {
-  RunTrapped(trap_, [&] { return "opening " + JoinDosPath(filePath, name); },
-             [&] { OpenNow(f, recordLength, filePath, name, lockRequest, mode); });
+  RunTrapped(
+      trap_, [&] { return "opening " + JoinDosPath(filePath, name); },
+      [&] { OpenNow(f, recordLength, filePath, name, lockRequest, mode); });
 }
 
 void RecordFiles::ReadRecord(int f, int r) {
-  RunTrapped(trap_, [&] { return Describe("reading", f, r); }, [&] { ReadNow(f, r); });
+  RunTrapped(
+      trap_, [&] { return Describe("reading", f, r); }, [&] { ReadNow(f, r); });
 }
 
 void RecordFiles::WriteRecord(int f, int r) {
-  RunTrapped(trap_, [&] { return Describe("writing", f, r); }, [&] { WriteNow(f, r); });
+  RunTrapped(
+      trap_, [&] { return Describe("writing", f, r); }, [&] { WriteNow(f, r); });
 }
 
 void RecordFiles::LockDataFile(int f, int lockRequest) {
-  RunTrapped(trap_, [&] { return Describe("locking", f, 0); }, [&] { LockFileNow(f, lockRequest); });
+  RunTrapped(
+      trap_, [&] { return Describe("locking", f, 0); }, [&] { LockFileNow(f, lockRequest); });
 }
 
 void RecordFiles::LockRecord(int f, int r) {
-  RunTrapped(trap_, [&] { return Describe("locking", f, r); }, [&] { LockRecordNow(f, r); });
+  RunTrapped(
+      trap_, [&] { return Describe("locking", f, r); }, [&] { LockRecordNow(f, r); });
 }
 
 void RecordFiles::SyncDataFile(int f) {
-  RunTrapped(trap_, [&] { return Describe("saving", f, 0); }, [&] { Open(f).file->Sync(); });
+  RunTrapped(
+      trap_, [&] { return Describe("saving", f, 0); }, [&] { Open(f).file->Sync(); });
 }
 
 std::string RecordFiles::Describe(const char* what, int f, int r) const {

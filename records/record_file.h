@@ -33,9 +33,9 @@
 #include <string_view>
 #include <vector>
 
-#include "records/error_trap.h"
 #include "qmlib/os/dos_names.h"
 #include "qmlib/os/file_env.h"
+#include "records/error_trap.h"
 
 namespace qm {
 
@@ -67,8 +67,8 @@ class RecordFiles {
   // Opens (creating it empty when missing) `name` in the DOS directory
   // `filePath` as file f with the given record length and lock mode.
   // kReadOnly opens for inspection: nothing is created or written.
-  void OpenDataFile(int f, int recordLength, std::string_view filePath, std::string_view name,
-                    int lockRequest, OpenMode mode = OpenMode::kReadWriteCreate);
+  void OpenDataFile(int f, int recordLength, std::string_view filePath, std::string_view name, int lockRequest,
+                    OpenMode mode = OpenMode::kReadWriteCreate);
   // Opens a file by its host path, without locks, for tools that look into
   // data files wherever they lie.
   void OpenHostFile(int f, int recordLength, const std::string& hostPath, OpenMode mode);

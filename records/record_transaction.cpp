@@ -169,9 +169,8 @@ void RecordTransaction::ApplyEntries() {
   changed.reserve(changes_);
   for (const Entry& e : entries_)
     if (e.changed) changed.push_back(&e);
-  std::sort(changed.begin(), changed.end(), [](const Entry* a, const Entry* b) {
-    return a->f != b->f ? a->f < b->f : a->r < b->r;
-  });
+  std::sort(changed.begin(), changed.end(),
+            [](const Entry* a, const Entry* b) { return a->f != b->f ? a->f < b->f : a->r < b->r; });
   ErrorTrap* trap = files_.errorTrap();
   files_.SetErrorTrap(nullptr);
   try {
@@ -292,9 +291,15 @@ RecordTransaction::Recovery RecordTransaction::Recover(int spareFile) {
     const size_t end = groupSize - 4;
     bool good = true;
     for (uint32_t k = 0, n = GetU32(g + 12); k < n && good; ++k) {
-      if (p + 1 > end) { good = false; break; }
+      if (p + 1 > end) {
+        good = false;
+        break;
+      }
       const size_t nameLength = g[p];
-      if (p + 1 + nameLength + 6 > end) { good = false; break; }
+      if (p + 1 + nameLength + 6 > end) {
+        good = false;
+        break;
+      }
       Image image;
       image.name.assign(reinterpret_cast<const char*>(g + p + 1), nameLength);
       p += 1 + nameLength;
@@ -306,7 +311,10 @@ RecordTransaction::Recovery RecordTransaction::Recover(int spareFile) {
         continue;
       }
       const size_t length = static_cast<size_t>(image.length);
-      if (length == 0 || image.record < 1 || p + 2 * length > end) { good = false; break; }
+      if (length == 0 || image.record < 1 || p + 2 * length > end) {
+        good = false;
+        break;
+      }
       image.before = g + p;
       image.after = g + p + length;
       p += 2 * length;

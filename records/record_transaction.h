@@ -46,10 +46,10 @@ class RecordTransaction {
   RecordTransaction& operator=(const RecordTransaction&) = delete;
 
   struct Recovery {
-    int groupsApplied = 0;        // groups written again
-    int groupsDiscarded = 0;      // torn or damaged groups at the end of the log
-    int recordsLeft = 0;          // records changed by another workstation since
-    std::vector<int> markers;     // the markers of every complete group, in order
+    int groupsApplied = 0;     // groups written again
+    int groupsDiscarded = 0;   // torn or damaged groups at the end of the log
+    int recordsLeft = 0;       // records changed by another workstation since
+    std::vector<int> markers;  // the markers of every complete group, in order
   };
   // Applies every complete group not marked done, using file number
   // `spareFile` (closed again).  No log: nothing to do.

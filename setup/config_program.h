@@ -31,12 +31,11 @@ namespace qm {
 // A reply of printer codes ("1/27/255"): up to ten numbers from 0 to 255
 // separated by "/", filling the field from the left; "" is no codes.
 // nullopt when a number is out of range or there are more than ten.
-std::optional<std::array<uint8_t, kPrinterCodeCount>>
-ParseCodeReply(std::string_view reply);
+std::optional<std::array<uint8_t, kPrinterCodeCount>> ParseCodeReply(std::string_view reply);
 
 // The codes as the screen shows them: numbers separated by "/", ending at
 // the first code 0 after the first code ("27/15", "0").
-std::string CodesText(const std::array<uint8_t, kPrinterCodeCount> &codes);
+std::string CodesText(const std::array<uint8_t, kPrinterCodeCount>& codes);
 
 // A reply to "What is the new file designation ?" as stored: one character
 // gets a trailing blank; nullopt when a character is not a blank, a digit,
@@ -51,6 +50,6 @@ ProgramDefinition ConfigurationDefinition();
 
 // The first installation (installation.cpp): the open-files test, the
 // display questions, the defaults; writes the file at `path`.
-void RunInstallation(Frame &f, const std::string &path);
+void RunInstallation(Frame& f, const std::string& path);
 
-} // namespace qm
+}  // namespace qm

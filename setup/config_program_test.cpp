@@ -15,13 +15,10 @@ namespace {
 using Codes = std::array<uint8_t, kPrinterCodeCount>;
 
 TEST(ConfigurationReplies, PrinterCodes) {
-  EXPECT_EQ(ParseCodeReply("1/27/255"),
-            (Codes{1, 27, 255, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(ParseCodeReply("1/27/255"), (Codes{1, 27, 255, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(ParseCodeReply(""), Codes{});
-  EXPECT_EQ(ParseCodeReply("1/2/3/4/5/6/7/8/9/10"),
-            (Codes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-  for (const char *bad :
-       {"256", "1/2/3/4/5/6/7/8/9/10/11", "27/", "A", "-1", "1.5"})
+  EXPECT_EQ(ParseCodeReply("1/2/3/4/5/6/7/8/9/10"), (Codes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  for (const char* bad : {"256", "1/2/3/4/5/6/7/8/9/10/11", "27/", "A", "-1", "1.5"})
     EXPECT_FALSE(ParseCodeReply(bad)) << bad;
   EXPECT_EQ(CodesText(Codes{27, 15, 0, 9}), "27/15");
   EXPECT_EQ(CodesText(Codes{}), "0");
@@ -31,8 +28,7 @@ TEST(ConfigurationReplies, DesignationsAndPaths) {
   EXPECT_EQ(DesignationReply("A"), "A ");
   EXPECT_EQ(DesignationReply("??"), "??");
   EXPECT_EQ(DesignationReply("@9"), "@9");
-  for (const char *bad : {"a", "A-", "A.", ""})
-    EXPECT_FALSE(DesignationReply(bad)) << bad;
+  for (const char* bad : {"a", "A-", "A.", ""}) EXPECT_FALSE(DesignationReply(bad)) << bad;
   EXPECT_TRUE(IsDrivePath("C"));
   EXPECT_TRUE(IsDrivePath("D:\\ACCT"));
   EXPECT_FALSE(IsDrivePath("\\ACCT"));
@@ -41,27 +37,23 @@ TEST(ConfigurationReplies, DesignationsAndPaths) {
 }
 
 class ConfigProgramTest : public InProcessFrameTest {
-protected:
+ protected:
   ConfigProgramTest() {
     program_ = ConfigurationDefinition();
     env_.MakeDirectories("/h/C/QM/DATA");
     session_.SetItem(16, 0, "C:\\QM\\", 0);
     session_.SetItem(16, 1, "C:\\QM\\DATA\\", 0);
   }
-  void Install(const ConfigFile &c, const std::string &name = "QM.SYS") {
-    c.WriteAtomically(env_, "/h/" + name);
-  }
-  ConfigFile Defaults() {
-    return ConfigFile::InstallationDefaults(true, "C:\\QM\\", "C:\\QM\\DATA\\");
-  }
-  ConfigFile Read(const std::string &name = "QM.SYS") {
+  void Install(const ConfigFile& c, const std::string& name = "QM.SYS") { c.WriteAtomically(env_, "/h/" + name); }
+  ConfigFile Defaults() { return ConfigFile::InstallationDefaults(true, "C:\\QM\\", "C:\\QM\\DATA\\"); }
+  ConfigFile Read(const std::string& name = "QM.SYS") {
     const ConfigLoad load = ConfigFile::Load(env_, "/h/" + name);
     EXPECT_EQ(load.state, ConfigState::kLoaded) << load.why;
     return load.config;
   }
   // Runs the program's menu with `keys`, which end with ESC.
-  void Run(const std::string &keys) {
-    Frame &f = StartFrame(keys);
+  void Run(const std::string& keys) {
+    Frame& f = StartFrame(keys);
     EXPECT_THROW(program_.ownMenu(f), AbandonWork);
   }
   std::string Screens() {
@@ -82,8 +74,7 @@ TEST_F(ConfigProgramTest, PrinterTypeFourWithTheCodesKept) {
   EXPECT_EQ(after.CompressedCodes(), (Codes{27, 15}));
   // User 0 is never asked which configuration.
   EXPECT_EQ(Screens().find("WHICH CONFIGURATION"), std::string::npos);
-  EXPECT_NE(Screens().find("WHAT DO YOU WANT TO RE-CONFIGURE - Standard"),
-            std::string::npos);
+  EXPECT_NE(Screens().find("WHAT DO YOU WANT TO RE-CONFIGURE - Standard"), std::string::npos);
 }
 
 TEST_F(ConfigProgramTest, PrinterCodesFillFromTheLeftAndAnEmptyReplyIsNoCodes) {
@@ -111,8 +102,7 @@ TEST_F(ConfigProgramTest, NothingIsWrittenBeforeAScreensChangesAreComplete) {
   EXPECT_EQ(session_.ItemText(13), "");
 }
 
-TEST_F(ConfigProgramTest,
-       PrinterParametersRefuseLinesOutsideOneToAHundredAndTakeEffect) {
+TEST_F(ConfigProgramTest, PrinterParametersRefuseLinesOutsideOneToAHundredAndTakeEffect) {
   Install(Defaults());
   Run("4<ENTER>Y<ENTER>0<ENTER>101<ENTER>60<ENTER>61<ENTER>55<ENTER>Y<ENTER><"
       "ESC>");
@@ -152,7 +142,7 @@ TEST_F(ConfigProgramTest, DesignationLogOffMessageAndColours) {
 
 TEST_F(ConfigProgramTest, ALogOffBatchLineIsReplacedAndRecordTwoKeptOtherwise) {
   ConfigFile c = Defaults();
-  c.record2[400] = 0x5a; // a byte no field names
+  c.record2[400] = 0x5a;  // a byte no field names
   Install(c);
   Run("9<ENTER>Y<ENTER><ENTER>echo "
       "bye<ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><"
@@ -167,27 +157,22 @@ TEST_F(ConfigProgramTest, YourConfigurationOnlyWritesTheUsersOwnFile) {
   Install(Defaults());
   session_.SetItem(28, 0, "5", 5);
   Run("2<ENTER>4<ENTER>Y<ENTER>70<ENTER><ENTER><ENTER><ESC>");
-  EXPECT_NE(Screens().find("WHICH CONFIGURATION DO YOU WANT TO CHANGE"),
-            std::string::npos);
-  EXPECT_NE(Screens().find("WHAT DO YOU WANT TO RE-CONFIGURE - User 05"),
-            std::string::npos);
+  EXPECT_NE(Screens().find("WHICH CONFIGURATION DO YOU WANT TO CHANGE"), std::string::npos);
+  EXPECT_NE(Screens().find("WHAT DO YOU WANT TO RE-CONFIGURE - User 05"), std::string::npos);
   EXPECT_EQ(Read("QM05.SYS").LinesPerPage(), 70);
   EXPECT_EQ(Read().LinesPerPage(), 66);
 }
 
 TEST_F(ConfigProgramTest, AnEmptyConfigurationIsInstalledWithTwoRecords) {
   env_.Open("/h/QM.SYS", OpenMode::kReadWriteCreate);
-  Frame &f = StartFrame("Y<ENTER><ENTER>");
+  Frame& f = StartFrame("Y<ENTER><ENTER>");
   RunInstallation(f, "/h/QM.SYS");
   EXPECT_EQ(env_.Open("/h/QM.SYS", OpenMode::kReadOnly)->Size(), 1952u);
-  EXPECT_EQ(Read().record1, ConfigFile::InstallationDefaults(false, "C:\\QM\\",
-                                                             "C:\\QM\\DATA\\")
-                                .record1);
+  EXPECT_EQ(Read().record1, ConfigFile::InstallationDefaults(false, "C:\\QM\\", "C:\\QM\\DATA\\").record1);
   EXPECT_EQ(session_.SharedByte(kSharedBase - 79 - 9),
-            12); // the monochrome window highlight
+            12);  // the monochrome window highlight
   // The open-files test leaves nothing behind.
-  for (const std::string &name : env_.ListDirectory("/h"))
-    EXPECT_NE(name.rfind("TEST", 0), 0u) << name;
+  for (const std::string& name : env_.ListDirectory("/h")) EXPECT_NE(name.rfind("TEST", 0), 0u) << name;
 }
 
 // Through QM: the program path must hold the menu program.
@@ -199,9 +184,7 @@ TEST(ConfigProgramRun, AProgramPathWithoutTheMenuProgramIsRefused) {
   ProgramRun run = inst.Run("QM", {"QLG4SYS"},
                             "1<ENTER>Y<ENTER>D:\\PROG<ENTER>\\PROG<ENTER><"
                             "ENTER><ENTER>E:\\BOOKS<ENTER><ESC>");
-  EXPECT_TRUE(
-      run.Shows("Path names must begin with the drivespec (like C:) ..."))
-      << run.AllScreens();
+  EXPECT_TRUE(run.Shows("Path names must begin with the drivespec (like C:) ...")) << run.AllScreens();
   const ConfigLoad after = ConfigFile::Load(PosixEnv(), inst.Path("QM.SYS"));
   EXPECT_EQ(after.config.ProgramPath(), "C:\\QM\\");
   EXPECT_EQ(after.config.DataPath(), "E:\\BOOKS");
@@ -209,12 +192,9 @@ TEST(ConfigProgramRun, AProgramPathWithoutTheMenuProgramIsRefused) {
   // With QLG4 there the path is taken.
   std::ofstream(inst.Path("D/PROG/qlg4")) << "#!/bin/sh\n";
   ::chmod(inst.Path("D/PROG/qlg4").c_str(), 0755);
-  run = inst.Run("QM", {"QLG4SYS"},
-                 "1<ENTER>Y<ENTER>D:\\PROG<ENTER><ENTER><ESC>");
-  EXPECT_EQ(
-      ConfigFile::Load(PosixEnv(), inst.Path("QM.SYS")).config.ProgramPath(),
-      "D:\\PROG");
+  run = inst.Run("QM", {"QLG4SYS"}, "1<ENTER>Y<ENTER>D:\\PROG<ENTER><ENTER><ESC>");
+  EXPECT_EQ(ConfigFile::Load(PosixEnv(), inst.Path("QM.SYS")).config.ProgramPath(), "D:\\PROG");
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

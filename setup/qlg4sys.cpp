@@ -2,6 +2,4 @@
 #include "qmlib/curses/open_terminal.h"
 #include "setup/config_program.h"
 
-int main() {
-  return qm::RunProgram(qm::ConfigurationDefinition(), qm::OpenTerminal);
-}
+int main() { return qm::RunProgram(qm::ConfigurationDefinition(), qm::OpenTerminal); }

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "qmlib/os/cp437.h"
+#include "qmlib/os/file_util.h"
 #include "qmlib/services/session.h"
 
 namespace qm {
@@ -24,40 +25,6 @@ constexpr std::string_view kPlaceholderName = ">>>Delete this account<<<";
 }
 
 std::string Quoted(std::string_view text) { return "\"" + Cp437ToUtf8(text) + "\""; }
-
-// ---------------------------------------------------------------- UTF-8 --
-
-// The code points of strict UTF-8 (no overlong forms, no surrogates).
-std::optional<std::u32string> DecodeUtf8(std::string_view text) {
-  std::u32string out;
-  for (size_t i = 0; i < text.size();) {
-    const auto b = static_cast<uint8_t>(text[i]);
-    int extra = 0;
-    char32_t c = 0;
-    if (b < 0x80) {
-      c = b;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1, c = b & 0x1Fu;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2, c = b & 0x0Fu;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3, c = b & 0x07u;
-    } else {
-      return std::nullopt;
-    }
-    if (extra > 0 && i + static_cast<size_t>(extra) >= text.size()) return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
-      const auto t = static_cast<uint8_t>(text[i + static_cast<size_t>(k)]);
-      if ((t & 0xC0) != 0x80) return std::nullopt;
-      c = (c << 6) | (t & 0x3Fu);
-    }
-    const bool overlong = (extra == 2 && c < 0x800) || (extra == 3 && c < 0x10000);
-    if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-    out += c;
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return out;
-}
 
 // ------------------------------------------------------------ CSV lines --
 
@@ -331,18 +298,6 @@ std::string LineRange(std::span<const ChartAccount> accounts) {
 
 }  // namespace
 
-std::optional<std::string> Utf8ToCp437(std::string_view text) {
-  const std::optional<std::u32string> points = DecodeUtf8(text);
-  if (!points) return std::nullopt;
-  std::string out;
-  for (const char32_t c : *points) {
-    const int b = UnicodeToCp437(c);
-    if (b < 0) return std::nullopt;
-    out += static_cast<char>(b);
-  }
-  return out;
-}
-
 ChartCsv ParseChartCsv(std::string_view text) {
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   if (text.empty()) CsvError(1, "the file is empty; it needs a header row");
@@ -511,13 +466,6 @@ std::vector<ChartAccount> ExportChart(std::span<const uint8_t> ledger) {
     out.push_back(std::move(c));
   }
   return out;
-}
-
-std::vector<uint8_t> ReadWholeFile(FileEnv& env, const std::string& path) {
-  auto file = env.Open(path, OpenMode::kReadOnly);
-  std::vector<uint8_t> bytes(static_cast<size_t>(file->Size()));
-  bytes.resize(file->ReadAt(0, bytes.data(), bytes.size()));
-  return bytes;
 }
 
 ImportSummary ImportChartFile(FileEnv& env, const std::string& ledgerPath, const std::string& csvPath,

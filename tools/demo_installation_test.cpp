@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <map>
 
-#include "formats/fs_line_file.h"
 #include "clients/start_ledger.h"
+#include "formats/config_file.h"
+#include "formats/fs_line_file.h"
 #include "formats/payroll_files.h"
 #include "qmlib/os/mem_file_env.h"
 #include "qmlib/os/test_dir.h"
-#include "formats/config_file.h"
 
 namespace qm {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "formats/batch_file.h"
-#include "formats/fs_line_file.h"
 #include "formats/client_control.h"
+#include "formats/fs_line_file.h"
 #include "formats/ledger_file.h"
 #include "formats/payroll_files.h"
 #include "qmlib/os/cp437.h"
@@ -64,14 +64,8 @@ constexpr Field kEmployeeDumpFields[] = {pf::kEmployeeNumber, Raw("Unused2", 2, 
 constexpr RecordFormat kEmployeeDumpFormat{"EmployeeRecord", kEmployeeRecordLength, kEmployeeDumpFields};
 
 constexpr Field kVendorDumpFields[] = {
-    pf::kVendorNumber,
-    pf::kVendorName,
-    Raw("Unused32", 32, 91),
-    pf::kVendorPostings,
-    pf::kVendorPaid,
-    Raw("Unused133", 133, 8),
-    pf::kVendorAccount,
-    Raw("Unused151", 151, 105),
+    pf::kVendorNumber, pf::kVendorName,          Raw("Unused32", 32, 91), pf::kVendorPostings,
+    pf::kVendorPaid,   Raw("Unused133", 133, 8), pf::kVendorAccount,      Raw("Unused151", 151, 105),
 };
 constexpr RecordFormat kVendorDumpFormat{"VendorRecord", kVendorRecordLength, kVendorDumpFields};
 
@@ -146,7 +140,7 @@ constexpr std::array<Field, kSlots * 3 + 1> MakeDeductionFields() {
   fields[kSlots * 3] = Raw("Unused416", used, kDeductionRecordLength - used);
   return fields;
 }
-constexpr std::array<Field, kSlots * 3 + 1> kDeductionDumpFields = MakeDeductionFields();
+constexpr std::array<Field, kSlots* 3 + 1> kDeductionDumpFields = MakeDeductionFields();
 constexpr RecordFormat kDeductionDumpFormat{"DeductionHistory", kDeductionRecordLength, kDeductionDumpFields};
 
 const RecordFormat* ClassifyBatch(int, const uint8_t*) { return &kBatchLineFormat; }
@@ -162,12 +156,9 @@ const RecordFormat* ClassifyPayrollControl(int r, const uint8_t*) {
 }
 
 constexpr DumpKind kKinds[] = {
-    {"ledger", "ledger file (*.GL1): header and account records", kLedgerRecordLength, IsLedgerName,
-     ClassifyLedger},
-    {"control", "client control file (CONTROL.GL0)", kClientRecordLength, IsClientControlName,
-     ClassifyClient},
-    {"fslines", "F/S line file (*.GL3): line records and fillers", kFsLineRecordLength, IsFsLineName,
-     ClassifyFsLine},
+    {"ledger", "ledger file (*.GL1): header and account records", kLedgerRecordLength, IsLedgerName, ClassifyLedger},
+    {"control", "client control file (CONTROL.GL0)", kClientRecordLength, IsClientControlName, ClassifyClient},
+    {"fslines", "F/S line file (*.GL3): line records and fillers", kFsLineRecordLength, IsFsLineName, ClassifyFsLine},
     {"batch", "batch file (*.GL6): one record per batch line", kBatchRecordLength, IsBatchName, ClassifyBatch},
     {"edcodes", "payroll earning/deduction codes (*.PR0): record n is code n", kPayrollCodeRecordLength,
      IsPayrollCodeName, ClassifyPayrollCode},
@@ -235,12 +226,16 @@ const DumpKind* DumpKindForFile(std::string_view path) {
 std::string DumpValue(const uint8_t* record, const Field& field) {
   const uint8_t* p = field.in(record);
   switch (field.kind) {
-    case FieldKind::kByte: return std::to_string(p[0]);
-    case FieldKind::kInt16: return std::to_string(GetInt16(p));
+    case FieldKind::kByte:
+      return std::to_string(p[0]);
+    case FieldKind::kInt16:
+      return std::to_string(GetInt16(p));
     case FieldKind::kMbfDouble:
-    case FieldKind::kMbfSingle: return Decimal(GetMbfField(record, field));
+    case FieldKind::kMbfSingle:
+      return Decimal(GetMbfField(record, field));
     case FieldKind::kText:
-    case FieldKind::kRaw: break;
+    case FieldKind::kRaw:
+      break;
   }
   if (!Printable(p, field.width)) return Hex(p, field.width);
   return Cp437ToUtf8(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(field.width)));

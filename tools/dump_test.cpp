@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "formats/batch_file.h"
-#include "formats/fs_line_file.h"
 #include "formats/client_control.h"
+#include "formats/fs_line_file.h"
 #include "formats/ledger_test_util.h"
 #include "formats/payroll_files.h"
 
@@ -36,8 +36,7 @@ TEST(Dump, LedgerHeaderAndAccountsWithEveryField) {
   LedgerHeader header = MakeHeader("Acme Supply");
   header.SetMainCashAccount("1000");
   header.SetLastPostingDate("04/30/87");
-  std::vector<uint8_t> bytes =
-      LedgerBytes(header, {{"1000", "Cash", 1234.56}, {"2000", "Caf\x82", -0.1}}, 1);
+  std::vector<uint8_t> bytes = LedgerBytes(header, {{"1000", "Cash", 1234.56}, {"2000", "Caf\x82", -0.1}}, 1);
   env.SetContents("/x/cab0487.gl1", bytes);
   const auto lines = Lines(Dump(env, "/x/cab0487.gl1"));
   ASSERT_EQ(lines.size(), 6u);
@@ -45,13 +44,13 @@ TEST(Dump, LedgerHeaderAndAccountsWithEveryField) {
             "#record\tUnused0\tMainCashAccount\tCompanyName\tNewMonthMethod\tFiscalYearEndMonth\t"
             "LastPostingDate\tUnused52\tTwoPageBalanceSheet\tPriorMonthBalances\tIntercompanyAccount\t"
             "FirstIncomeStatementLine\tLastRecordInUse\tUnused108");
-  EXPECT_EQ(lines[1], "1\t \t1000      \tAcme Supply*                  \t  \t12\t04/30/87\t" +
-                          std::string(40, ' ') + "\t \t \t          \t50\t4\t" + std::string(20, ' '));
+  EXPECT_EQ(lines[1], "1\t \t1000      \tAcme Supply*                  \t  \t12\t04/30/87\t" + std::string(40, ' ') +
+                          "\t \t \t          \t50\t4\t" + std::string(20, ' '));
   EXPECT_EQ(lines[2],
             "#record\tStatus\tAccountNumber\tAccountName\tFsLine\tSdCode\tLastEntryDate\tPeriodActivity\t"
             "Balance\tUnclosedBalance\tExtraAmount1\tExtraAmount2\tUnused92");
-  EXPECT_EQ(lines[3], "2\t1\t1000      \tCash" + std::string(26, ' ') + "\t 1\t \t        \t0\t1234.56\t1234.56\t0\t0\t" +
-                          std::string(36, ' '));
+  EXPECT_EQ(lines[3], "2\t1\t1000      \tCash" + std::string(26, ' ') +
+                          "\t 1\t \t        \t0\t1234.56\t1234.56\t0\t0\t" + std::string(36, ' '));
   // CP437 text shows as UTF-8; -0.1 prints as the shortest text that reads back.
   EXPECT_NE(lines[4].find("\tCaf\xC3\xA9 "), std::string::npos);
   EXPECT_NE(lines[4].find("\t-0.1\t-0.1\t"), std::string::npos);

@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "records/record_file.h"
+#include "formats/journal_file.h"
+#include "qmlib/os/cp437.h"
 #include "qmlib/os/dos_names.h"
+#include "qmlib/os/file_util.h"
 #include "qmlib/os/run_time_error.h"
 #include "qmlib/services/session.h"
+#include "records/record_file.h"
 #include "tools/chart_csv.h"
 #include "tools/demo_installation.h"
-#include "formats/journal_file.h"
 #include "tools/dump.h"
 #include "tools/journal_export.h"
 
@@ -86,8 +88,9 @@ int Dump(const std::vector<std::string>& args) {
   }
   const qm::DumpKind* kind = kindName.empty() ? qm::DumpKindForFile(path) : qm::FindDumpKind(kindName);
   if (kind == nullptr) {
-    std::cerr << "gltool dump: " << (kindName.empty() ? "cannot tell the kind of file '" + path + "'; use --kind"
-                                                      : "no such kind '" + kindName + "'")
+    std::cerr << "gltool dump: "
+              << (kindName.empty() ? "cannot tell the kind of file '" + path + "'; use --kind"
+                                   : "no such kind '" + kindName + "'")
               << "\n";
     return 2;
   }
@@ -129,7 +132,8 @@ int ImportChartCommand(const std::vector<std::string>& args) {
               << (s.added == 1 ? "" : "s") << " added; " << s.accounts << " in the chart, " << s.records
               << " records\n";
   } catch (const qm::ChartError& e) {
-    std::cerr << "gltool import-chart: " << e.what() << "\n" << "Nothing was written.\n";
+    std::cerr << "gltool import-chart: " << e.what() << "\n"
+              << "Nothing was written.\n";
     return 1;
   }
   return 0;
@@ -167,8 +171,7 @@ int ExportChartCommand(const std::vector<std::string>& args) {
       std::cout.flush();
       return std::cout ? 0 : 1;
     }
-    qm::WriteFileAtomically(qm::PosixEnv(), args[1],
-                            {reinterpret_cast<const uint8_t*>(csv.data()), csv.size()});
+    qm::WriteFileAtomically(qm::PosixEnv(), args[1], {reinterpret_cast<const uint8_t*>(csv.data()), csv.size()});
   } catch (const qm::ChartError& e) {
     std::cerr << "gltool export-chart: " << e.what() << "\n";
     return 1;
@@ -201,8 +204,7 @@ int DemoCommand(const std::vector<std::string>& args) {
     options.date = env != nullptr && *env != '\0' ? env : qm::TodayAsSystemDate();
   }
   if (!qm::IsValidDate(options.date)) {
-    std::cerr << "gltool demo: the date must be written MM/DD/YY (such as 03/15/87), not \"" << options.date
-              << "\"\n";
+    std::cerr << "gltool demo: the date must be written MM/DD/YY (such as 03/15/87), not \"" << options.date << "\"\n";
     return 2;
   }
   try {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "formats/journal_file.h"
+#include "qmlib/os/cp437.h"
 #include "records/mbf.h"
 #include "records/number_text.h"
-#include "qmlib/os/cp437.h"
 
 namespace qm {
 namespace {

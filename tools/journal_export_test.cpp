@@ -10,9 +10,9 @@
 #include <map>
 #include <sstream>
 
-#include "formats/journal_file.h"
 #include "batch/posting.h"
 #include "batch/posting_test_fixture.h"
+#include "formats/journal_file.h"
 #include "frame/program_harness.h"
 #include "qmlib/os/test_dir.h"
 

@@ -70,8 +70,7 @@ Input WaitForInput(int milliseconds) {
 
 std::optional<Key> FunctionKey(wint_t code) {
   for (int n = 1; n <= 10; ++n)
-    if (code == static_cast<wint_t>(KEY_F(n)))
-      return Key{static_cast<KeyCode>(static_cast<int>(KeyCode::kF1) + n - 1)};
+    if (code == static_cast<wint_t>(KEY_F(n))) return Key{static_cast<KeyCode>(static_cast<int>(KeyCode::kF1) + n - 1)};
   switch (code) {
     case KEY_ENTER:
       return Key{KeyCode::kEnter};
@@ -128,8 +127,8 @@ CursesTerminal::CursesTerminal(const TerminalState& state) : state_(state) {
   curses_ = newterm(nullptr, stdout, stdin);
   if (curses_ == nullptr) {
     const char* type = std::getenv("TERM");
-    EndProgram(kExitTerminalGone, std::string("QM: cannot use the terminal type \"") +
-                                      (type == nullptr ? "" : type) + "\" (check TERM)");
+    EndProgram(kExitTerminalGone,
+               std::string("QM: cannot use the terminal type \"") + (type == nullptr ? "" : type) + "\" (check TERM)");
   }
   set_term(curses_);
   raw();
@@ -175,8 +174,7 @@ void CursesTerminal::DrawCell(int row, int column, const Screen::Cell& cell) {
   attr_t attributes = A_NORMAL;
   short pair = 0;
   if (colours_ && sixteenColours_) {
-    pair = PairFor(kCursesColour[foreground & 7] + (foreground & 8),
-                   kCursesColour[background & 7] + (background & 8));
+    pair = PairFor(kCursesColour[foreground & 7] + (foreground & 8), kCursesColour[background & 7] + (background & 8));
   } else if (colours_) {
     pair = PairFor(kCursesColour[foreground & 7], kCursesColour[background & 7]);
     if (foreground & 8) attributes |= A_BOLD;

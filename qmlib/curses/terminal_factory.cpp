@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "qmlib/curses/curses_terminal.h"
-#include "qmlib/screen/scripted_terminal.h"
 #include "qmlib/curses/open_terminal.h"
+#include "qmlib/screen/scripted_terminal.h"
 
 namespace qm {
 

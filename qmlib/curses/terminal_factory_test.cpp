@@ -47,9 +47,8 @@ TEST(ScriptedTerminalDeathTest, ScreensAppendedUntilKeysRunOut) {
         RunUntilKeysRunOut(TerminalState{1, 4}, dir / "state.txt");
       },
       testing::ExitedWithCode(98), "key script has ended");
-  EXPECT_EQ(ReadFile(dir / "screens.txt"),
-            "earlier\n" + ScreenBlock(5, "") + ScreenBlock(6, "a") + ScreenBlock(7, "ab") +
-                ScreenBlock(8, "ab<ENTER>"));
+  EXPECT_EQ(ReadFile(dir / "screens.txt"), "earlier\n" + ScreenBlock(5, "") + ScreenBlock(6, "a") +
+                                               ScreenBlock(7, "ab") + ScreenBlock(8, "ab<ENTER>"));
   // The hook ran before the end and saw every key consumed.
   EXPECT_EQ(ReadFile(dir / "state.txt"), "4 8");
 }

@@ -45,9 +45,7 @@ class FaultFileEnv final : public FileEnv {
   void Remove(const std::string& path) override;
   void Rename(const std::string& from, const std::string& to) override;
   void MakeDirectories(const std::string& path) override { base_.MakeDirectories(path); }
-  std::vector<std::string> ListDirectory(const std::string& path) override {
-    return base_.ListDirectory(path);
-  }
+  std::vector<std::string> ListDirectory(const std::string& path) override { return base_.ListDirectory(path); }
   std::string Canonical(const std::string& path) override { return base_.Canonical(path); }
 
   enum class Outcome { kProceed, kTear };

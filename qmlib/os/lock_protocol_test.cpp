@@ -17,10 +17,9 @@ TEST(LockProtocol, ModeCompatibilityTable) {
     int first, second;
     bool together;
   } rows[] = {
-      {1, 1, true},  {1, 3, true},  {3, 3, true},  {1, 5, true},  {3, 5, true},
-      {5, 5, false}, {1, 7, false}, {3, 7, false}, {5, 7, false}, {7, 7, false},
-      {1, 9, false}, {5, 9, false}, {9, 9, false}, {7, 9, false}, {0, 9, true},
-      {0, 0, true},
+      {1, 1, true},  {1, 3, true},  {3, 3, true},  {1, 5, true},  {3, 5, true},  {5, 5, false},
+      {1, 7, false}, {3, 7, false}, {5, 7, false}, {7, 7, false}, {1, 9, false}, {5, 9, false},
+      {9, 9, false}, {7, 9, false}, {0, 9, true},  {0, 0, true},
   };
   for (const Row& row : rows) {
     for (const bool firstFirst : {true, false}) {

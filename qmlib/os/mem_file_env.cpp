@@ -97,8 +97,7 @@ class MemFile final : public File {
  private:
   void ReleaseAll() {
     auto& locks = node_->locks;
-    locks.erase(std::remove_if(locks.begin(), locks.end(),
-                               [this](const LockRange& l) { return l.owner == this; }),
+    locks.erase(std::remove_if(locks.begin(), locks.end(), [this](const LockRange& l) { return l.owner == this; }),
                 locks.end());
   }
 
@@ -122,9 +121,7 @@ std::unique_ptr<File> MemFileEnv::Open(const std::string& path, OpenMode mode) {
   return std::make_unique<MemFile>(it->second, path, mode == OpenMode::kReadOnly);
 }
 
-bool MemFileEnv::Exists(const std::string& path) {
-  return files_.count(path) > 0 || dirs_.count(path) > 0;
-}
+bool MemFileEnv::Exists(const std::string& path) { return files_.count(path) > 0 || dirs_.count(path) > 0; }
 
 bool MemFileEnv::IsDirectory(const std::string& path) { return dirs_.count(path) > 0; }
 

@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 
 #include "qmlib/os/file_env.h"
@@ -22,16 +22,23 @@ namespace {
 
 int ErrnoToError(int e) {
   switch (e) {
-    case ENOENT: return kErrFileNotFound;
+    case ENOENT:
+      return kErrFileNotFound;
     case ENOSPC:
-    case EDQUOT: return kErrDiskFull;
+    case EDQUOT:
+      return kErrDiskFull;
     case EACCES:
     case EPERM:
-    case EROFS: return kErrPermissionDenied;
-    case ENOTDIR: return kErrPathNotFound;
-    case ENAMETOOLONG: return kErrBadFileName;
-    case EEXIST: return kErrFileAlreadyExists;
-    default: return kErrDeviceIO;
+    case EROFS:
+      return kErrPermissionDenied;
+    case ENOTDIR:
+      return kErrPathNotFound;
+    case ENAMETOOLONG:
+      return kErrBadFileName;
+    case EEXIST:
+      return kErrFileAlreadyExists;
+    default:
+      return kErrDeviceIO;
   }
 }
 

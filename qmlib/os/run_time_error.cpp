@@ -6,22 +6,38 @@ namespace qm {
 
 std::string ErrorMeaning(int number) {
   switch (number) {
-    case kErrOverflow: return "Overflow";
-    case kErrBadFileNumber: return "Bad file number";
-    case kErrFileNotFound: return "File not found";
-    case kErrFileAlreadyOpen: return "File already open";
-    case kErrDeviceIO: return "Device I/O error";
-    case kErrFileAlreadyExists: return "File already exists";
-    case kErrDiskFull: return "Disk full";
-    case kErrInputPastEnd: return "Input past end";
-    case kErrBadRecordNumber: return "Bad record number";
-    case kErrBadFileName: return "Bad file name";
-    case kErrPermissionDenied: return "Permission denied";
-    case kErrPathNotFound: return "Path not found";
-    case kErrEndMarker: return "Record begins with the end marker";
-    case kErrFileLocked: return "File is locked by another workstation";
-    case kErrRecordLocked: return "Record is locked by another workstation";
-    default: return "Unexpected error";
+    case kErrOverflow:
+      return "Overflow";
+    case kErrBadFileNumber:
+      return "Bad file number";
+    case kErrFileNotFound:
+      return "File not found";
+    case kErrFileAlreadyOpen:
+      return "File already open";
+    case kErrDeviceIO:
+      return "Device I/O error";
+    case kErrFileAlreadyExists:
+      return "File already exists";
+    case kErrDiskFull:
+      return "Disk full";
+    case kErrInputPastEnd:
+      return "Input past end";
+    case kErrBadRecordNumber:
+      return "Bad record number";
+    case kErrBadFileName:
+      return "Bad file name";
+    case kErrPermissionDenied:
+      return "Permission denied";
+    case kErrPathNotFound:
+      return "Path not found";
+    case kErrEndMarker:
+      return "Record begins with the end marker";
+    case kErrFileLocked:
+      return "File is locked by another workstation";
+    case kErrRecordLocked:
+      return "Record is locked by another workstation";
+    default:
+      return "Unexpected error";
   }
 }
 

@@ -37,28 +37,50 @@ constexpr int kCtrlC = 24;
 
 inline int CodeOf(const Key& key) {
   switch (key.code) {
-    case KeyCode::kChar: return kNone;
-    case KeyCode::kEnter: return kEnter;
-    case KeyCode::kEscape: return kEscape;
-    case KeyCode::kF1: return kF1;
-    case KeyCode::kF2: return kF2;
-    case KeyCode::kF3: return kF3;
-    case KeyCode::kF4: return kF4;
-    case KeyCode::kF5: return kF5;
-    case KeyCode::kF6: return kF6;
-    case KeyCode::kF7: return kF7;
-    case KeyCode::kF8: return kF8;
-    case KeyCode::kF9: return kF9;
-    case KeyCode::kF10: return kF10;
-    case KeyCode::kPageUp: return kPageUp;
-    case KeyCode::kPageDown: return kPageDown;
-    case KeyCode::kUp: return kUp;
-    case KeyCode::kDown: return kDown;
-    case KeyCode::kLeft: return kLeft;
-    case KeyCode::kRight: return kRight;
-    case KeyCode::kBackspace: return kBackspace;
-    case KeyCode::kTab: return kTab;
-    case KeyCode::kCtrlC: return kCtrlC;
+    case KeyCode::kChar:
+      return kNone;
+    case KeyCode::kEnter:
+      return kEnter;
+    case KeyCode::kEscape:
+      return kEscape;
+    case KeyCode::kF1:
+      return kF1;
+    case KeyCode::kF2:
+      return kF2;
+    case KeyCode::kF3:
+      return kF3;
+    case KeyCode::kF4:
+      return kF4;
+    case KeyCode::kF5:
+      return kF5;
+    case KeyCode::kF6:
+      return kF6;
+    case KeyCode::kF7:
+      return kF7;
+    case KeyCode::kF8:
+      return kF8;
+    case KeyCode::kF9:
+      return kF9;
+    case KeyCode::kF10:
+      return kF10;
+    case KeyCode::kPageUp:
+      return kPageUp;
+    case KeyCode::kPageDown:
+      return kPageDown;
+    case KeyCode::kUp:
+      return kUp;
+    case KeyCode::kDown:
+      return kDown;
+    case KeyCode::kLeft:
+      return kLeft;
+    case KeyCode::kRight:
+      return kRight;
+    case KeyCode::kBackspace:
+      return kBackspace;
+    case KeyCode::kTab:
+      return kTab;
+    case KeyCode::kCtrlC:
+      return kCtrlC;
   }
   return kNone;
 }

@@ -10,27 +10,13 @@ namespace qm {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, Key>, 22> kNamedKeys = {{
-    {"ENTER", {KeyCode::kEnter}},
-    {"ESC", {KeyCode::kEscape}},
-    {"F1", {KeyCode::kF1}},
-    {"F2", {KeyCode::kF2}},
-    {"F3", {KeyCode::kF3}},
-    {"F4", {KeyCode::kF4}},
-    {"F5", {KeyCode::kF5}},
-    {"F6", {KeyCode::kF6}},
-    {"F7", {KeyCode::kF7}},
-    {"F8", {KeyCode::kF8}},
-    {"F9", {KeyCode::kF9}},
-    {"F10", {KeyCode::kF10}},
-    {"PGUP", {KeyCode::kPageUp}},
-    {"PGDN", {KeyCode::kPageDown}},
-    {"UP", {KeyCode::kUp}},
-    {"DOWN", {KeyCode::kDown}},
-    {"LEFT", {KeyCode::kLeft}},
-    {"RIGHT", {KeyCode::kRight}},
-    {"BS", {KeyCode::kBackspace}},
-    {"TAB", {KeyCode::kTab}},
-    {"CTRL-C", {KeyCode::kCtrlC}},
+    {"ENTER", {KeyCode::kEnter}},  {"ESC", {KeyCode::kEscape}},    {"F1", {KeyCode::kF1}},
+    {"F2", {KeyCode::kF2}},        {"F3", {KeyCode::kF3}},         {"F4", {KeyCode::kF4}},
+    {"F5", {KeyCode::kF5}},        {"F6", {KeyCode::kF6}},         {"F7", {KeyCode::kF7}},
+    {"F8", {KeyCode::kF8}},        {"F9", {KeyCode::kF9}},         {"F10", {KeyCode::kF10}},
+    {"PGUP", {KeyCode::kPageUp}},  {"PGDN", {KeyCode::kPageDown}}, {"UP", {KeyCode::kUp}},
+    {"DOWN", {KeyCode::kDown}},    {"LEFT", {KeyCode::kLeft}},     {"RIGHT", {KeyCode::kRight}},
+    {"BS", {KeyCode::kBackspace}}, {"TAB", {KeyCode::kTab}},       {"CTRL-C", {KeyCode::kCtrlC}},
     {"LT", {KeyCode::kChar, '<'}},
 }};
 
@@ -38,39 +24,6 @@ std::optional<Key> NamedKey(std::string_view name) {
   for (const auto& [keyName, key] : kNamedKeys)
     if (keyName == name) return key;
   return std::nullopt;
-}
-
-// Decodes one UTF-8 character at text[pos], advancing pos; nullopt for a
-// malformed, overlong or surrogate sequence.
-std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& pos) {
-  const auto lead = static_cast<uint8_t>(text[pos]);
-  int length = 0;
-  char32_t c = 0;
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    c = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    c = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    c = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  if (pos + length > text.size()) return std::nullopt;
-  for (int k = 1; k < length; ++k) {
-    const auto next = static_cast<uint8_t>(text[pos + k]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (next & 0x3F);
-  }
-  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-  pos += length;
-  return c;
 }
 
 std::string CodePoint(char32_t c) {
@@ -87,8 +40,8 @@ void ParseLine(std::string_view line, int lineNumber, std::vector<Key>& keys) {
     if (line[pos] == '<') {
       const size_t close = line.find('>', pos + 1);
       if (close == std::string_view::npos)
-        throw KeyScriptError(lineNumber, "\"<\" without its \">\" (type \"<\" as <LT>): " +
-                                             std::string(line.substr(pos, 20)));
+        throw KeyScriptError(lineNumber,
+                             "\"<\" without its \">\" (type \"<\" as <LT>): " + std::string(line.substr(pos, 20)));
       const std::string_view name = line.substr(pos + 1, close - pos - 1);
       const std::optional<Key> key = NamedKey(name);
       if (!key) throw KeyScriptError(lineNumber, "unknown key name <" + std::string(name) + ">");
@@ -101,8 +54,7 @@ void ParseLine(std::string_view line, int lineNumber, std::vector<Key>& keys) {
     if (*c < 32 || *c == 127)
       throw KeyScriptError(lineNumber, "control character " + CodePoint(*c) + " (write named keys by name)");
     const int byte = UnicodeToCp437(*c);
-    if (byte < 0)
-      throw KeyScriptError(lineNumber, "character " + CodePoint(*c) + " is not in code page 437");
+    if (byte < 0) throw KeyScriptError(lineNumber, "character " + CodePoint(*c) + " is not in code page 437");
     keys.push_back(CharKey(static_cast<uint8_t>(byte)));
   }
 }

@@ -31,8 +31,7 @@ TEST(KeyScript, Parses) {
       {"", {}},
       {"AB 1", Chars("AB 1")},
       {"1<ENTER><ESC>", Chars("1") + std::vector<Key>{kEnter, kEsc}},
-      {"<F1><F2><F3><F8><F10>",
-       {{KeyCode::kF1}, {KeyCode::kF2}, {KeyCode::kF3}, {KeyCode::kF8}, {KeyCode::kF10}}},
+      {"<F1><F2><F3><F8><F10>", {{KeyCode::kF1}, {KeyCode::kF2}, {KeyCode::kF3}, {KeyCode::kF8}, {KeyCode::kF10}}},
       {"<PGUP><PGDN><UP><DOWN><LEFT><RIGHT><BS><TAB><CTRL-C>",
        {{KeyCode::kPageUp},
         {KeyCode::kPageDown},
@@ -49,7 +48,7 @@ TEST(KeyScript, Parses) {
       {"x#\n", Chars("x#")},
       {"<LT>ENTER>a>b", Chars("<ENTER>a>b")},
       {"\xC3\xA9t\xC3\xA9\xE2\x95\x94", Chars("\x82t\x82\xC9")},  // UTF-8 "été╔"
-      {"\xEF\xBB\xBFok", Chars("ok")},                           // byte-order mark
+      {"\xEF\xBB\xBFok", Chars("ok")},                            // byte-order mark
   };
   for (const Case& c : cases) EXPECT_EQ(ParseKeyScript(c.text), c.keys) << c.text;
 }

@@ -118,14 +118,26 @@ TEST(Screen, ControlBytes) {
       {"AB\x1D\x1DX", 5, 11, 5, p + "XB"},
       // A blank and two steps left: the mark is printed, the cursor steps back.
       {"AB \x1D\x1D", 5, 11, 5, p + "AB"},
-      {"A\x1C" "B", 5, 13, 5, p + "A B"},
-      {"\x1E\x1E" "A", 3, 11, 3, p + "A"},
-      {"\x1F" "A", 6, 11, 6, p + "A"},
+      {"A\x1C"
+       "B",
+       5, 13, 5, p + "A B"},
+      {"\x1E\x1E"
+       "A",
+       3, 11, 3, p + "A"},
+      {"\x1F"
+       "A",
+       6, 11, 6, p + "A"},
       {"A\rB", 6, 1, 6, "B"},
       {"A\nB", 6, 12, 6, p + " B"},
-      {"A\x0B" "B", 0, 1, 0, "B"},
-      {"A\x0C" "B", 0, 1, 5, ""},
-      {"A\x07" "B", 5, 12, 5, p + "AB"},
+      {"A\x0B"
+       "B",
+       0, 1, 0, "B"},
+      {"A\x0C"
+       "B",
+       0, 1, 5, ""},
+      {"A\x07"
+       "B",
+       5, 12, 5, p + "AB"},
       {"\x01\x08\x09\x1B", 5, 14, 5, p + "☺◘○←"},
   };
   for (const Case& c : cases) {
@@ -158,7 +170,9 @@ TEST(Screen, CursorStepsWrapBetweenLinesAndStopAtEdges) {
   EXPECT_EQ(screen.Dump(), std::string(25, '\n'));  // nothing scrolled or drawn
   // After writing the last column, one step left is back on that column.
   screen.MoveTo(2, 78);
-  screen.Write("ab\x1D" "c");
+  screen.Write(
+      "ab\x1D"
+      "c");
   EXPECT_EQ(screen.RowText(2), std::string(78, ' ') + "ac");
 }
 

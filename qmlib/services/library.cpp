@@ -65,10 +65,18 @@ void Library::PrintInto(Area& area, std::string_view text) {
     const auto c = static_cast<uint8_t>(ch);
     switch (c) {
       case 13:
-      case 10: LineFeed(area); break;
-      case 7: Bell(); break;
-      case 29: area.column = std::max(0, area.column - 1); break;
-      case 28: area.column = std::min(area.width() - 1, area.column + 1); break;
+      case 10:
+        LineFeed(area);
+        break;
+      case 7:
+        Bell();
+        break;
+      case 29:
+        area.column = std::max(0, area.column - 1);
+        break;
+      case 28:
+        area.column = std::min(area.width() - 1, area.column + 1);
+        break;
       default:
         screen_.PutText(area.top + area.row, area.left + area.column, std::string_view(&ch, 1), area.attribute);
         if (++area.column >= area.width()) LineFeed(area);
@@ -83,8 +91,7 @@ void Library::LineFeed(Area& area) {
     ++area.row;
     return;
   }
-  ScrollRect(screen_, area.top, area.left, area.top + area.height() - 1, area.left + area.width() - 1,
-             area.attribute);
+  ScrollRect(screen_, area.top, area.left, area.top + area.height() - 1, area.left + area.width() - 1, area.attribute);
 }
 
 void Library::NewLine() {
@@ -116,8 +123,8 @@ void Library::ClearToEndOfLine() {
     return;
   }
   const Area& area = windows_.back().area;
-  screen_.Fill(area.top + area.row, area.left + area.column, area.top + area.row, area.left + area.width() - 1,
-               ' ', area.attribute);
+  screen_.Fill(area.top + area.row, area.left + area.column, area.top + area.row, area.left + area.width() - 1, ' ',
+               area.attribute);
 }
 
 void Library::ClearToEndOfScreen() {
@@ -128,8 +135,8 @@ void Library::ClearToEndOfScreen() {
   const Area& area = windows_.back().area;
   ClearToEndOfLine();
   if (area.row + 1 < area.height())
-    screen_.Fill(area.top + area.row + 1, area.left, area.top + area.height() - 1, area.left + area.width() - 1,
-                 ' ', area.attribute);
+    screen_.Fill(area.top + area.row + 1, area.left, area.top + area.height() - 1, area.left + area.width() - 1, ' ',
+                 area.attribute);
 }
 
 void Library::ClearScreen() {
@@ -259,11 +266,21 @@ Reply Library::Edit(int row, int column, int length, int visible) {
       case key_codes::kLeft:
       case key_codes::kRight:
         continue;
-      case key_codes::kEscape: reply.text.clear(); break;
-      case key_codes::kF1: reply.text = "@"; break;
-      case key_codes::kF2: reply.text = "*"; break;
-      case key_codes::kCtrlC: reply.text = "\x03"; break;
-      default: reply.text = text; break;
+      case key_codes::kEscape:
+        reply.text.clear();
+        break;
+      case key_codes::kF1:
+        reply.text = "@";
+        break;
+      case key_codes::kF2:
+        reply.text = "*";
+        break;
+      case key_codes::kCtrlC:
+        reply.text = "\x03";
+        break;
+      default:
+        reply.text = text;
+        break;
     }
     if (reply.key == key_codes::kF1 || reply.key == key_codes::kF2 || reply.key == key_codes::kCtrlC) {
       text = reply.text;
@@ -275,8 +292,8 @@ Reply Library::Edit(int row, int column, int length, int visible) {
 }
 
 void Library::StoreSystemDate(std::string_view date) {
-  StoreItemText(7, date);
-  StoreItem(8, 0, PeriodRecordFor(date, ItemText(8)), 0);
+  StoreItemText(items::kSystemDate, date);
+  StoreItem(items::kPeriodRecord, 0, PeriodRecordFor(date, ItemText(items::kPeriodRecord)), 0);
 }
 
 }  // namespace qm

@@ -38,12 +38,12 @@
 #include <string_view>
 #include <vector>
 
-#include "qmlib/services/items.h"
+#include "qmlib/os/system_date.h"
 #include "qmlib/screen/key_codes.h"
 #include "qmlib/screen/screen.h"
-#include "qmlib/services/session.h"
-#include "qmlib/os/system_date.h"
 #include "qmlib/screen/terminal.h"
+#include "qmlib/services/items.h"
+#include "qmlib/services/session.h"
 
 namespace qm {
 
@@ -217,8 +217,8 @@ class Library {
   void ClearNotice();
   void RingBells();
   int MenuColumn() const;
-  int Choose(int firstRow, int column, int count, int promptRow, int promptColumn, bool offerDateChange,
-             int* action, int spacing);
+  int Choose(int firstRow, int column, int count, int promptRow, int promptColumn, bool offerDateChange, int* action,
+             int spacing);
 
   Session& session_;
   FileEnv& env_;

@@ -33,7 +33,7 @@ ClientChoice Library::ClientList(std::span<const ClientEntry> clients) {
     const uint8_t normal = screen_.attribute();
     const uint8_t highlight = static_cast<uint8_t>(((normal & 15) << 4) | (normal >> 4));
     screen_.PutText(0, 1, "Client List", normal);
-    const std::string date = "System date " + ItemText(7);
+    const std::string date = "System date " + ItemText(items::kSystemDate);
     screen_.PutText(0, Screen::kColumns - 1 - static_cast<int>(date.size()), date, normal);
     screen_.PutText(2, 2, "File  Client Name", normal);
     for (int k = 0; k < kRowsPerPage; ++k) {
@@ -101,8 +101,10 @@ ClientChoice Library::ClientList(std::span<const ClientEntry> clients) {
       case key_codes::kF8:
         ChangeSystemDate();
         break;
-      case key_codes::kEscape: return {"", key_codes::kEscape};
-      case key_codes::kCtrlC: return {"\x03", key_codes::kCtrlC};
+      case key_codes::kEscape:
+        return {"", key_codes::kEscape};
+      case key_codes::kCtrlC:
+        return {"\x03", key_codes::kCtrlC};
       case key_codes::kEnter: {
         std::string chosen = typed;
         if (chosen.empty() && bar >= 0) chosen = clients[static_cast<size_t>(bar)].designation;
@@ -118,7 +120,8 @@ ClientChoice Library::ClientList(std::span<const ClientEntry> clients) {
         }
         return {chosen, key_codes::kEnter};
       }
-      default: Bell();
+      default:
+        Bell();
     }
   }
 }
@@ -126,8 +129,7 @@ ClientChoice Library::ClientList(std::span<const ClientEntry> clients) {
 MissingLedgerAnswer Library::MissingLedger(std::string_view designation, std::string_view period) {
   OpenWindow("No Ledger File", 8);
   Print("Client " + std::string(designation) + " has no general ledger file for the period " +
-        std::string(period.substr(0, 2)) + "/" + std::string(period.substr(std::min<size_t>(2, period.size()))) +
-        ".");
+        std::string(period.substr(0, 2)) + "/" + std::string(period.substr(std::min<size_t>(2, period.size()))) + ".");
   NewLine();
   NewLine();
   Print("Type a new system date (MM/DD/YY) to work in another period,");

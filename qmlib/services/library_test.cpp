@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "qmlib/screen/keys.h"
 #include "qmlib/os/mem_file_env.h"
+#include "qmlib/screen/keys.h"
 #include "qmlib/screen/scripted_terminal.h"
 
 namespace qm {
@@ -34,10 +34,14 @@ TEST_F(LibraryTest, RepliesAndTheirEndKeys) {
     const char* text;
     int key;
   } cases[] = {
-      {"abc<ENTER>", "abc", key_codes::kEnter},  {"ab<BS>c<ENTER>", "ac", key_codes::kEnter},
-      {"<F1>", "@", key_codes::kF1},             {"x<F2>", "*", key_codes::kF2},
-      {"x<ESC>", "", key_codes::kEscape},       {"<CTRL-C>", "\x03", key_codes::kCtrlC},
-      {"12<PGDN>", "12", key_codes::kPageDown}, {"<ENTER>", "", key_codes::kEnter},
+      {"abc<ENTER>", "abc", key_codes::kEnter},
+      {"ab<BS>c<ENTER>", "ac", key_codes::kEnter},
+      {"<F1>", "@", key_codes::kF1},
+      {"x<F2>", "*", key_codes::kF2},
+      {"x<ESC>", "", key_codes::kEscape},
+      {"<CTRL-C>", "\x03", key_codes::kCtrlC},
+      {"12<PGDN>", "12", key_codes::kPageDown},
+      {"<ENTER>", "", key_codes::kEnter},
       {"abcdef<ENTER>", "abcd", key_codes::kEnter},  // a full field takes no more
   };
   for (const Case& c : cases) {
@@ -100,8 +104,8 @@ TEST_F(LibraryTest, ChoiceListsByNumberArrowsOrNothing) {
     const char* keys;
     int chosen;
   } cases[] = {
-      {"2<ENTER>", 2}, {"<DOWN><ENTER>", 1}, {"<UP><ENTER>", 2}, {"<ENTER>", 0},
-      {"7<ENTER>1<ENTER>", 1}, {"<ESC>", -12}, {"<DOWN>2<ENTER>", 2},
+      {"2<ENTER>", 2},         {"<DOWN><ENTER>", 1}, {"<UP><ENTER>", 2},    {"<ENTER>", 0},
+      {"7<ENTER>1<ENTER>", 1}, {"<ESC>", -12},       {"<DOWN>2<ENTER>", 2},
   };
   for (const Case& c : cases) {
     Library& lib = With(c.keys);
@@ -114,18 +118,23 @@ TEST_F(LibraryTest, TheSystemDateIsCheckedAndChangesThePeriod) {
   session_.SetItem(8, 0, "0387  KEPTKEPT", 0);
   Library& lib = With("13/01/87<ENTER>02/29/87<ENTER>040188<ENTER><ENTER>");
   EXPECT_TRUE(lib.ChangeSystemDate());
-  EXPECT_EQ(lib.ItemText(7), "04/01/88");
-  EXPECT_EQ(lib.ItemText(8), "0488  KEPTKEPT");
+  EXPECT_EQ(lib.ItemText(items::kSystemDate), "04/01/88");
+  EXPECT_EQ(lib.ItemText(items::kPeriodRecord), "0488  KEPTKEPT");
   // By the next key wait the session file holds the new date.
   lib.WaitKey();
   std::string why;
   const auto saved = Session::Load(env_, "/s/S1.SES", &why);
   ASSERT_TRUE(saved) << why;
-  EXPECT_EQ(saved->ItemText(7), "04/01/88");
+  EXPECT_EQ(saved->ItemText(items::kSystemDate), "04/01/88");
 
-  for (const auto& [date, valid] : std::vector<std::pair<const char*, bool>>{
-           {"02/29/88", true}, {"02/29/87", false}, {"12/31/99", true}, {"00/10/87", false}, {"04/31/87", false},
-           {"4/1/87", false}, {"04-01-87", false}, {"01/01/00", true}})
+  for (const auto& [date, valid] : std::vector<std::pair<const char*, bool>>{{"02/29/88", true},
+                                                                             {"02/29/87", false},
+                                                                             {"12/31/99", true},
+                                                                             {"00/10/87", false},
+                                                                             {"04/31/87", false},
+                                                                             {"4/1/87", false},
+                                                                             {"04-01-87", false},
+                                                                             {"01/01/00", true}})
     EXPECT_EQ(IsValidDate(date), valid) << date;
 }
 

@@ -84,7 +84,9 @@ void Library::OpenWindow(std::string_view title, int size, int width) {
 
   screen_.Fill(w.top, w.left, w.bottom, w.right, ' ', w.area.attribute);
   const uint8_t a = w.area.attribute;
-  auto put = [&](int r, int c, uint8_t ch) { screen_.PutText(r, c, std::string_view(reinterpret_cast<const char*>(&ch), 1), a); };
+  auto put = [&](int r, int c, uint8_t ch) {
+    screen_.PutText(r, c, std::string_view(reinterpret_cast<const char*>(&ch), 1), a);
+  };
   put(w.top, w.left, kTopLeft);
   put(w.top, w.right, kTopRight);
   put(w.bottom, w.left, kBottomLeft);
@@ -178,12 +180,9 @@ Reply Library::MessageReply(std::string_view text, bool alwaysAsk) {
 
 void Library::InvalidEntry(int messageNumber) {
   static constexpr const char* kTexts[] = {
-      ">>> Invalid entry - please try again <<<",
-      ">>> Entry out of range - please try again <<<",
-      ">>> Entry must be numeric - please try again <<<",
-      ">>> Entry too long - please try again <<<",
-      ">>> Entry required - please try again <<<",
-      ">>> Invalid date - please try again <<<",
+      ">>> Invalid entry - please try again <<<",         ">>> Entry out of range - please try again <<<",
+      ">>> Entry must be numeric - please try again <<<", ">>> Entry too long - please try again <<<",
+      ">>> Entry required - please try again <<<",        ">>> Invalid date - please try again <<<",
       ">>> Not on file - please try again <<<",
   };
   const int n = messageNumber >= 0 && messageNumber < 7 ? messageNumber : 0;
@@ -222,8 +221,7 @@ void Library::ShowMemoryReport() {
   OpenWindow("Memory", 8);
   Print("Memory in use by this program : " + std::to_string(ProcKilobytes("/proc/self/status", "VmRSS:")) + " kB");
   NewLine();
-  Print("Memory available on the machine: " + std::to_string(ProcKilobytes("/proc/meminfo", "MemAvailable:")) +
-        " kB");
+  Print("Memory available on the machine: " + std::to_string(ProcKilobytes("/proc/meminfo", "MemAvailable:")) + " kB");
   NewLine();
   NewLine();
   Print("Press any key to continue ::");
@@ -253,10 +251,20 @@ int Library::ErrorDialog(int number, std::string_view meaning, std::string_view 
     if (key.code == key_codes::kEscape || key.code == key_codes::kCtrlC) choice = 3;
     if (key.code == key_codes::kNone) {
       switch (key.value) {
-        case 'R': case 'r': choice = 1; break;
-        case 'S': case 's': choice = 2; break;
-        case 'A': case 'a': choice = 3; break;
-        default: Bell();
+        case 'R':
+        case 'r':
+          choice = 1;
+          break;
+        case 'S':
+        case 's':
+          choice = 2;
+          break;
+        case 'A':
+        case 'a':
+          choice = 3;
+          break;
+        default:
+          Bell();
       }
     } else if (choice == 0) {
       Bell();

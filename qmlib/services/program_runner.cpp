@@ -1,4 +1,5 @@
 #include "qmlib/services/program_runner.h"
+#include "qmlib/services/items.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -16,9 +17,7 @@
 namespace qm {
 namespace {
 
-bool EndsWithExe(std::string_view name) {
-  return name.size() > 4 && EqualNoCase(name.substr(name.size() - 4), ".EXE");
-}
+bool EndsWithExe(std::string_view name) { return name.size() > 4 && EqualNoCase(name.substr(name.size() - 4), ".EXE"); }
 
 // The names a program may have on disk, in the order they are tried.
 std::vector<std::string> FileNames(std::string_view base) {
@@ -86,8 +85,8 @@ std::string OwnExecutableDirectory() {
   return self.parent_path().string();
 }
 
-std::optional<std::string> FindProgram(const DriveMap& drives, std::string_view program,
-                                       std::string_view programPath, const std::string& ownDirectory) {
+std::optional<std::string> FindProgram(const DriveMap& drives, std::string_view program, std::string_view programPath,
+                                       const std::string& ownDirectory) {
   while (!program.empty() && program.back() == ' ') program.remove_suffix(1);
   if (!program.empty() && program[0] == '/') {
     const std::string host(program);
@@ -122,9 +121,8 @@ std::vector<bool> InstalledPrograms(const DriveMap& drives, std::span<const std:
   std::vector<bool> installed;
   for (const std::string& program : programs) {
     const std::vector<std::string> names = FileNames(program);
-    bool found = IsValidDosNamePart(program) &&
-                 ((!pathDir.empty() && FindAmong(pathDir, pathEntries, names)) ||
-                  (!ownDirectory.empty() && FindAmong(ownDirectory, ownEntries, names)));
+    bool found = IsValidDosNamePart(program) && ((!pathDir.empty() && FindAmong(pathDir, pathEntries, names)) ||
+                                                 (!ownDirectory.empty() && FindAmong(ownDirectory, ownEntries, names)));
     installed.push_back(found);
   }
   return installed;
@@ -133,7 +131,7 @@ std::vector<bool> InstalledPrograms(const DriveMap& drives, std::span<const std:
 void RunProgramInPlace(const std::string& program, const Session& session, const DriveMap& drives,
                        const std::string& ownDirectory) {
   const std::optional<std::string> found =
-      FindProgram(drives, program, session.ItemText(16, 0), ownDirectory);
+      FindProgram(drives, program, session.ItemText(items::kPaths, 0), ownDirectory);
   if (!found) throw RunTimeError(kErrFileNotFound, program, "program not found");
   if (::setenv("QM_SESSION", session.path().c_str(), 1) != 0)
     throw RunTimeError(kErrFileNotFound, program, "cannot pass the session on");

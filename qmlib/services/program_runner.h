@@ -20,9 +20,9 @@
 
 #include <optional>
 #include <span>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "qmlib/os/dos_names.h"
 #include "qmlib/services/session.h"
@@ -35,8 +35,8 @@ std::string OwnExecutableDirectory();
 
 // The host path of `program` (a bare name or a DOS name with a path), or
 // nullopt when it is in neither place.
-std::optional<std::string> FindProgram(const DriveMap& drives, std::string_view program,
-                                       std::string_view programPath, const std::string& ownDirectory);
+std::optional<std::string> FindProgram(const DriveMap& drives, std::string_view program, std::string_view programPath,
+                                       const std::string& ownDirectory);
 
 // For bare program names: whether each is installed (FindProgram would find
 // it), listing each directory once for all of them.
@@ -47,8 +47,7 @@ std::vector<bool> InstalledPrograms(const DriveMap& drives, std::span<const std:
 // the session's program path, with QM_SESSION set to the session's file.
 // The session must already be saved.  A program that is not found or cannot
 // be executed is RunTimeError 53 naming it; the caller decides what follows.
-[[noreturn]] void RunProgramInPlace(const std::string& program, const Session& session,
-                                    const DriveMap& drives,
+[[noreturn]] void RunProgramInPlace(const std::string& program, const Session& session, const DriveMap& drives,
                                     const std::string& ownDirectory = OwnExecutableDirectory());
 
 }  // namespace qm

@@ -26,8 +26,7 @@ class ProgramRunnerTest : public ::testing::Test {
   }
 
   // A file under the installation directory; executable unless told not.
-  void Make(const std::string& relative, const std::string& text = "#!/bin/sh\nexit 0\n",
-            bool executable = true) {
+  void Make(const std::string& relative, const std::string& text = "#!/bin/sh\nexit 0\n", bool executable = true) {
     const std::string path = home_ / relative;
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path) << text;
@@ -61,11 +60,7 @@ TEST_F(ProgramRunnerTest, LooksOnTheProgramPathThenBesideItself) {
       {"an exact match wins", {"bin/qlg4", "bin/QLG4"}, {}, "QLG4", "bin/QLG4"},
       {"not executable is not a program", {"bin/QLG4"}, {"C/QM/QLG4.EXE"}, "QLG4", "bin/QLG4"},
       {"a directory is not a program", {"bin/QLG4"}, {"C/QM/QLG4/x"}, "QLG4", "bin/QLG4"},
-      {"a DOS name brings its directory",
-       {"C/OTHER/QLG4", "C/QM/QLG4"},
-       {},
-       "C:\\OTHER\\QLG4",
-       "C/OTHER/QLG4"},
+      {"a DOS name brings its directory", {"C/OTHER/QLG4", "C/QM/QLG4"}, {}, "C:\\OTHER\\QLG4", "C/OTHER/QLG4"},
       {"its directory, then beside itself", {"C/QM/QLG4", "bin/QLG4"}, {}, "C:\\OTHER\\QLG4", "bin/QLG4"},
       {"trailing blanks ignored", {"C/QM/QLG4"}, {}, "QLG4   ", "C/QM/QLG4"},
       {"nowhere", {"bin/QLG411"}, {}, "QLG4", std::nullopt},
@@ -117,8 +112,7 @@ TEST_F(ProgramRunnerTest, AMissingProgramIsError53NamingIt) {
 
 // The program replaces a child process; it reports what it was given.
 TEST_F(ProgramRunnerTest, TheNextProgramRunsWithTheSessionAndTheEnvironment) {
-  Make("C/QM/next",
-       "#!/bin/sh\nprintf '%s|%s' \"$QM_SESSION\" \"$QM_KEYS\" > \"$(dirname \"$0\")/out\"\nexit 7\n");
+  Make("C/QM/next", "#!/bin/sh\nprintf '%s|%s' \"$QM_SESSION\" \"$QM_KEYS\" > \"$(dirname \"$0\")/out\"\nexit 7\n");
   Session s = Session::Create(home_ / "S.SES");
   s.SetItem(16, 0, "C:\\QM\\", 0);
 

@@ -6,9 +6,9 @@
 #include <ctime>
 
 #include "qmlib/os/cp437.h"
+#include "qmlib/os/run_time_error.h"
 #include "qmlib/services/items.h"
 #include "qmlib/services/library.h"
-#include "qmlib/os/run_time_error.h"
 
 namespace qm {
 namespace {
@@ -56,7 +56,7 @@ ReportOutput::ReportOutput(Library& lib, FileEnv& env, std::string home)
 ReportOutput::~ReportOutput() = default;
 
 std::string ReportOutput::Margin() const {
-  return std::string(static_cast<size_t>(std::clamp(lib_.ItemValue(20), 0, 40)), ' ');
+  return std::string(static_cast<size_t>(std::clamp(lib_.ItemValue(items::kHorizontalTab), 0, 40)), ' ');
 }
 
 int ReportOutput::Begin(std::string_view title, int width, int printerChoice, int* key) {
@@ -179,8 +179,8 @@ void ReportOutput::PrintHeader() {
   WritePrinted(margin + line2 + "\n");
   linesOnPage_ = 2;
   if (lib_.ItemText(items::kRunInfo) == "Y") {
-    WritePrinted(margin + "Run " + lib_.ItemText(7) + " " + Clock("%H:%M") + "  User " +
-                 std::to_string(lib_.ItemValue(28)) + "\n");
+    WritePrinted(margin + "Run " + lib_.ItemText(items::kSystemDate) + " " + Clock("%H:%M") + "  User " +
+                 std::to_string(lib_.ItemValue(items::kNetworkUser)) + "\n");
     ++linesOnPage_;
   }
   WritePrinted("\n");
@@ -221,7 +221,7 @@ void ReportOutput::Line(std::string_view text) {
   if (pageEnded_ || pending_.size() >= kPrintBuffer) FlushPrinted();
   if (!printer_) throw RunTimeError(kErrDeviceIO, "PRN", "printer not ready");
   if (pageEnded_) PrintHeader();
-  const int margin = std::clamp(lib_.ItemValue(20), 0, 40);
+  const int margin = std::clamp(lib_.ItemValue(items::kHorizontalTab), 0, 40);
   pending_.append(static_cast<size_t>(margin), ' ');
   WritePrinted(text);
   pending_ += '\n';
@@ -249,7 +249,8 @@ int ReportOutput::Count(int linesJustPrinted, int* key) {
     return linesOnPage_;
   }
   if (lib_.HaltRequested()) *key = key_codes::kEscape;
-  const int last = std::clamp(lib_.ItemValue(22) > 0 ? lib_.ItemValue(22) : 51, 1, 100);
+  const int last =
+      std::clamp(lib_.ItemValue(items::kLastPrintLine) > 0 ? lib_.ItemValue(items::kLastPrintLine) : 51, 1, 100);
   if (linesOnPage_ >= last) EndPrintedPage();
   return linesOnPage_;
 }
@@ -269,8 +270,7 @@ int ReportOutput::End(int, int* key) {
     for (;;) {
       const KeyPress press = lib_.WaitKey();
       if (press.code == key_codes::kEscape) *key = key_codes::kEscape;
-      if (press.code == key_codes::kEnter || press.code == key_codes::kEscape || press.code == key_codes::kF3)
-        break;
+      if (press.code == key_codes::kEnter || press.code == key_codes::kEscape || press.code == key_codes::kF3) break;
     }
     lib_.SetScrollTop(0);
     return kToScreen;

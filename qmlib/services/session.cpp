@@ -50,27 +50,6 @@ void PrintMissingLibraryMessage(std::ostream& out) {
   out.flush();
 }
 
-void WriteFileAtomically(FileEnv& env, const std::string& path, std::span<const uint8_t> bytes) {
-  const std::string temporary = path + ".new";
-  try {
-    {
-      auto file = env.Open(temporary, OpenMode::kReadWriteCreate);
-      // A temporary file left by an earlier failure may be longer.
-      file->Truncate(0);
-      file->WriteAt(0, bytes.data(), bytes.size());
-      file->Sync();
-    }
-    env.Rename(temporary, path);
-  } catch (const RunTimeError&) {
-    try {
-      if (env.Exists(temporary)) env.Remove(temporary);
-    } catch (...) {
-      // The first failure is the one to report.
-    }
-    throw;
-  }
-}
-
 Session::Session(std::string path)
     : path_(std::move(path)),
       items_(static_cast<size_t>(kSessionItems * kSessionSubCodes)),
@@ -146,9 +125,8 @@ std::optional<Session> Session::Load(FileEnv& env, const std::string& path, std:
       return std::nullopt;
     }
     if (size != kSessionFileSize) {
-      SetWhy(why, name + (size < kSessionFileSize ? " is truncated" : " is too long") + " (" +
-                      std::to_string(size) + " bytes, a session file has " +
-                      std::to_string(kSessionFileSize) + ")");
+      SetWhy(why, name + (size < kSessionFileSize ? " is truncated" : " is too long") + " (" + std::to_string(size) +
+                      " bytes, a session file has " + std::to_string(kSessionFileSize) + ")");
       return std::nullopt;
     }
     bytes.resize(kSessionFileSize);
@@ -169,8 +147,7 @@ std::optional<Session> Session::Load(FileEnv& env, const std::string& path, std:
     return std::nullopt;
   }
   if (const uint32_t version = GetU32(bytes.data() + 8); version != kVersion) {
-    SetWhy(why, name + " has format version " + std::to_string(version) + ", expected " +
-                    std::to_string(kVersion));
+    SetWhy(why, name + " has format version " + std::to_string(version) + ", expected " + std::to_string(kVersion));
     return std::nullopt;
   }
 
