@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -69,7 +69,8 @@ inline Bytes ControlBytes(const std::vector<ClientRecord>& clients) {
   placeholder.SetDesignation("  ");
   Bytes out(placeholder.bytes.begin(), placeholder.bytes.end());
   out.reserve(out.size() * (clients.size() + 1));
-  for (const ClientRecord& client : clients) std::copy(client.bytes.begin(), client.bytes.end(), std::back_inserter(out));
+  for (const ClientRecord& client : clients)
+    std::copy(client.bytes.begin(), client.bytes.end(), std::back_inserter(out));
   return out;
 }
 
