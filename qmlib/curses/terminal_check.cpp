@@ -11,8 +11,8 @@ namespace qm {
 std::optional<std::string> UnusableTerminalReason() {
   const char* type = std::getenv("TERM");
   const std::string name = type == nullptr ? "" : type;
-  const std::string refusal = "this terminal cannot show the suite's screens (TERM=" + name +
-                              "); use a terminal such as xterm";
+  const std::string refusal =
+      "this terminal cannot show the suite's screens (TERM=" + name + "); use a terminal such as xterm";
   if (name.empty() || name == "dumb") return refusal;
   int error = 0;
   // Looked up without touching the terminal; the entry is freed at once.
