@@ -46,7 +46,10 @@ const FormField kTable[] = {
     {"S/D Code      ", 3, 700, form_kind::kText, 0, 1, kSdCodeHook},
 };
 
-void Tell(Frame& f, const std::string& message) { f.AskInWindow("{12}>>> " + message + " <<<"); }
+// A refusal: the reason framed, then what became of the work.
+void Tell(Frame& f, const std::string& message, const std::string& outcome = "") {
+  f.AskInWindow("{12}>>> " + message + " <<<" + (outcome.empty() ? "" : "|" + outcome));
+}
 
 bool IsZero(double v) { return std::fabs(v) < kZero; }
 
@@ -171,7 +174,7 @@ bool Validate(Work& w, bool numberEditable) {
     const double n = f.InputValue;
     if (n != std::floor(n) || n < 1 || n > kFieldCount) continue;
     if (n == 1 && !numberEditable) {
-      Tell(f, "The number of an account with a balance, activity or entries cannot change.");
+      Tell(f, "An account with a balance, activity or entries keeps its number.");
       continue;
     }
     w.form.EnterField(static_cast<int>(n));
@@ -266,7 +269,7 @@ void ChangeAccount(Work& w, const std::string& number) {
     const std::string why = ReferencesToAccount(w.f, before.AccountNumber());
     if (!why.empty()) {
       w.store.EndChange();
-      Tell(w.f, why + "|The account keeps its number.");
+      Tell(w.f, why, "The account keeps its number.");
       return;
     }
   }
@@ -289,7 +292,10 @@ void ChangeAccounts(Work& w) {
 std::string WhyNotDelete(Work& w) {
   const AccountRecord& a = w.account;
   const std::string number = WithoutTrailingBlanks(a.AccountNumber());
-  const auto money = [](double v) { return WithoutTrailingBlanks(FormatPicture("$$##,###,###.##-", v)); };
+  const auto money = [](double v) {
+    const std::string text = WithoutTrailingBlanks(FormatPicture(Frame::MoneyFormat, v));
+    return text.substr(text.find_first_not_of(' '));
+  };
   if (!IsZero(a.Balance())) return "Account " + number + " has a balance of " + money(a.Balance()) + ".";
   if (!IsZero(a.PeriodActivity()))
     return "Account " + number + " has period activity of " + money(a.PeriodActivity()) + ".";
@@ -313,7 +319,7 @@ void DeleteAccount(Work& w, const std::string& number) {
   const std::string why = WhyNotDelete(w);
   if (!why.empty()) {
     w.store.EndChange();
-    Tell(w.f, why + "|The account cannot be deleted.");
+    Tell(w.f, why, "The account cannot be deleted.");
     return;
   }
   if (!ConfirmDelete(w.f)) {

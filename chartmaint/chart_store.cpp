@@ -82,7 +82,7 @@ std::optional<ChartImage> ChartStore::BeginChange() {
     return chart;
   } catch (const DamagedLedger& e) {
     EndChange();
-    Tell(">>> The ledger " + name_ + " is damaged: " + e.what() + ". <<<|Nothing was changed.");
+    Tell(">>> The ledger " + name_ + " is damaged. <<<|" + std::string(e.what()) + ".|Nothing was changed.");
     return std::nullopt;
   }
 }
