@@ -24,6 +24,7 @@
 //   2  wrong arguments, or a bad QM_DATE or QM_USER
 //   3  a damaged configuration file, or the installation directory cannot
 //      be written
+//   4  the terminal cannot show the screens (no cursor addressing)
 #include <signal.h>
 #include <stdlib.h>
 #include <time.h>
@@ -36,6 +37,7 @@
 #include <string_view>
 
 #include "formats/config_file.h"
+#include "qmlib/curses/terminal_check.h"
 #include "qmlib/os/dos_names.h"
 #include "qmlib/os/file_env.h"
 #include "qmlib/os/run_time_error.h"
@@ -50,6 +52,7 @@ namespace {
 constexpr int kExitCannotRun = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitConfiguration = 3;
+constexpr int kExitTerminal = 4;
 
 constexpr std::string_view kDefaultProgram = "QLG4";
 constexpr std::string_view kMenuProgram = "QLG4";
@@ -160,18 +163,18 @@ void RemoveEndedSessions(FileEnv& env, const std::string& dir) {
 
 // The items and shared bytes every program reads at start-up.
 void SetStartingItems(Session& s, const ConfigFile& config, const std::string& date, int user) {
-  s.SetItem(1, 0, config.DefaultDesignation(), 0);
-  s.SetItem(2, 0, "", 0);
-  s.SetItem(5, 0, "", 0);
-  s.SetItem(7, 0, date, 0);
-  s.SetItem(8, 0, PeriodRecordFor(date), 0);
-  s.SetItem(10, 0, kMenuProgram, 0);
-  s.SetItem(13, 0, "66", 66);
-  s.SetItem(16, 0, config.ProgramPath(), 0);
-  s.SetItem(16, 1, config.DataPath(), 0);
+  s.SetItem(items::kDesignation, 0, config.DefaultDesignation(), 0);
+  s.SetItem(items::kCompanyName, 0, "", 0);
+  s.SetItem(items::kMenuIdentity, 0, "", 0);
+  s.SetItem(items::kSystemDate, 0, date, 0);
+  s.SetItem(items::kPeriodRecord, 0, PeriodRecordFor(date), 0);
+  s.SetItem(items::kMenuProgram, 0, kMenuProgram, 0);
+  s.SetItem(items::kStatus, 0, "66", 66);
+  s.SetItem(items::kPaths, 0, config.ProgramPath(), 0);
+  s.SetItem(items::kPaths, 1, config.DataPath(), 0);
   const int print[3] = {config.HorizontalTab(), config.LinesPerPage(), config.LastPrintLine()};
-  for (int k = 0; k < 3; ++k) s.SetItem(20 + k, 0, std::to_string(print[k]), print[k]);
-  s.SetItem(28, 0, std::to_string(user), user);
+  for (int k = 0; k < 3; ++k) s.SetItem(items::kHorizontalTab + k, 0, std::to_string(print[k]), print[k]);
+  s.SetItem(items::kNetworkUser, 0, std::to_string(user), user);
   s.SetItem(items::kRunInfo, 0, config.IncludeRunDate() ? "Y" : "N", 0);
   s.SetItem(items::kSystemBell, 0, std::to_string(config.SystemBell()), config.SystemBell());
   s.SetItem(items::kLogOffMessage, 0, config.LogOffMessage(), 0);
@@ -191,11 +194,48 @@ void SetStartingItems(Session& s, const ConfigFile& config, const std::string& d
   }
 }
 
+void PrintHelp(std::ostream& out) {
+  out << "usage: QM [PROGRAM]\n"
+         "       QM --version | --help\n"
+         "Starts a session of the Quillmark general ledger and runs PROGRAM (default QLG4,\n"
+         "the menu of the installed programs).\n"
+         "\n"
+         "Environment:\n"
+         "  QM_HOME      the installation directory (default ~/.local/share/quillmark):\n"
+         "               QM.SYS, the sessions, the print spool PRINT/, and the drives\n"
+         "               (drive C is QM_HOME/C unless QM_HOME/DRIVES maps it elsewhere,\n"
+         "               one LETTER=DIRECTORY a line); clients' data is in C:\\QM\\DATA\\\n"
+         "               of a new installation\n"
+         "  QM_USER=N    this workstation's network user number (N > 0: files are shared\n"
+         "               and locked)\n"
+         "  QM_DATE=MM/DD/YY  the system date of the session instead of today\n"
+         "  QM_KEYS=FILE, QM_SCREEN=FILE  a scripted terminal: keys typed from FILE,\n"
+         "               screens appended to FILE\n"
+         "  QM_PRINT=FILE  every printed report line of the run appended to FILE\n"
+         "  NO_COLOR     (non-empty) no colours on the screen\n"
+         "\n"
+         "Printed reports go to QM_HOME/PRINT/, one file per report.\n";
+}
+
 int Start(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::cout << "QM (Quillmark general ledger) " << QM_VERSION << "\n";
+    return 0;
+  }
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    PrintHelp(std::cout);
+    return 0;
+  }
   if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-    std::cerr << "usage: QM [PROGRAM]\n"
-                 "Starts a Quillmark session and runs PROGRAM (default QLG4).\n";
+    PrintHelp(std::cerr);
     return kExitUsage;
+  }
+  // A real terminal that cannot show the screens is refused before a
+  // session is started (a key script needs no terminal; output that is not
+  // a terminal at all is the program's to refuse).
+  const char* keys = std::getenv("QM_KEYS");
+  if ((keys == nullptr || *keys == '\0') && ::isatty(STDOUT_FILENO)) {
+    if (const std::optional<std::string> why = UnusableTerminalReason()) throw Failure{kExitTerminal, "QM: " + *why};
   }
   const std::string program = argc == 2 ? argv[1] : std::string(kDefaultProgram);
   const std::string date = SystemDate();

@@ -238,6 +238,17 @@ TEST_F(QmTest, ADamagedConfigurationIsReportedAndLeftAlone) {
   EXPECT_NE(o.err.find("QM04.SYS has 5 bytes"), std::string::npos) << o.err;
 }
 
+TEST_F(QmTest, VersionAndHelpWriteNothing) {
+  const Outcome version = Qm({"--version"}, {});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_NE(version.out.find("QM (Quillmark general ledger) "), std::string::npos) << version.out;
+  const Outcome help = Qm({"--help"}, {});
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* part : {"usage: QM [PROGRAM]", "QM_HOME", "QM_USER", "QM_DATE", "QM_KEYS", "NO_COLOR", "PRINT/"})
+    EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
+  EXPECT_FALSE(fs::exists(QmSys()));
+}
+
 TEST_F(QmTest, BadEnvironmentAndArgumentsStopBeforeAnythingIsWritten) {
   struct Case {
     std::map<std::string, std::string> vars;

@@ -248,6 +248,12 @@ TEST(GltoolDemo, BuildsOnDiskAndRefusesASecondTime) {
   EXPECT_EQ(run(home + " --date 11/05/25"), 1);
   EXPECT_EQ(run(home + " --date 11/05/25 --force"), 0);
   EXPECT_EQ(run(home + " --date 13/05/25"), 2);
+  // Options the one way of every command: "=" or a separate word, before or
+  // after the directory; an unknown option is refused.
+  EXPECT_EQ(run("--force --date=11/05/25 " + home), 0);
+  EXPECT_EQ(run(home + " --dat 11/05/25 --force"), 0);  // an unambiguous prefix
+  EXPECT_EQ(run(home + " --bogus"), 2);
+  EXPECT_EQ(run(home + " --date"), 2);
 }
 
 }  // namespace
