@@ -6,8 +6,7 @@ namespace qm {
 
 std::string AccountNumberProblem(std::string_view number) {
   if (number.find_first_not_of(' ') == std::string_view::npos) return "An account number is required.";
-  if (number.size() > static_cast<size_t>(kAccountNumberLength))
-    return "An account number has at most 10 characters.";
+  if (number.size() > static_cast<size_t>(kAccountNumberLength)) return "An account number has at most 10 characters.";
   for (const char c : number) {
     const auto code = static_cast<unsigned char>(c);
     if (code == ' ') return "An account number may not hold blanks.";

@@ -11,9 +11,9 @@ TEST(AccountEntryTest, AccountNumbers) {
     bool good;
   };
   const Case cases[] = {
-      {"1000", true},     {"1000-01", true},     {"A/R", true},       {"1234567890", true},
-      {"", false},        {"   ", false},        {" 100", false},     {"10 00", false},
-      {"12345678901", false}, {"10\x01", false}, {"10\xff", false},  {"caf\x82", false},
+      {"1000", true},    {"1000-01", true},  {"A/R", true},    {"1234567890", true},   {"", false},
+      {"   ", false},    {" 100", false},    {"10 00", false}, {"12345678901", false}, {"10\x01", false},
+      {"10\xff", false}, {"caf\x82", false},
   };
   for (const Case& c : cases) EXPECT_EQ(AccountNumberProblem(c.number).empty(), c.good) << c.number;
 }
@@ -24,7 +24,7 @@ TEST(AccountEntryTest, FsLines) {
     const char* stored;  // nullptr: refused
   };
   const Case cases[] = {
-      {"", "  "}, {"  ", "  "}, {"5", " 5"}, {"05", " 5"}, {"99", "99"}, {" 7", " 7"},
+      {"", "  "},     {"  ", "  "},    {"5", " 5"},      {"05", " 5"},   {"99", "99"},    {" 7", " 7"},
       {"0", nullptr}, {"00", nullptr}, {"100", nullptr}, {"A", nullptr}, {"-1", nullptr}, {"1.", nullptr},
   };
   for (const Case& c : cases) {

@@ -38,8 +38,7 @@ std::string PostingLine(const AccountPosting& p) {
          " " + FormatPicture(kAmountPicture, p.amount) + " " + FormatPicture(kAmountPicture, p.runningTotal);
 }
 
-const std::string kColumns =
-    "  Date   Src   Ref  Description                       Amount    Running Total";
+const std::string kColumns = "  Date   Src   Ref  Description                       Amount    Running Total";
 
 std::string DateText(std::string_view mmddyy) {
   if (mmddyy.size() < 6) return PadText(mmddyy, 8);
@@ -57,7 +56,8 @@ std::vector<std::string> MasterLines(Frame& f, const AccountRecord& a) {
       "F/S Line: " + a.FsLineText() + "  " + WithoutTrailingBlanks(caption),
       "Balance : " + FormatPicture(Frame::MoneyFormat, a.Balance()) +
           "   Period Activity : " + FormatPicture(Frame::MoneyFormat, a.PeriodActivity()),
-      "Unclosed: " + FormatPicture(Frame::MoneyFormat, a.UnclosedBalance()) + "   Last Entry Date : " + a.LastEntryDate(),
+      "Unclosed: " + FormatPicture(Frame::MoneyFormat, a.UnclosedBalance()) +
+          "   Last Entry Date : " + a.LastEntryDate(),
   };
 }
 
@@ -123,11 +123,10 @@ void ShowPage(Frame& f, const std::vector<std::string>& master, const std::vecto
     f.Print(TotalLine(postings));
   }
   f.LocateAt(kPromptRow, 1);
-  const std::string shown = postings.empty()
-                                ? "0 of 0"
-                                : std::to_string(first + 1) + "-" +
-                                      std::to_string(std::min(first + kListRows, postings.size())) + " of " +
-                                      std::to_string(postings.size());
+  const std::string shown = postings.empty() ? "0 of 0"
+                                             : std::to_string(first + 1) + "-" +
+                                                   std::to_string(std::min(first + kListRows, postings.size())) +
+                                                   " of " + std::to_string(postings.size());
   f.Print("Postings " + shown + ".  PgUp/PgDn: page   P: print   ENTER: done ");
 }
 

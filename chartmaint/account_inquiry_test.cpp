@@ -63,8 +63,8 @@ TEST_F(InquiryJournalTest, ADamagedRecordIsReadAsFarAsItsEntriesGo) {
   Append(5, "Rent", "030187", {{"1000", -5}, {"6100", 5}});
   files_.ReadRecord(2, 1);
   uint8_t* r = files_.Buffer(2);
-  PutInt16(r + 2, 7);      // seven entries claimed
-  r[4 + 54] = 200;         // a second entry of 200 pairs would run past the record
+  PutInt16(r + 2, 7);  // seven entries claimed
+  r[4 + 54] = 200;     // a second entry of 200 pairs would run past the record
   files_.WriteRecord(2, 1);
   const std::vector<AccountPosting> p = PostingsToAccount(files_, 2, "1000");
   ASSERT_EQ(p.size(), 1u);

@@ -149,7 +149,8 @@ std::string AskAccountNumber(Frame& f) {
 }
 
 bool MayRenumber(const AccountRecord& a) {
-  return IsZero(a.Balance()) && IsZero(a.PeriodActivity()) && a.LastEntryDate().find_first_not_of(' ') == std::string::npos;
+  return IsZero(a.Balance()) && IsZero(a.PeriodActivity()) &&
+         a.LastEntryDate().find_first_not_of(' ') == std::string::npos;
 }
 
 // The validation prompt: true when the user accepts the form, false when F1
@@ -348,10 +349,14 @@ void MaintainAccounts(Frame& f) {
     f.ClearScreen();
     const int operation =
         ChooseFrom(f, "What do you want to do", {"Add Accounts", "Change Accounts", "Delete Accounts"});
-    if (operation == kAdd) AddAccounts(w);
-    else if (operation == kChange) ChangeAccounts(w);
-    else if (operation == kDelete) DeleteAccounts(w);
-    else return;
+    if (operation == kAdd)
+      AddAccounts(w);
+    else if (operation == kChange)
+      ChangeAccounts(w);
+    else if (operation == kDelete)
+      DeleteAccounts(w);
+    else
+      return;
   }
 }
 

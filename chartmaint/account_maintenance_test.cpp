@@ -36,11 +36,11 @@ TEST(AccountMaintenanceTest, AddChangeAndDeleteWriteTheChartAndTheLog) {
   EXPECT_EQ(x.File(kLedgerName), afterAdd);
 
   // Change 5000's name and S/D code; renumber 6000 (no balance, no entries).
-  ChartFixture::RunToEscape(
-      *x.Start(x.env, "2<ENTER>5000<ENTER>2<ENTER>Office Supplies<ENTER>4<ENTER>S<ENTER><ENTER>"
-                      "6000<ENTER>1<ENTER>5500<ENTER><ENTER><ESC>")
-           .frame,
-      MaintainAccounts);
+  ChartFixture::RunToEscape(*x.Start(x.env,
+                                     "2<ENTER>5000<ENTER>2<ENTER>Office Supplies<ENTER>4<ENTER>S<ENTER><ENTER>"
+                                     "6000<ENTER>1<ENTER>5500<ENTER><ENTER><ESC>")
+                                 .frame,
+                            MaintainAccounts);
   const std::vector<uint8_t> afterChange = Expected(afterAdd, [](ChartImage& c) {
     AccountRecord a = c.Account(c.Find("5000"));
     a.SetAccountName("Office Supplies");
@@ -145,8 +145,7 @@ TEST(AccountMaintenanceTest, ADamagedLedgerIsNotChanged) {
   const std::vector<uint8_t> before = x.File(kLedgerName);
   Workstation& w = x.Start(x.env, "1<ENTER>1500<ENTER><ENTER><ESC>");
   ChartFixture::RunToEscape(*w.frame, MaintainAccounts);
-  EXPECT_NE(w.Screens().find("the accounts of records 2 and 3 are out of order"), std::string::npos)
-      << w.Screens();
+  EXPECT_NE(w.Screens().find("the accounts of records 2 and 3 are out of order"), std::string::npos) << w.Screens();
   EXPECT_EQ(x.File(kLedgerName), before);
 }
 

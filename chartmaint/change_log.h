@@ -58,9 +58,9 @@ inline constexpr Field kOldAccountName{"OldAccountName", 68, 30, FieldKind::kTex
 inline constexpr Field kOldFsLine{"OldFsLine", 98, 2, FieldKind::kText};
 inline constexpr Field kOldSdCode{"OldSdCode", 100, 1, FieldKind::kText};
 inline constexpr Field kUnused{"Unused101", 101, 27, FieldKind::kRaw};
-inline constexpr Field kChangeFields[] = {kAction,          kPeriod,         kChangeDate, kWorkstation, kAccountNumber,
-                                          kAccountName,     kFsLine,         kSdCode,     kOldAccountNumber,
-                                          kOldAccountName,  kOldFsLine,      kOldSdCode,  kUnused};
+inline constexpr Field kChangeFields[] = {kAction,      kPeriod,    kChangeDate, kWorkstation,      kAccountNumber,
+                                          kAccountName, kFsLine,    kSdCode,     kOldAccountNumber, kOldAccountName,
+                                          kOldFsLine,   kOldSdCode, kUnused};
 }  // namespace change_fields
 
 inline constexpr RecordFormat kChangeRecordFormat{"ChartChange", kChangeRecordLength, change_fields::kChangeFields};

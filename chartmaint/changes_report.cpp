@@ -8,10 +8,8 @@ namespace {
 
 namespace cf = change_fields;
 
-const std::string kHeading =
-    "  Date    Wkstn  Change    Account     Account Name                    F/S S/D";
-const std::string kRule =
-    "--------  -----  --------  ----------  ------------------------------  --  ---";
+const std::string kHeading = "  Date    Wkstn  Change    Account     Account Name                    F/S S/D";
+const std::string kRule = "--------  -----  --------  ----------  ------------------------------  --  ---";
 
 std::string ActionText(char action) {
   switch (action) {
@@ -35,9 +33,9 @@ std::string Workstation(int n) {
 
 std::vector<std::string> ChangeLines(const ChangeRecord& c) {
   std::vector<std::string> lines;
-  lines.push_back(c.Get(cf::kChangeDate) + "  " + Workstation(c.Workstation()) + "  " + ActionText(c.Action()) +
-                  "  " + c.Get(cf::kAccountNumber) + "  " + c.Get(cf::kAccountName) + "  " + c.Get(cf::kFsLine) +
-                  "   " + c.Get(cf::kSdCode));
+  lines.push_back(c.Get(cf::kChangeDate) + "  " + Workstation(c.Workstation()) + "  " + ActionText(c.Action()) + "  " +
+                  c.Get(cf::kAccountNumber) + "  " + c.Get(cf::kAccountName) + "  " + c.Get(cf::kFsLine) + "   " +
+                  c.Get(cf::kSdCode));
   if (c.Action() == 'C')
     lines.push_back(std::string(8 + 2 + 5 + 2, ' ') + "was       " + c.Get(cf::kOldAccountNumber) + "  " +
                     c.Get(cf::kOldAccountName) + "  " + c.Get(cf::kOldFsLine) + "   " + c.Get(cf::kOldSdCode));

@@ -14,8 +14,7 @@ std::string WithoutTrailingBlanks(std::string_view text) {
   return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
 }
 
-AccountRecord NewAccountRecord(std::string_view number, std::string_view name, std::string_view fsLine,
-                               char sdCode) {
+AccountRecord NewAccountRecord(std::string_view number, std::string_view name, std::string_view fsLine, char sdCode) {
   AccountRecord a;  // every byte zero: the amounts are 0, the unused bytes zero
   a.SetStatus(1);
   a.SetAccountNumber(number);

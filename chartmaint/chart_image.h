@@ -80,7 +80,6 @@ std::string WithoutTrailingBlanks(std::string_view text);
 
 // A new account: Status 1, the number, name, F/S line and S/D code, a
 // blank last entry date, every amount 0 and the unused bytes zero.
-AccountRecord NewAccountRecord(std::string_view number, std::string_view name, std::string_view fsLine,
-                               char sdCode);
+AccountRecord NewAccountRecord(std::string_view number, std::string_view name, std::string_view fsLine, char sdCode);
 
 }  // namespace qm

@@ -38,9 +38,7 @@ Bytes Model(const Bytes& before, const std::vector<std::string>& numbers, int re
 
 const AccountRecord kNew = NewAccountRecord("1500", "Prepaid Rent", " 2", 'D');
 
-AccountRecord Existing(const std::string& n) {
-  return n == "1500" ? kNew : MakeAccount({n, "Account " + n, 0});
-}
+AccountRecord Existing(const std::string& n) { return n == "1500" ? kNew : MakeAccount({n, "Account " + n, 0}); }
 
 TEST(ChartImageTest, AddingKeepsTheOrderAndTheSlots) {
   struct Case {
@@ -97,9 +95,8 @@ TEST(ChartImageTest, ARenumberedAccountMovesToItsNewPlace) {
   AccountRecord moved = chart.Account(2);
   moved.SetAccountNumber("2500");
   EXPECT_EQ(chart.Replace(2, moved), 3);
-  EXPECT_EQ(chart.Bytes(), Model(before, {"2000", "2500", "3000"}, 5, [&](const std::string& n) {
-              return n == "2500" ? moved : Existing(n);
-            }));
+  EXPECT_EQ(chart.Bytes(), Model(before, {"2000", "2500", "3000"}, 5,
+                                 [&](const std::string& n) { return n == "2500" ? moved : Existing(n); }));
   // Only the name changed: the record stays where it is.
   AccountRecord renamed = chart.Account(4);
   renamed.SetAccountName("Capital");

@@ -41,7 +41,8 @@ std::string FsLineImage::NameOf(int n) const {
   if (n < kFirstLine || n > kLastLine) return "";
   std::string name;
   for (int r = 0; r < LineRecords(); ++r)
-    if (Names(records_[static_cast<size_t>(r)], n)) name = GetField(records_[static_cast<size_t>(r)].data(), fs_line_fields::kLineName);
+    if (Names(records_[static_cast<size_t>(r)], n))
+      name = GetField(records_[static_cast<size_t>(r)].data(), fs_line_fields::kLineName);
   return name;
 }
 

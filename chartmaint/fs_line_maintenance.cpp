@@ -242,14 +242,19 @@ void MaintainFsLines(Frame& f) {
   if (!file) return;
   for (;;) {
     f.ClearScreen();
-    const int operation = ChooseFrom(f, "What do you want to do with " + file->name,
-                                     {"List F/S Line Names", "Add F/S Line Names", "Change F/S Line Names",
-                                      "Delete F/S Line Names"});
-    if (operation == kList) ListLines(f, *file);
-    else if (operation == kAdd) AddLines(f, *file);
-    else if (operation == kChange) ChangeLines(f, *file);
-    else if (operation == kDelete) DeleteLines(f, *file);
-    else return;
+    const int operation =
+        ChooseFrom(f, "What do you want to do with " + file->name,
+                   {"List F/S Line Names", "Add F/S Line Names", "Change F/S Line Names", "Delete F/S Line Names"});
+    if (operation == kList)
+      ListLines(f, *file);
+    else if (operation == kAdd)
+      AddLines(f, *file);
+    else if (operation == kChange)
+      ChangeLines(f, *file);
+    else if (operation == kDelete)
+      DeleteLines(f, *file);
+    else
+      return;
   }
 }
 
