@@ -52,6 +52,10 @@ struct ProgramDefinition {
   // Runs at start-up before the library check (item 13); the menu program
   // uses it to take charge of the session.
   std::function<void(Frame&)> onStart;
+  // A program whose menu is its own (the configuration program's choice
+  // list): runs after start-up in place of the menu loop, and again after
+  // ESC or an abandoned error; it leaves by handing over to another program.
+  std::function<void(Frame&)> ownMenu;
   // Program-specific loading once a client's ledger is open (payroll
   // control values for the batch program), and program-specific totals once
   // the client is chosen (the batch total).

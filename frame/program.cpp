@@ -183,7 +183,13 @@ int RunProgram(const ProgramDefinition& definition, TerminalOpener openTerminal)
     StartProgram(frame);
     for (;;) {
       try {
-        MenuPass(frame);
+        if (definition.ownMenu) {
+          frame.files.CloseDataFile(0);
+          frame.NoAbandon = 0;
+          definition.ownMenu(frame);
+        } else {
+          MenuPass(frame);
+        }
       } catch (const AbandonWork&) {
         // ESC or "abandon": back to the menu, which closes every file.
       } catch (const RunTimeError& error) {

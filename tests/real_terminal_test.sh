@@ -22,6 +22,21 @@ expect() {
 }
 keys() { tmux -L "$sock" send-keys -t qm "$@"; }
 
+# A brand-new installation directory starts with the installation screens,
+# which write QM.SYS and go on to the menu program.
+tmux -L "$sock" new-session -d -s qm -x 100 -y 30 \
+  "env -u QM_KEYS -u QM_SCREEN QM_HOME=$home QM_DATE=03/15/87 TERM=xterm-256color $bin/QM QLGTEST; echo EXITED \$?; sleep 30"
+expect "AUTO-INSTALL Utility"
+expect "monochrome (single color) display screen (Y/N) ?"
+keys N Enter
+expect "color graphics display screen (Y/N) ?"
+keys Y Enter
+expect "F1 to redo the above configuration"
+keys Enter
+expect "Leave the Quillmark system"
+[ "$(wc -c <"$home/QM.SYS")" -eq 1952 ] || fail "the installation did not write QM.SYS of 1952 bytes"
+tmux -L "$sock" kill-server 2>/dev/null; sleep 0.5
+
 tmux -L "$sock" new-session -d -s qm -x 100 -y 30 \
   "env -u QM_KEYS -u QM_SCREEN QM_HOME=$home QM_DATE=03/15/87 TERM=xterm-256color $bin/QM QLGTEST; echo EXITED \$?; sleep 30"
 expect "QLGTEST 4.00"

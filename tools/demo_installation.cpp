@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "clients/start_ledger.h"
+#include "consolidation/entity_file.h"
 #include "formats/batch_file.h"
 #include "formats/config_file.h"
 #include "formats/fs_line_file.h"
@@ -297,12 +298,25 @@ void WriteBatch(const DemoContext& c, std::vector<DemoFile>& files) {
   files.push_back({DataName("CRT.GL6"), std::move(b.bytes)});
 }
 
+// The entity file: the blank header and entity 50, a holding company that
+// owns the retailer outright and 60 % of the foundry.
+void WriteEntities(const DemoContext&, std::vector<DemoFile>& files) {
+  std::vector<uint8_t> bytes(kEntityRecordLength, ' ');
+  EntityRecord holdings = EntityRecord::New(kLowestEntity);
+  holdings.SetEntityName("Lakeshore Holdings Group");
+  holdings.SetMember(1, "RT", 100);
+  holdings.SetMember(2, "MF", 60);
+  holdings.SetMemberCount(2);
+  Append(bytes, holdings.bytes.data(), holdings.bytes.size());
+  files.push_back({std::string(kDemoProgramPath) + kEntityFileName, std::move(bytes)});
+}
+
 using DemoWriter = void (*)(const DemoContext&, std::vector<DemoFile>&);
 // Every data file of the demo comes from one of these writers, in this
 // order; a further kind of file (a batch of journal lines for one client,
 // say) is one more writer at the end of the list.
-constexpr DemoWriter kWriters[] = {WriteClientControl, WriteFsLines, WriteTemplate,
-                                   WriteLedgers,       WritePayroll, WriteBatch};
+constexpr DemoWriter kWriters[] = {WriteClientControl, WriteFsLines, WriteTemplate, WriteLedgers,
+                                   WritePayroll,       WriteBatch,   WriteEntities};
 
 }  // namespace
 
