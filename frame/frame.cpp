@@ -233,6 +233,7 @@ void Frame::BeginReport() {
 
 void Frame::SetReportHeadings() {
   lib.StoreItemText(2, CompanyName);
+  report.SetOrigin(Designation, Designation.empty() ? "" : CurrentPeriod, ReportFileName);
   report.SetHeadings(ReportTitle, std::span<const std::string>(ReportHeading.data() + 1, 4), CompanyName);
   RunTrapped(
       &trap, [] { return std::string("starting the report"); }, [&] { LinesOnPage = report.StartFirstPage(); });
@@ -280,7 +281,17 @@ void Frame::EndReport() {
   RunTrapped(
       &trap, [] { return std::string("finishing the report"); },
       [&] { PrinterChoice = report.End(LinesOnPage, &key); });
+  PrinterChoice = kAskDestination;
+  ReportFileName.clear();
   LibKey = key;
+  LibText.clear();
+  CheckLeave();
+}
+
+void Frame::ShowLine(std::string_view text) { report.ShowLine(text); }
+
+void Frame::EndShown(std::string_view prompt, int roomAfter) {
+  LibKey = report.EndShown(prompt, roomAfter);
   LibText.clear();
   CheckLeave();
 }

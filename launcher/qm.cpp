@@ -175,6 +175,7 @@ void SetStartingItems(Session& s, const ConfigFile& config, const std::string& d
   s.SetItem(items::kRunInfo, 0, config.IncludeRunDate() ? "Y" : "N", 0);
   s.SetItem(items::kSystemBell, 0, std::to_string(config.SystemBell()), config.SystemBell());
   s.SetItem(items::kLogOffMessage, 0, config.LogOffMessage(), 0);
+  s.SetItem(items::kPrinterDevice, 0, config.PrinterDevice(), 0);
 
   constexpr int base = Session::kSharedBase;
   for (int i = 1; i <= kColourCount; ++i) s.SetSharedByte(base - 79 - i, static_cast<uint8_t>(config.Colour(i)));
