@@ -30,7 +30,8 @@ TEST_F(BatchProgramTest, PostingTheDemoBatchFromTheMenu) {
   const std::string batchBefore = Data("CRT.GL6");
   ASSERT_FALSE(batchBefore.empty());
   // Option 4 for RT: no printout, keep the batch file.
-  const ProgramRun run = install_.Run("QM", {"QLG422"}, "4<ENTER>RT<ENTER>N<ENTER>N<ENTER>");
+  // The listing pauses at each full screen (two of them for the demo batch).
+  const ProgramRun run = install_.Run("QM", {"QLG422"}, "4<ENTER>RT<ENTER>N<ENTER><ENTER><ENTER>N<ENTER>");
   EXPECT_EQ(run.exitCode, 98) << run.output;
   EXPECT_TRUE(run.Shows("The General Ledger has been updated.")) << run.AllScreens();
   EXPECT_TRUE(run.Shows("There were no rejected transactions."));

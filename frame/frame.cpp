@@ -2,8 +2,10 @@
 #include "frame/frame.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "records/number_text.h"
+#include "records/picture.h"
 
 namespace qm {
 
@@ -286,6 +288,14 @@ void Frame::EndReport() {
   LibKey = key;
   LibText.clear();
   CheckLeave();
+}
+
+std::string FormatCounter(std::string_view picture, double value) {
+  std::string text = FormatPicture(picture, value);
+  if (text.find('*') == std::string::npos || !std::isfinite(value) || std::fabs(value) >= 1e15) return text;
+  std::string digits = std::to_string(std::llround(value));
+  if (digits.size() < picture.size()) digits.insert(0, picture.size() - digits.size(), ' ');
+  return digits;
 }
 
 void Frame::ShowLine(std::string_view text) { report.ShowLine(text); }

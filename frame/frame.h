@@ -236,6 +236,11 @@ class Frame {
 // Opens the terminal a program runs on (`OpenTerminal` of the curses
 // terminal for the real programs); passed in so that the frame, and every
 // test that links it, does not depend on ncurses.
+// A count (line number, record number) through a picture of "#"s: a value
+// wider than the picture is printed in full, widening the field, where an
+// amount would be starred.
+std::string FormatCounter(std::string_view picture, double value);
+
 using TerminalOpener = std::unique_ptr<Terminal> (*)(const TerminalState& state);
 
 int RunProgram(const ProgramDefinition& program, TerminalOpener openTerminal);

@@ -125,29 +125,44 @@ void ReportViewer::DrawLine(int index) {
   screen.MoveTo(std::min(row + 1, kPromptRow - 1), 0);
 }
 
-void ReportViewer::DrawPrompt(std::string_view prompt) {
+void ReportViewer::DrawPrompt(std::string_view prompt, bool atEnd) {
   Screen& screen = lib_.screen();
   const int columns = screen.columns();
-  screen.Fill(kPromptRow, 0, kPromptRow, columns - 1, ' ', attribute_);
-  screen.PutText(kPromptRow, 0, prompt, attribute_);
-  // Where the view stands, and the keys that move it.
   const int shown = std::min(BodyRows(), static_cast<int>(lines_.size()) - top_);
+  // The prompt that ends a report stands below its last line, as a
+  // scrolling report leaves it; a pause waits on the bottom row.
+  const int row = atEnd && top_ == newest_
+                      ? std::min(static_cast<int>(headings_.size()) + std::max(shown, 0), kPromptRow)
+                      : kPromptRow;
+  if (row != promptRow_) {
+    screen.Fill(promptRow_, 0, promptRow_, columns - 1, ' ', attribute_);
+    promptRow_ = row;
+  }
+  screen.Fill(row, 0, row, columns - 1, ' ', attribute_);
+  screen.PutText(row, 0, prompt, attribute_);
+  // Where the view stands, and the keys that move it.
   std::string where;
   if (top_ > 0 || newest_ > 0) where = "PgUp/PgDn  ";
-  if (shown > 0) where += "Lines " + std::to_string(top_ + 1) + "-" + std::to_string(top_ + shown);
+  if (shown > 0 && !where.empty()) where += "Lines " + std::to_string(top_ + 1) + "-" + std::to_string(top_ + shown);
   if (widest_ > columns) {
     where += "  \x1b\x1a Columns " + std::to_string(left_ + 1) + "-" + std::to_string(left_ + columns) + " of " +
              std::to_string(widest_);
   }
   const int at = columns - 1 - static_cast<int>(where.size());
-  if (at > static_cast<int>(prompt.size()) + 1) screen.PutText(kPromptRow, at, where, attribute_);
-  screen.MoveTo(kPromptRow, std::min(static_cast<int>(prompt.size()), columns - 1));
+  if (at > static_cast<int>(prompt.size()) + 1) screen.PutText(row, at, where, attribute_);
+  screen.MoveTo(row, std::min(static_cast<int>(prompt.size()), columns - 1));
+}
+
+void ReportViewer::ClearPrompt() {
+  lib_.screen().Fill(promptRow_, 0, promptRow_, lib_.screen().columns() - 1, ' ', attribute_);
+  promptRow_ = kPromptRow;
 }
 
 int ReportViewer::Wait(std::string_view prompt, bool endOnPageDown) {
   const int rows = BodyRows();
+  const bool atEnd = !endOnPageDown;
   for (;;) {
-    DrawPrompt(prompt);
+    DrawPrompt(prompt, atEnd);
     const KeyPress press = lib_.WaitKey();
     const int before = top_, beforeLeft = left_;
     switch (press.code) {
@@ -156,18 +171,18 @@ int ReportViewer::Wait(std::string_view prompt, bool endOnPageDown) {
           top_ = newest_;
           Draw();
         }
-        lib_.screen().Fill(kPromptRow, 0, kPromptRow, lib_.screen().columns() - 1, ' ', attribute_);
+        if (!atEnd) ClearPrompt();
         return key_codes::kEnter;
       case key_codes::kF3:
       case key_codes::kEscape:
-        lib_.screen().Fill(kPromptRow, 0, kPromptRow, lib_.screen().columns() - 1, ' ', attribute_);
+        if (!atEnd) ClearPrompt();
         return press.code;
       case key_codes::kPageUp:
         top_ = std::max(0, top_ - rows);
         break;
       case key_codes::kPageDown:
         if (top_ >= newest_ && endOnPageDown) {
-          lib_.screen().Fill(kPromptRow, 0, kPromptRow, lib_.screen().columns() - 1, ' ', attribute_);
+          ClearPrompt();
           return key_codes::kEnter;
         }
         top_ = std::min(newest_, top_ + rows);
@@ -187,7 +202,10 @@ int ReportViewer::Wait(std::string_view prompt, bool endOnPageDown) {
       default:
         break;
     }
-    if (top_ != before || left_ != beforeLeft) Draw();
+    if (top_ != before || left_ != beforeLeft) {
+      promptRow_ = kPromptRow;
+      Draw();
+    }
   }
 }
 

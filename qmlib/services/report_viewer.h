@@ -71,7 +71,8 @@ class ReportViewer {
   void Narrow();
   void Draw();
   void DrawLine(int index);
-  void DrawPrompt(std::string_view prompt);
+  void DrawPrompt(std::string_view prompt, bool atEnd);
+  void ClearPrompt();
   // Waits at `prompt`; returns the key that ended the wait (ENTER, F3, ESC).
   int Wait(std::string_view prompt, bool endOnPageDown);
 
@@ -84,6 +85,7 @@ class ReportViewer {
   int newest_ = 0;  // first line of the page that new lines go to
   int left_ = 0;    // the first column shown
   int widest_ = 0;  // the widest line or heading
+  int promptRow_ = kPromptRow;
   int savedScrollTop_ = 0;
   uint8_t attribute_ = 7;
 };
