@@ -51,10 +51,7 @@ std::string TrimmedRight(std::string text) {
 // --- helpers ------------------------------------------------------------------------
 
 std::string EntrySession::Ask(int column, int length) {
-  f_.LibRow = currentRow_;
-  f_.LibColumn = column;
-  f_.FieldLength = length;
-  f_.InputField();
+  f_.InputFieldAt(currentRow_, column, length);
   if (f_.LibText == "@") throw LineVoided{};
   return f_.LibText;
 }

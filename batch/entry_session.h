@@ -7,19 +7,13 @@
 #include <string_view>
 
 #include "batch/batch_context.h"
+#include "batch/file_slots.h"
 #include "formats/batch_file.h"
 #include "frame/frame.h"
 #include "frame/lookups.h"
 #include "records/record_format.h"
 
 namespace qm::batch_entry {
-
-// File numbers of the option.
-constexpr int kLedgerFile = 1;
-constexpr int kEmployeeFile = 2;
-constexpr int kVendorFile = 4;
-constexpr int kDeductionFile = 5;
-constexpr int kCodeFile = 6;
 
 // The entry area: lines are typed from row 9 down to row 22, then the area
 // scrolls.

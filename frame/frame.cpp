@@ -234,7 +234,7 @@ void Frame::BeginReport() {
 }
 
 void Frame::SetReportHeadings() {
-  lib.StoreItemText(2, CompanyName);
+  lib.StoreItemText(items::kCompanyName, CompanyName);
   report.SetOrigin(Designation, Designation.empty() ? "" : CurrentPeriod, ReportFileName);
   report.SetHeadings(ReportTitle, std::span<const std::string>(ReportHeading.data() + 1, 4), CompanyName);
   RunTrapped(

@@ -50,6 +50,23 @@ bool EndsWithPdf(std::string_view path) {
 
 }  // namespace
 
+std::string SendLineToPrinter(FileEnv& env, const std::string& home, std::string_view bytes) {
+  std::string path;
+  const char* fixed = std::getenv("QM_PRINT");
+  if (fixed != nullptr && *fixed != '\0') {
+    path = fixed;
+  } else {
+    env.MakeDirectories(home + "/PRINT");
+    path = home + "/PRINT/" + Clock("%Y%m%d-%H%M%S-") + "PRINTER_CODES.PRN";
+  }
+  std::string line(bytes);
+  line += "\r\n";
+  auto printer = env.Open(path, OpenMode::kReadWriteCreate);
+  printer->WriteAt(printer->Size(), reinterpret_cast<const uint8_t*>(line.data()), line.size());
+  printer->Sync();
+  return path;
+}
+
 ReportOutput::ReportOutput(Library& lib, FileEnv& env, std::string home)
     : lib_(lib), env_(env), home_(std::move(home)), viewer_(lib) {}
 
