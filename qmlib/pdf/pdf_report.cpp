@@ -64,7 +64,9 @@ struct ContextDeleter {
 }  // namespace
 
 std::string ReportPdfFont() {
-  FcConfig* config = FcInitLoadConfigAndFonts();
+  // The process's own configuration, the one cairo uses too.
+  if (FcInit() == FcFalse) Fail("fontconfig cannot be loaded");
+  FcConfig* config = FcConfigGetCurrent();
   if (config == nullptr) Fail("fontconfig cannot be loaded");
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans Mono:spacing=mono"));
   std::string family;
@@ -83,7 +85,6 @@ std::string ReportPdfFont() {
     }
     FcPatternDestroy(pattern);
   }
-  FcConfigDestroy(config);
   if (family.empty()) Fail("fontconfig finds no monospaced font (install fonts-dejavu-core)");
   return family;
 }
