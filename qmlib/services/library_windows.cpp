@@ -236,6 +236,18 @@ void Library::InvalidEntry(int messageNumber) {
   noticeShown_ = true;
 }
 
+// The notice is drawn at the next key wait, whatever screen the program
+// has drawn by then (the menu it went back to, say), so the user sees it.
+void Library::ShowNotice(std::string_view text) { pendingNotice_ = std::string(text.substr(0, Screen::kColumns - 1)); }
+
+void Library::DrawPendingNotice() {
+  if (pendingNotice_.empty()) return;
+  screen_.Fill(kMessageRow, 0, kMessageRow, Screen::kColumns - 1, ' ', screen_.attribute());
+  screen_.PutText(kMessageRow, 0, pendingNotice_, screen_.attribute());
+  pendingNotice_.clear();
+  noticeShown_ = true;
+}
+
 void Library::ClearNotice() {
   if (!noticeShown_) return;
   noticeShown_ = false;
