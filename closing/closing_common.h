@@ -7,13 +7,13 @@
 
 #include "formats/closing_file.h"
 #include "frame/client_selection.h"
+#include "frame/file_slots.h"
 #include "frame/frame.h"
 
 namespace qm::closing {
 
-constexpr int kLedgerFile = 1;
-// The posting journal is kJournalFile (2), the closing-entry file
-// kClosingFile (3).
+// The ledger is kLedgerFile (1), the posting journal kJournalFile (2), the
+// closing-entry file kClosingFile (3).
 constexpr int kControlFile = 7;
 constexpr int kSpareFile = 14;
 
