@@ -74,6 +74,7 @@ int ReportOutput::Begin(std::string_view title, int width, int printerChoice, in
     lib_.CloseWindow();
   }
   toScreen_ = choice == kToScreen;
+  plain_ = false;
   active_ = true;
   page_ = 0;
   pageEnded_ = false;
@@ -99,23 +100,40 @@ void ReportOutput::SetHeadings(std::string_view title, std::span<const std::stri
   }
 }
 
+void ReportOutput::BeginPlain(std::string_view title, int width) {
+  title_ = std::string(title);
+  width_ = std::clamp(width, 1, 255);
+  headings_.clear();
+  toScreen_ = false;
+  plain_ = true;
+  active_ = true;
+  page_ = 1;
+  pageEnded_ = false;
+  linesOnPage_ = 0;
+  screenLines_ = 0;
+  OpenPrinter();
+}
+
+void ReportOutput::OpenPrinter() {
+  if (printer_) return;
+  const char* fixed = std::getenv("QM_PRINT");
+  if (fixed != nullptr && *fixed != '\0') {
+    printPath_ = fixed;
+  } else {
+    env_.MakeDirectories(home_ + "/PRINT");
+    std::string stem;
+    for (const char c : title_.substr(0, 20)) stem += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    printPath_ = home_ + "/PRINT/" + Clock("%Y%m%d-%H%M%S-") + (stem.empty() ? "REPORT" : stem) + ".TXT";
+  }
+  printer_ = env_.Open(printPath_, OpenMode::kReadWriteCreate);
+  printOffset_ = printer_->Size();
+}
+
 int ReportOutput::StartFirstPage() {
   if (toScreen_) {
     ScreenHeader();
   } else {
-    if (!printer_) {
-      const char* fixed = std::getenv("QM_PRINT");
-      if (fixed != nullptr && *fixed != '\0') {
-        printPath_ = fixed;
-      } else {
-        env_.MakeDirectories(home_ + "/PRINT");
-        std::string stem;
-        for (const char c : title_.substr(0, 20)) stem += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        printPath_ = home_ + "/PRINT/" + Clock("%Y%m%d-%H%M%S-") + (stem.empty() ? "REPORT" : stem) + ".TXT";
-      }
-      printer_ = env_.Open(printPath_, OpenMode::kReadWriteCreate);
-      printOffset_ = printer_->Size();
-    }
+    OpenPrinter();
     PrintHeader();
   }
   return linesOnPage_;
@@ -203,6 +221,10 @@ void ReportOutput::Line(std::string_view text) {
   // is taken, so retrying the line prints it once.
   if (pageEnded_ || pending_.size() >= kPrintBuffer) FlushPrinted();
   if (!printer_) throw RunTimeError(kErrDeviceIO, "PRN", "printer not ready");
+  if (pageEnded_ && plain_) {
+    ++page_;
+    pageEnded_ = false;
+  }
   if (pageEnded_) PrintHeader();
   const int margin = std::clamp(lib_.ItemValue(20), 0, 40);
   pending_.append(static_cast<size_t>(margin), ' ');
@@ -232,6 +254,7 @@ int ReportOutput::Count(int linesJustPrinted, int* key) {
     return linesOnPage_;
   }
   if (lib_.HaltRequested()) *key = key_codes::kEscape;
+  if (plain_) return linesOnPage_;
   const int last = std::clamp(lib_.ItemValue(22) > 0 ? lib_.ItemValue(22) : 51, 1, 100);
   if (linesOnPage_ >= last) EndPrintedPage();
   return linesOnPage_;
@@ -258,7 +281,7 @@ int ReportOutput::End(int, int* key) {
     return kToScreen;
   }
   if (printer_) {
-    EndPrintedPage();
+    if (!plain_) EndPrintedPage();
     FlushPrinted();
     printer_.reset();
   }
