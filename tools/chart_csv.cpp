@@ -331,6 +331,12 @@ std::string LineRange(std::span<const ChartAccount> accounts) {
 
 }  // namespace
 
+std::vector<std::string> SplitCsvLine(std::string_view text, int line) {
+  std::vector<std::string> out;
+  for (RawField& field : SplitLine(text, line)) out.push_back(std::move(field.text));
+  return out;
+}
+
 std::optional<std::string> Utf8ToCp437(std::string_view text) {
   const std::optional<std::u32string> points = DecodeUtf8(text);
   if (!points) return std::nullopt;
