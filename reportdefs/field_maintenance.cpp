@@ -107,6 +107,10 @@ bool AskYes(Frame& f, const std::string& question, int column, int row = kPrompt
   return !AnswersNo(f);
 }
 
+// True when a question placed at `column` ends before the screen's last
+// column (and leaves room for a one-character reply).
+bool Fits(int column, const std::string& question) { return column + static_cast<int>(question.size()) < 79; }
+
 void AskTab(Frame& f, Editing& e, int item) {
   const std::string question = std::string("What is the ") + kItemLabel[item] + " Position ? ";
   for (;;) {
@@ -140,13 +144,19 @@ void AskPicture(Frame& f, Editing& e, int item) {
     const std::string question =
         item == 3 ? "How many positions in the Cur. Format ($) ? " : "How many positions in the YTD Format ? ";
     const int after = AskPositions(f, question, kMostAmountPositions, &positions);
-    const bool dollar = AskYes(f, "Do you want a $ SIGN printed (Y/N) ? ", after);
-    const bool cents = AskYes(f, "Do you want CENTS printed (Y/N) ? ", 0, kPromptRow + 1);
+    const std::string dollarQuestion = "Do you want a $ SIGN printed (Y/N) ? ";
+    // Right after the reply when the question fits on the row, else on
+    // the row below (and the next question one row further down).
+    const bool fits = Fits(after, dollarQuestion);
+    const bool dollar = AskYes(f, dollarQuestion, fits ? after : 0, fits ? kPromptRow : kPromptRow + 1);
+    const bool cents = AskYes(f, "Do you want CENTS printed (Y/N) ? ", 0, fits ? kPromptRow + 1 : kPromptRow + 2);
     e.record.SetFormat(column, AmountPicture(positions, dollar, cents));
   } else {
     const std::string question = std::string("How many positions in the ") + kItemLabel[item] + " ? ";
     const int after = AskPositions(f, question, kMostPercentPositions, &positions);
-    const bool tenths = AskYes(f, "Do you want TENTHS OF % printed (Y/N) ? ", after);
+    const std::string tenthsQuestion = "Do you want TENTHS OF % printed (Y/N) ? ";
+    const bool fits = Fits(after, tenthsQuestion);
+    const bool tenths = AskYes(f, tenthsQuestion, fits ? after : 0, fits ? kPromptRow : kPromptRow + 1);
     e.record.SetFormat(column, PercentPicture(positions, tenths));
   }
 }
