@@ -4,6 +4,7 @@
 #include <string>
 
 #include "batch/batch_listing.h"
+#include "batch/file_slots.h"
 #include "formats/ledger_file.h"
 #include "frame/client_selection.h"
 #include "records/picture.h"
@@ -11,7 +12,6 @@
 namespace qm {
 namespace {
 
-constexpr int kLedgerFile = 1;
 constexpr int kNameColumn = 15;
 constexpr int kDebitColumn = 47;
 constexpr int kCreditColumn = 62;

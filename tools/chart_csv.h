@@ -148,11 +148,4 @@ std::string ExportChartFile(FileEnv& env, const std::string& ledgerPath);
 // the tools read their lines through it.
 std::vector<std::string> SplitCsvLine(std::string_view text, int line);
 
-// Whole files through the file interface.
-std::vector<uint8_t> ReadWholeFile(FileEnv& env, const std::string& path);
-
-// Command-line text (UTF-8) in the code page of the data files; nullopt
-// when it is not UTF-8 or holds a character the code page lacks.
-std::optional<std::string> Utf8ToCp437(std::string_view text);
-
 }  // namespace qm

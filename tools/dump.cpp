@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "consolidation/entity_file.h"
 #include "formats/batch_file.h"
 #include "formats/client_control.h"
 #include "formats/field_file.h"
@@ -31,6 +32,7 @@ bool HasExtension(std::string_view name, std::string_view ext) {
 bool IsLedgerName(std::string_view name) { return HasExtension(name, "GL1"); }
 bool IsClientControlName(std::string_view name) { return HasExtension(name, "GL0"); }
 bool IsFsLineName(std::string_view name) { return HasExtension(name, "GL3"); }
+bool IsEntityFileName(std::string_view name) { return HasExtension(name, "GL4"); }
 
 // The field file has one name; a report file is C + designation + ".GL5"
 // (the consolidation's WORKFILE.GL5 is neither).
@@ -48,6 +50,12 @@ const RecordFormat* ClassifyLedger(int r, const uint8_t*) {
 
 const RecordFormat* ClassifyClient(int, const uint8_t* record) {
   return ClientRecord::From(record).IsDeleted() ? nullptr : &kClientRecordFormat;
+}
+
+// Record 1 is the header; free records (number 32001) show as deleted.
+const RecordFormat* ClassifyEntity(int r, const uint8_t* record) {
+  if (r == 1) return &kEntityHeaderFormat;
+  return EntityRecord::From(record).EntityNumber() == kFreeEntityNumber ? nullptr : &kEntityRecordFormat;
 }
 
 const RecordFormat* ClassifyFsLine(int, const uint8_t* record) {
@@ -170,6 +178,8 @@ const RecordFormat* ClassifyPayrollControl(int r, const uint8_t*) {
 constexpr DumpKind kKinds[] = {
     {"ledger", "ledger file (*.GL1): header and account records", kLedgerRecordLength, IsLedgerName, ClassifyLedger},
     {"control", "client control file (CONTROL.GL0)", kClientRecordLength, IsClientControlName, ClassifyClient},
+    {"entities", "consolidation entity file (CONSOL.GL4): header and entity records", kEntityRecordLength,
+     IsEntityFileName, ClassifyEntity},
     {"fslines", "F/S line file (*.GL3): line records and fillers", kFsLineRecordLength, IsFsLineName, ClassifyFsLine},
     {"batch", "batch file (*.GL6): one record per batch line", kBatchRecordLength, IsBatchName, ClassifyBatch},
     {"edcodes", "payroll earning/deduction codes (*.PR0): record n is code n", kPayrollCodeRecordLength,

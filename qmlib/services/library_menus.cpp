@@ -49,7 +49,7 @@ void Library::ShowMenu(std::string_view program, std::string_view version, std::
   const uint8_t bar = Attribute(background, foreground);
   screen_.Fill(0, 0, 0, Screen::kColumns - 1, ' ', bar);
   screen_.PutText(0, 1, std::string(program) + " " + std::string(version), bar);
-  const std::string date = ItemText(7);
+  const std::string date = ItemText(items::kSystemDate);
   screen_.PutText(0, Screen::kColumns - 1 - static_cast<int>(date.size()), date, bar);
   const std::string name(company.substr(0, 40));
   screen_.PutText(0, (Screen::kColumns - static_cast<int>(name.size())) / 2, name, bar);
@@ -201,7 +201,7 @@ int Library::AskChoice(std::string_view question, std::span<const std::string> c
 
 bool Library::ChangeSystemDate() {
   OpenWindow("Change System Date", 8);
-  Print("The system date is " + ItemText(7));
+  Print("The system date is " + ItemText(items::kSystemDate));
   NewLine();
   NewLine();
   bool changed = false;

@@ -118,14 +118,14 @@ TEST_F(LibraryTest, TheSystemDateIsCheckedAndChangesThePeriod) {
   session_.SetItem(8, 0, "0387  KEPTKEPT", 0);
   Library& lib = With("13/01/87<ENTER>02/29/87<ENTER>040188<ENTER><ENTER>");
   EXPECT_TRUE(lib.ChangeSystemDate());
-  EXPECT_EQ(lib.ItemText(7), "04/01/88");
-  EXPECT_EQ(lib.ItemText(8), "0488  KEPTKEPT");
+  EXPECT_EQ(lib.ItemText(items::kSystemDate), "04/01/88");
+  EXPECT_EQ(lib.ItemText(items::kPeriodRecord), "0488  KEPTKEPT");
   // By the next key wait the session file holds the new date.
   lib.WaitKey();
   std::string why;
   const auto saved = Session::Load(env_, "/s/S1.SES", &why);
   ASSERT_TRUE(saved) << why;
-  EXPECT_EQ(saved->ItemText(7), "04/01/88");
+  EXPECT_EQ(saved->ItemText(items::kSystemDate), "04/01/88");
 
   for (const auto& [date, valid] : std::vector<std::pair<const char*, bool>>{{"02/29/88", true},
                                                                              {"02/29/87", false},

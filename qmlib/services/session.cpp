@@ -50,27 +50,6 @@ void PrintMissingLibraryMessage(std::ostream& out) {
   out.flush();
 }
 
-void WriteFileAtomically(FileEnv& env, const std::string& path, std::span<const uint8_t> bytes) {
-  const std::string temporary = path + ".new";
-  try {
-    {
-      auto file = env.Open(temporary, OpenMode::kReadWriteCreate);
-      // A temporary file left by an earlier failure may be longer.
-      file->Truncate(0);
-      file->WriteAt(0, bytes.data(), bytes.size());
-      file->Sync();
-    }
-    env.Rename(temporary, path);
-  } catch (const RunTimeError&) {
-    try {
-      if (env.Exists(temporary)) env.Remove(temporary);
-    } catch (...) {
-      // The first failure is the one to report.
-    }
-    throw;
-  }
-}
-
 Session::Session(std::string path)
     : path_(std::move(path)),
       items_(static_cast<size_t>(kSessionItems * kSessionSubCodes)),
