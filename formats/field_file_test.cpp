@@ -59,9 +59,9 @@ TEST(FieldRecordTest, AmountAndPercentPictures) {
     bool dollar, cents;
     const char* picture;
   } cases[] = {
-      {5, false, false, "#,###"},  {5, true, false, "$####"},         {4, true, true, "$###.##"},
+      {5, false, false, "#,###"},  {5, true, false, "$####"},           {4, true, true, "$###.##"},
       {6, false, false, "##,###"}, {12, true, true, "$#######,###.##"}, {1, true, false, "$"},
-      {4, false, true, "####.##"}, {6, true, false, "$#,###"},         {12, false, false, "########,###"},
+      {4, false, true, "####.##"}, {6, true, false, "$#,###"},          {12, false, false, "########,###"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(AmountPicture(c.positions, c.dollar, c.cents), c.picture) << c.positions << c.dollar << c.cents;

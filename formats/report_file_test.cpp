@@ -105,8 +105,10 @@ TEST(ReportLineRecordTest, ProblemsOfARecord) {
     std::optional<int> fields;
     bool refused;
   } cases[] = {
-      {1, 4, 1, 1, false},   {25, 15, 0, 0, false}, {0, 4, 0, 3, true},    {26, 4, 0, 3, true},
-      {1, 16, 0, 3, true},   {1, 4, 4, 3, true},    {1, 11, 4, 3, true},   {1, 12, 60, 3, false},
+      {1, 4, 1, 1, false},   {25, 15, 0, 0, false},
+      {0, 4, 0, 3, true},    {26, 4, 0, 3, true},
+      {1, 16, 0, 3, true},   {1, 4, 4, 3, true},
+      {1, 11, 4, 3, true},   {1, 12, 60, 3, false},
       {1, 13, 80, 3, false}, {1, 4, 9, std::nullopt, false},
   };
   for (const Case& c : cases) {

@@ -113,7 +113,7 @@ void PrintPageBody(Frame& f, ProofPrinter& out, ProofState& s, int first, int la
     const int line = record.Line();
     const int level = record.Level();
     if (line == 0 || level == 0 || level > kHighestReportLevel) continue;
-    if (line <= f.ConfigItem21) {
+    if (line <= f.LinesPerPage) {
       const int b = f.LinesOnPage - h;
       if (b < line) out.BlankLines(line - b);
       if (record.FieldNo() == 0 && level != kLineText) {

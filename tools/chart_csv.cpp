@@ -322,7 +322,7 @@ std::string LineRange(std::span<const ChartAccount> accounts) {
 
 std::vector<std::string> SplitCsvLine(std::string_view text, int line) {
   std::vector<std::string> out;
-  for (RawField& field : SplitLine(text, line)) out.push_back(std::move(field.text));
+  for (RawField& field : SplitLine(text, line, ',')) out.push_back(std::move(field.text));
   return out;
 }
 
