@@ -56,8 +56,8 @@ std::string TrimmedRight(std::string text) {
 // there and again when F1 voids the line, and nothing of the old value
 // shows through the new reply.
 int FieldEnd(int column) {
-  for (const int next : {kSourceColumn, kDateColumn, kReferenceColumn, kDescriptionColumn, kAccountColumn,
-                         kAmountColumn, kMarkColumn})
+  for (const int next :
+       {kSourceColumn, kDateColumn, kReferenceColumn, kDescriptionColumn, kAccountColumn, kAmountColumn, kMarkColumn})
     if (next > column) return next;
   return Screen::kColumns;
 }

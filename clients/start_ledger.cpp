@@ -288,7 +288,8 @@ void ShowCreatedNote(Frame& f, const Target& target) {
   ShowLine(f, "- Now change the master file data (menu option #4).");
   ShowLine(f, "- Set up the client's company name & other options.");
   ShowLine(f, "- You will then be ready to complete the");
-  ShowLine(f, "  set-up of the new Chart of Accounts.");
+  ShowLine(f, "  set-up of the new Chart of Accounts with");
+  ShowLine(f, "  QLG412, Chart of Accounts Maintenance.");
   ShowLine(f, "");
   ShowLine(f, "  Press ENTER to go to option #4");
   f.WaitKey();
