@@ -17,9 +17,7 @@ bool OpenClosingFile(Frame& f, int lock, bool create) {
   if (!create && !f.files.FileExists(where.path, where.name)) return false;
   if (f.files.FileExists(where.path, ClosingPostingLogName(where.name))) {
     f.files.OpenDataFile(kClosingFile, kClosingRecordLength, where.path, where.name, 7);
-    RecordTransaction log(f.files, where.path, ClosingPostingLogName(where.name));
-    const RecordTransaction::Recovery r = log.Recover(kSpareFile);
-    log.Finish();
+    const RecordTransaction::Recovery r = RecoverClosingPosting(f.files, where.path, where.name, kSpareFile);
     if (r.groupsApplied > 0) {
       f.ClearScreen();
       f.Print("An interrupted posting of closing entries was completed from its log (" +

@@ -196,7 +196,10 @@ void ClosingEntryFile::CheckSound() {
 RecordTransaction::Recovery RecoverClosingPosting(RecordFiles& files, const std::string& path,
                                                   std::string_view closingName, int spareFile) {
   RecordTransaction tx(files, path, ClosingPostingLogName(closingName));
-  return tx.Recover(spareFile);
+  const RecordTransaction::Recovery recovery = tx.Recover(spareFile);
+  // Every group of the log is written now: the log has done its work.
+  tx.Finish();
+  return recovery;
 }
 
 }  // namespace qm

@@ -224,6 +224,9 @@ class ClosingEntryFile {
   // The month start: every closing entry in use (records 3, 5, ...) is
   // armed to be posted again and written back; each "R" entry writes its
   // reversing copy into the record before it.  Returns the entries armed.
+  // Run RecoverClosingPosting first: a posting that a crash interrupted
+  // must be completed before the entries are armed again, or completing it
+  // afterwards would mark an armed entry posted.
   int Rearm();
 
   // Throws a run-time error naming the fault when the file is not a whole
@@ -241,6 +244,7 @@ class ClosingEntryFile {
 // beside the closing-entry file `closingName` in the DOS directory `path`.
 // Files are opened through `spareFile` as needed; the caller holds the
 // closing-entry file exclusively (lock mode 7) so no posting runs meanwhile.
+// The log is removed afterwards.  No log: nothing to do.
 RecordTransaction::Recovery RecoverClosingPosting(RecordFiles& files, const std::string& path,
                                                   std::string_view closingName, int spareFile);
 
