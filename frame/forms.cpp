@@ -162,7 +162,10 @@ void Form::ShowLabel(int i) {
   frame.LibRow = f.position / 100;
   frame.LibColumn = f.position % 100;
   frame.Locate();
-  frame.Print(FormatPicture("##", i) + ") " + f.label + " : ");
+  const std::string number = !FirstFieldUnnumbered ? FormatPicture("##", i)
+                             : i == 1              ? std::string("  ")
+                                                   : FormatPicture("##", i - 1);
+  frame.Print(number + ") " + f.label + " : ");
   frame.LibColumn += static_cast<int>(f.label.size()) + 7;
 }
 
