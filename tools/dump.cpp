@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "formats/batch_file.h"
+#include "formats/budget_file.h"
 #include "formats/client_control.h"
 #include "formats/fs_line_file.h"
 #include "formats/ledger_file.h"
@@ -143,6 +144,11 @@ constexpr std::array<Field, kSlots * 3 + 1> MakeDeductionFields() {
 constexpr std::array<Field, kSlots* 3 + 1> kDeductionDumpFields = MakeDeductionFields();
 constexpr RecordFormat kDeductionDumpFormat{"DeductionHistory", kDeductionRecordLength, kDeductionDumpFields};
 
+bool IsBudgetName(std::string_view name) { return HasExtension(name, "GL9"); }
+const RecordFormat* ClassifyBudget(int, const uint8_t* record) {
+  return BudgetRecord::From(record).IsDeletionMarker() ? nullptr : &kBudgetRecordFormat;
+}
+
 const RecordFormat* ClassifyBatch(int, const uint8_t*) { return &kBatchLineFormat; }
 const RecordFormat* ClassifyPayrollCode(int, const uint8_t*) { return &kPayrollCodeFormat; }
 const RecordFormat* ClassifyEmployee(int, const uint8_t*) { return &kEmployeeDumpFormat; }
@@ -170,6 +176,8 @@ constexpr DumpKind kKinds[] = {
     {"deductions", "payroll deduction history (*.PR5): record n is employee record n", kDeductionRecordLength,
      IsDeductionName, ClassifyDeduction},
     {"vendors", "payables vendors (*.AP1)", kVendorRecordLength, IsVendorName, ClassifyVendor},
+    {"budgets", "budget file (*.GL9): one record per budgeted account, deletion markers at the end",
+     kBudgetRecordLength, IsBudgetName, ClassifyBudget},
 };
 
 bool Printable(const uint8_t* p, int width) {
