@@ -111,16 +111,10 @@ EntrySession::EntrySession(Frame& f, BatchContext& context)
 
 void EntrySession::DrawScreen() {
   f_.ClearScreen();
-  f_.LibRow = 0;
-  f_.LibText = "Company : " + f_.Designation + "  " + f_.CompanyName;
-  f_.PrintCentredOnClearLine();
-  f_.LibRow = 1;
-  f_.LibText = "Post or Edit Transactions";
-  f_.PrintCentred();
+  f_.PrintCentredOnClearLineAt(0, "Company : " + f_.Designation + "  " + f_.CompanyName);
+  f_.PrintCentredAt(1, "Post or Edit Transactions");
   const std::string period = PadText(f_.CurrentPeriod, 4);
-  f_.LibRow = 2;
-  f_.LibText = "Month : " + period.substr(0, 2) + "/" + period.substr(2, 2);
-  f_.PrintCentred();
+  f_.PrintCentredAt(2, "Month : " + period.substr(0, 2) + "/" + period.substr(2, 2));
   context_.ValidityOn = 0;
   At(4, 0, "Validity checking : OFF");
   At(4, f_.LeftMargin + 40, "Batch Total : " + FormatPicture(Frame::MoneyFormat, context_.BatchTotal));
@@ -128,8 +122,7 @@ void EntrySession::DrawScreen() {
   At(7, 0, " Line Type   Date   Refer.    Payee/Description        A/C #        Amount");
   At(8, 0, std::string(" ---- ---- -------- ------ ------------------------ ---------- ") + "---------------");
   if (f_.ClientState == 2) {
-    f_.LibText = "Do you want to perform validity checking of account numbers ? ";
-    f_.AskInWindow();
+    f_.AskInWindow("Do you want to perform validity checking of account numbers ? ");
     f_.AskCapitals();
     if (f_.LibText != "N") context_.ValidityOn = 1;
     At(4, 20, context_.ValidityOn == 1 ? "ON " : "OFF");
@@ -203,9 +196,7 @@ void EntrySession::NextRow() {
 }
 
 void EntrySession::ClearRow() {
-  f_.LibRow = currentRow_;
-  f_.LibColumn = 0;
-  f_.Locate();
+  f_.LocateAt(currentRow_, 0);
   f_.ClearToEndOfLine();
   f_.LibRow = 0;
 }
@@ -219,9 +210,7 @@ void EntrySession::ShowJETotal() {
 void EntrySession::ShowBatchTotal() { At(4, 54, FormatPicture(Frame::MoneyFormat, context_.BatchTotal)); }
 
 void EntrySession::At(int row, int column, std::string_view text) {
-  f_.LibRow = row;
-  f_.LibColumn = column;
-  f_.Locate();
+  f_.LocateAt(row, column);
   f_.Print(text);
   f_.LibRow = 0;
   f_.LibColumn = 0;

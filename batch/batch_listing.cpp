@@ -45,9 +45,7 @@ void PressEnterForMenu(Frame& f) {
 // where the first half began.
 void AskWhichLines(Frame& f, ListingState& s) {
   const int count = f.files.RecordCount(kBatchFile);
-  f.LibRow = 5;
-  f.LibText = "Do you want to print ONLY those transactions that have NOT";
-  f.PrintCentred();
+  f.PrintCentredAt(5, "Do you want to print ONLY those transactions that have NOT");
   const int column = f.LibColumn;
   f.PromptRow = 6;
   f.PromptColumn = column;
@@ -68,9 +66,7 @@ void AskWhichLines(Frame& f, ListingState& s) {
 }
 
 void ShowScreenHeadings(Frame& f) {
-  f.LibRow = 3;
-  f.LibColumn = 0;
-  f.Locate();
+  f.LocateAt(3, 0);
   f.LibRow = 0;
   f.ClearToEndOfScreen();
   f.Print(kScreenHeading);
@@ -194,8 +190,7 @@ void ListBatch(Frame& f) {
 void SetUpListing(Frame& f, ListingState& s) {
   s.ListTotal = 0;
   s.StartLine = 1;
-  f.LibText = "Do you want a hard-copy printout ?";
-  f.AskInWindow();
+  f.AskInWindow("Do you want a hard-copy printout ?");
   f.AskCapitals();
   s.Printing = f.LibText != "N";
   if (s.ListMode == ListingMode::kPosting)

@@ -162,7 +162,7 @@ TEST(PostingTest, ACrashAnywhereThenPostingAgainGivesOneCleanRun) {
           Post(x, faulty, shareMode);
         } catch (const SimulatedCrash&) {
         }
-        x.frame.reset();
+        x.rig->frame.reset();
         x.env.Crash();
         Post(x, x.env, shareMode);
         const auto got = Files(x);
@@ -193,7 +193,7 @@ TEST(PostingTest, AFullDiskAnywhereThenPostingAgainGivesOneCleanRun) {
       UpdateLedger(f, x.context);
     } catch (const AbandonWork&) {
     }
-    x.frame.reset();
+    x.rig->frame.reset();
     Post(x, x.env);
     const auto got = Files(x);
     for (const auto& [name, bytes] : expected)
@@ -218,7 +218,7 @@ TEST(PostingTest, ALinePostedToPayrollOnlyCannotBeEdited) {
       Post(x, faulty);
     } catch (const SimulatedCrash&) {
     }
-    x.frame.reset();
+    x.rig->frame.reset();
     x.env.Crash();
     Frame& f = x.Start(x.env, "N<ENTER>7<ENTER><ESC>");
     {
@@ -227,9 +227,9 @@ TEST(PostingTest, ALinePostedToPayrollOnlyCannotBeEdited) {
     }
     found = true;
     EXPECT_THROW(EnterBatch(f, x.context), AbandonWork);
-    EXPECT_NE(x.lib->screen().Dump().find(">>> Already in the payroll files; update the ledger first. <<<"),
+    EXPECT_NE(x.rig->lib->screen().Dump().find(">>> Already in the payroll files; update the ledger first. <<<"),
               std::string::npos)
-        << x.lib->screen().Dump();
+        << x.rig->lib->screen().Dump();
   }
   EXPECT_TRUE(found) << "no crash point between the payroll and the ledger pass";
 }

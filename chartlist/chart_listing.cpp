@@ -41,8 +41,7 @@ void OpenLedgerToRead(Frame& f) {
 bool AskWithBalances(Frame& f) {
   f.ChoiceQuestion = "Chart of Accounts";
   f.ShowTitle();
-  f.LibText = "Do you want the account balance to print ?";
-  f.AskInWindow();
+  f.AskInWindow("Do you want the account balance to print ?");
   f.AskCapitals();
   const bool withBalances = f.LibText != "N";
   f.CloseWindow();

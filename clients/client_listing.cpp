@@ -36,19 +36,15 @@ bool OpenRegister(Frame& f) {
   if (f.files.RecordCount(kControlFile) > 0) return true;
   f.files.DeleteDataFile(kControlFile, f.DataPath[0], kClientControlName);
   f.ClearScreen();
-  f.LibRow = 3;
-  f.LibText = "No Client Control file has been set up yet.";
-  f.PrintCentred();
-  f.LibRow = 5;
-  f.LibText = "Press ENTER to continue :";
-  f.PrintCentred();
+  f.PrintCentredAt(3, "No Client Control file has been set up yet.");
+  f.PrintCentredAt(5, "Press ENTER to continue :");
   f.InputLine();
   return false;
 }
 
 void ForgetClient(Frame& f) {
   f.Designation.clear();
-  f.lib.StoreItemText(1, "");
+  f.lib.StoreItemText(items::kDesignation, "");
   f.ClientLocked = 0;
   f.ClientState = 0;
   f.CompanyName = "All Clients";

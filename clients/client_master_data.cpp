@@ -59,10 +59,7 @@ void PrintLines(Frame& f, int firstRow, std::initializer_list<std::string> lines
 
 // A reply typed into a field at row, column; false when it is no data.
 bool ReadField(Frame& f, int row, int column, int length) {
-  f.LibRow = row;
-  f.LibColumn = column;
-  f.FieldLength = length;
-  f.InputField();
+  f.InputFieldAt(row, column, length);
   return !f.ReplyIsCommand();
 }
 
@@ -91,17 +88,14 @@ bool EditMainCashAccount(Frame& f, LedgerHeader& h) {
       h.SetMainCashAccount(number);
       return true;
     }
-    f.LibText = "{12}>> This account does not exist.<<   You must first set it up onto the Chart of Accounts :";
-    f.AskInWindow();
+    f.AskInWindow("{12}>> This account does not exist.<<   You must first set it up onto the Chart of Accounts :");
   }
 }
 
 bool EditFiscalYearEnd(Frame& f, LedgerHeader& h) {
   for (;;) {
     PrintLines(f, 0, {"Month of Fiscal Year-End :", "", "Old :" + PrintNumber(h.RawFiscalYearEndMonth()), "New : "});
-    f.LibRow = 3;
-    f.LibColumn = 6;
-    f.Locate();
+    f.LocateAt(3, 6);
     f.InputLine();
     if (f.ReplyIsCommand()) return false;
     const double month = f.InputValue;

@@ -42,15 +42,9 @@ void OpenLedger(Frame& f, int fileNo, const std::string& path, const std::string
 
 const std::string& LedgerPath(const Frame& f) { return f.DataPath[kLedgerPathSlot]; }
 
-void ShowLine(Frame& f, const std::string& text) {
-  f.LibText = text;
-  f.ShowInWindow();
-}
+void ShowLine(Frame& f, const std::string& text) { f.ShowInWindow(text); }
 
-void ShowMessage(Frame& f, const std::string& text) {
-  f.LibText = text;
-  f.AskInWindow();
-}
+void ShowMessage(Frame& f, const std::string& text) { f.AskInWindow(text); }
 
 void OpenBox(Frame& f, const std::string& title) {
   f.LibText = title;
@@ -73,8 +67,7 @@ void ForgetClient(Frame& f) {
 std::string AskLedgerDesignation(Frame& f, const std::string& kind) {
   OpenBox(f, "Select " + kind + " file");
   for (;;) {
-    f.LibText = "Please enter the file designation (2 characters, alphanumeric) for the company ::";
-    f.ShowInWindow();
+    f.ShowInWindow("Please enter the file designation (2 characters, alphanumeric) for the company ::");
     if (f.LibText.size() == 2) {
       f.AskCapitals();
       if (IsValidDesignation(f.LibText)) break;
@@ -279,7 +272,7 @@ void CreateLedger(Frame& f, const Target& target, bool replicate) {
 // its ledger opened, the company name read, the balance checked.
 void MakeCurrentClient(Frame& f, const std::string& d) {
   f.Designation = d;
-  f.lib.StoreItemText(1, d);
+  f.lib.StoreItemText(items::kDesignation, d);
   f.ClientLocked = 1;  // no client list: the designation is given
   SelectClient(f);
   f.ClientLocked = 0;
@@ -295,7 +288,8 @@ void ShowCreatedNote(Frame& f, const Target& target) {
   ShowLine(f, "- Now change the master file data (menu option #4).");
   ShowLine(f, "- Set up the client's company name & other options.");
   ShowLine(f, "- You will then be ready to complete the");
-  ShowLine(f, "  set-up of the new Chart of Accounts.");
+  ShowLine(f, "  set-up of the new Chart of Accounts with");
+  ShowLine(f, "  QLG412, Chart of Accounts Maintenance.");
   ShowLine(f, "");
   ShowLine(f, "  Press ENTER to go to option #4");
   f.WaitKey();

@@ -159,9 +159,7 @@ std::string Form::ValueText(const FormField& f) const {
 
 void Form::ShowLabel(int i) {
   const FormField& f = FieldAt(i);
-  frame.LibRow = f.position / 100;
-  frame.LibColumn = f.position % 100;
-  frame.Locate();
+  frame.LocateAt(f.position / 100, f.position % 100);
   const std::string number = !FirstFieldUnnumbered ? FormatPicture("##", i)
                              : i == 1              ? std::string("  ")
                                                    : FormatPicture("##", i - 1);

@@ -232,7 +232,7 @@ void Frame::BeginReport() {
 }
 
 void Frame::SetReportHeadings() {
-  lib.StoreItemText(2, CompanyName);
+  lib.StoreItemText(items::kCompanyName, CompanyName);
   report.SetHeadings(ReportTitle, std::span<const std::string>(ReportHeading.data() + 1, 4), CompanyName);
   RunTrapped(
       &trap, [] { return std::string("starting the report"); }, [&] { LinesOnPage = report.StartFirstPage(); });

@@ -52,6 +52,10 @@ struct ProgramDefinition {
   // Runs at start-up before the library check (item 13); the menu program
   // uses it to take charge of the session.
   std::function<void(Frame&)> onStart;
+  // A program whose menu is its own (the configuration program's choice
+  // list): runs after start-up in place of the menu loop, and again after
+  // ESC or an abandoned error; it leaves by handing over to another program.
+  std::function<void(Frame&)> ownMenu;
   // Program-specific loading once a client's ledger is open (payroll
   // control values for the batch program), and program-specific totals once
   // the client is chosen (the batch total).
@@ -130,8 +134,8 @@ class Frame {
   int FirstIncomeStatementLine = 0;
   std::array<std::string, 11> DataPath{};
   int LeftMargin = 0;
-  int ConfigItem21 = 0;
-  int ConfigItem22 = 0;
+  int LinesPerPage = 0;
+  int LastPrintLine = 0;
   std::string ProgramName;
   std::string ProgramVersion;
   int MenuIdentity = 0;
@@ -157,6 +161,23 @@ class Frame {
 
   // --- positioning and output ----------------------------------------------
   void Locate();
+  // The same routines with their input as arguments (they still leave
+  // LibRow, LibColumn and LibText set, as the programs expect afterwards).
+  void LocateAt(int row, int column) {
+    LibRow = row;
+    LibColumn = column;
+    Locate();
+  }
+  void PrintCentredAt(int row, std::string_view text) {
+    LibRow = row;
+    LibText = std::string(text);
+    PrintCentred();
+  }
+  void PrintCentredOnClearLineAt(int row, std::string_view text, bool wholeScreen = true) {
+    LibRow = row;
+    LibText = std::string(text);
+    PrintCentredOnClearLine(wholeScreen);
+  }
   void Print(std::string_view text) { lib.Print(text); }
   void PrintCentred();
   void PrintCentredOnClearLine(bool wholeScreen = true);
@@ -173,6 +194,12 @@ class Frame {
   // --- replies ---------------------------------------------------------------
   void InputLine();
   void InputField();
+  void InputFieldAt(int row, int column, int length) {
+    LibRow = row;
+    LibColumn = column;
+    FieldLength = length;
+    InputField();
+  }
   void ConvertReply();
   void CheckLeave();
   void AskYesNo();
@@ -189,6 +216,14 @@ class Frame {
   void ScrollWindow();
   void AskInWindow();
   void ShowInWindow();
+  void AskInWindow(std::string_view text) {
+    LibText = std::string(text);
+    AskInWindow();
+  }
+  void ShowInWindow(std::string_view text) {
+    LibText = std::string(text);
+    ShowInWindow();
+  }
   std::string FormatMessage(std::string_view text);
   void InvalidEntry(int messageNumber = 0) { lib.InvalidEntry(messageNumber); }
 

@@ -35,7 +35,11 @@ struct RawField {
 
 bool IsBlank(char c) { return c == ' '; }
 
-std::vector<RawField> SplitLine(std::string_view s, int line) {
+std::string SeparatorName(char separator) {
+  return separator == '\t' ? "tabs" : separator == ';' ? "semicolons" : "commas";
+}
+
+std::vector<RawField> SplitLine(std::string_view s, int line, char separator) {
   std::vector<RawField> fields;
   size_t i = 0;
   for (;;) {
@@ -60,10 +64,10 @@ std::vector<RawField> SplitLine(std::string_view s, int line) {
         field.text += s[i++];
       }
       while (i < s.size() && IsBlank(s[i])) ++i;
-      if (i < s.size() && s[i] != ',')
+      if (i < s.size() && s[i] != separator)
         CsvError(line, "text after the closing quote of field " + std::to_string(fields.size() + 1));
     } else {
-      const size_t end = std::min(s.find(',', i), s.size());
+      const size_t end = std::min(s.find(separator, i), s.size());
       std::string_view bare = s.substr(i, end - i);
       if (bare.find('"') != std::string_view::npos)
         CsvError(line, "a quote inside field " + std::to_string(fields.size() + 1) +
@@ -75,11 +79,29 @@ std::vector<RawField> SplitLine(std::string_view s, int line) {
     for (const char c : field.text)
       if (static_cast<uint8_t>(c) < 32 || c == 127)
         CsvError(line, "a control character (such as a tab) in field " + std::to_string(fields.size() + 1) +
-                           "; fields are separated by commas");
+                           "; fields are separated by " + SeparatorName(separator));
     fields.push_back(std::move(field));
     if (i >= s.size()) return fields;
-    ++i;  // the comma
+    ++i;  // the separator
   }
+}
+
+// The separator of the file, from its header row: the one of comma,
+// semicolon and tab that occurs most outside quotes (a comma when none
+// does), as spreadsheets write them in different locales.
+char DetectSeparator(std::string_view header) {
+  int commas = 0, semicolons = 0, tabs = 0;
+  bool quoted = false;
+  for (const char c : header) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    commas += c == ',';
+    semicolons += c == ';';
+    tabs += c == '\t';
+  }
+  if (tabs > commas && tabs >= semicolons) return '\t';
+  if (semicolons > commas) return ';';
+  return ',';
 }
 
 // A field's text in CP437.
@@ -302,17 +324,22 @@ ChartCsv ParseChartCsv(std::string_view text) {
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   if (text.empty()) CsvError(1, "the file is empty; it needs a header row");
   if (text.back() == '\n') text.remove_suffix(1);  // the last line's end
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   ChartCsv csv;
   std::array<size_t, kColumnCount> at{};
   size_t columns = 0;
+  char separator = ',';
   for (size_t start = 0;;) {
     const size_t end = std::min(text.find('\n', start), text.size());
-    const std::string_view line = text.substr(start, end - start);
+    std::string_view line = text.substr(start, end - start);
     const int n = ++csv.lines;
+    // Lines end with LF or CR LF (RFC 4180, and what spreadsheets write).
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.find('\r') != std::string_view::npos)
-      CsvError(n, "a carriage return (the line ends CR LF); save the file with LF line ends");
+      CsvError(n, "a carriage return inside the line (lines end with LF or CR LF)");
     if (line.find_first_not_of(' ') == std::string_view::npos) CsvError(n, "an empty line");
-    const std::vector<RawField> fields = SplitLine(line, n);
+    if (n == 1) separator = DetectSeparator(line);
+    const std::vector<RawField> fields = SplitLine(line, n, separator);
     if (n == 1) {
       at = ReadHeaderRow(fields);
       columns = fields.size();
@@ -331,7 +358,13 @@ ChartCsv ParseChartCsv(std::string_view text) {
         std::string_view amount = fields[at[kBalance]].text;
         while (!amount.empty() && IsBlank(amount.front())) amount.remove_prefix(1);
         while (!amount.empty() && IsBlank(amount.back())) amount.remove_suffix(1);
-        if (!amount.empty()) a.balanceCents = ParseCents(amount, n);
+        // Where the separator is not the comma, spreadsheets write a
+        // decimal comma: "1234,56" is 1234.56 there.
+        std::string decimal(amount);
+        if (separator != ',' && std::count(decimal.begin(), decimal.end(), ',') == 1 &&
+            decimal.find('.') == std::string::npos)
+          decimal[decimal.find(',')] = '.';
+        if (!decimal.empty()) a.balanceCents = ParseCents(decimal, n);
       }
       // The F/S line and S/D code are numbers and codes, not texts: blanks
       // around them carry nothing even when quoted.

@@ -1,4 +1,5 @@
 #include "qmlib/curses/curses_terminal.h"
+#include "qmlib/curses/terminal_check.h"
 
 #include <langinfo.h>
 #include <poll.h>
@@ -122,6 +123,7 @@ CursesTerminal::CursesTerminal(const TerminalState& state) : state_(state) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
     EndProgram(kExitTerminalGone,
                "QM: standard input and output must be a terminal (or QM_KEYS must name a key script)");
+  if (const std::optional<std::string> why = UnusableTerminalReason()) EndProgram(kExitTerminalGone, "QM: " + *why);
   CatchLostSignals();
   UseUtf8CharacterType();
   curses_ = newterm(nullptr, stdout, stdin);
@@ -137,7 +139,11 @@ CursesTerminal::CursesTerminal(const TerminalState& state) : state_(state) {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   set_escdelay(25);
-  if (has_colors() && start_color() == OK) {
+  // NO_COLOR (any value but empty) asks for no colours: the screen keeps
+  // reverse video and bold where the colours carried meaning.
+  const char* noColour = std::getenv("NO_COLOR");
+  const bool coloursWanted = noColour == nullptr || *noColour == '\0';
+  if (coloursWanted && has_colors() && start_color() == OK) {
     colours_ = true;
     sixteenColours_ = COLORS >= 16;
   }

@@ -7,6 +7,10 @@
 // terminal's UTF-8 to CP437; a character CP437 lacks, another control
 // character or an unknown function key rings the bell and is ignored.
 //
+// NO_COLOR (non-empty) turns the colours off; reverse video and bold then
+// show what the colours showed.  A terminal without cursor addressing
+// (TERM=dumb, say) is refused with a message.
+//
 // A terminal smaller than 80 x 25 shows a message asking for a larger
 // window instead of the screen; while it does, only ESC and Ctrl-C are
 // taken as keys.  When standard input or output is not a terminal, or the

@@ -48,8 +48,9 @@ std::vector<Key> LoadKeyScript(const std::string& path) {
   }
 }
 
-ScriptedTerminal::ScriptedTerminal(std::vector<Key> keys, const TerminalState& state, const std::string& screenFile)
-    : keys_(std::move(keys)), state_(state), screenFile_(screenFile) {
+ScriptedTerminal::ScriptedTerminal(std::vector<Key> keys, const TerminalState& state, const std::string& screenFile,
+                                   KeysOut keysOut)
+    : keys_(std::move(keys)), state_(state), screenFile_(screenFile), keysOut_(keysOut) {
   if (screenFile_.empty()) return;
   screenFd_ = ::open(screenFile_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (screenFd_ < 0) throw TerminalSetupError("QM_SCREEN: cannot open " + screenFile_ + ": " + SystemError());
@@ -73,9 +74,12 @@ void ScriptedTerminal::AppendScreen(const Screen& screen) {
 Key ScriptedTerminal::WaitKey(const Screen& screen) {
   ++state_.screenNumber;
   if (screenFd_ >= 0) AppendScreen(screen);
-  if (state_.keyPosition >= keys_.size())
-    EndProgram(kExitKeysRanOut, "QM_KEYS: the key script has ended (" + std::to_string(keys_.size()) +
-                                    " keys) at screen " + std::to_string(state_.screenNumber));
+  if (state_.keyPosition >= keys_.size()) {
+    const std::string message = "QM_KEYS: the key script has ended (" + std::to_string(keys_.size()) +
+                                " keys) at screen " + std::to_string(state_.screenNumber);
+    if (keysOut_ == KeysOut::kThrow) throw KeysRanOut(message);
+    EndProgram(kExitKeysRanOut, message);
+  }
   return keys_[state_.keyPosition++];
 }
 

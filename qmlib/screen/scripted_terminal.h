@@ -15,7 +15,9 @@
 // while it works leaves only complete screens behind.
 //
 // When the keys run out, the program waiting for one ends at once with exit
-// code 98, after its last screen is written (see Terminal::EndProgram).
+// code 98, after its last screen is written (see Terminal::EndProgram).  A
+// test that runs program code in its own process makes the terminal throw
+// KeysRanOut instead, so one test fails and the others go on.
 #pragma once
 
 #include <memory>
@@ -34,6 +36,14 @@ class TerminalSetupError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Thrown by a terminal built with KeysOut::kThrow when a program waits for a
+// key the script does not have.  Not a RunTimeError: no error trap of the
+// programs catches it.
+class KeysRanOut : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Reads and parses a key script.  Throws TerminalSetupError.
 std::vector<Key> LoadKeyScript(const std::string& path);
 
@@ -41,7 +51,9 @@ class ScriptedTerminal final : public Terminal {
  public:
   // `screenFile` empty: no screens are written (they are still counted).
   // Throws TerminalSetupError when the screen file cannot be opened.
-  ScriptedTerminal(std::vector<Key> keys, const TerminalState& state, const std::string& screenFile);
+  enum class KeysOut { kEndProgram, kThrow };
+  ScriptedTerminal(std::vector<Key> keys, const TerminalState& state, const std::string& screenFile,
+                   KeysOut keysOut = KeysOut::kEndProgram);
   // From the files QM_KEYS and QM_SCREEN name.  Throws TerminalSetupError.
   static std::unique_ptr<ScriptedTerminal> FromFiles(const std::string& keyFile, const std::string& screenFile,
                                                      const TerminalState& state);
@@ -68,6 +80,7 @@ class ScriptedTerminal final : public Terminal {
   std::string screenFile_;
   int screenFd_ = -1;
   uint64_t bells_ = 0;
+  KeysOut keysOut_;
 };
 
 }  // namespace qm

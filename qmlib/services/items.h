@@ -21,6 +21,7 @@ constexpr int kPaths = 16;   // sub-code 0 program/system path, 1 data path
 constexpr int kHorizontalTab = 20;
 constexpr int kLinesPerPage = 21;
 constexpr int kLastPrintLine = 22;
+constexpr int kStartMark = 26;  // " 0" stored by every program at start-up, for the suite's other modules
 constexpr int kNetworkUser = 28;
 constexpr int kRunInfo = 29;        // "Y": reports carry run date, time and user number
 constexpr int kSystemBell = 30;     // "0" no bell, "1" beep, "2" the bell character

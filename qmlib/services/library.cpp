@@ -292,8 +292,8 @@ Reply Library::Edit(int row, int column, int length, int visible) {
 }
 
 void Library::StoreSystemDate(std::string_view date) {
-  StoreItemText(7, date);
-  StoreItem(8, 0, PeriodRecordFor(date, ItemText(8)), 0);
+  StoreItemText(items::kSystemDate, date);
+  StoreItem(items::kPeriodRecord, 0, PeriodRecordFor(date, ItemText(items::kPeriodRecord)), 0);
 }
 
 }  // namespace qm

@@ -96,6 +96,7 @@ class Library {
   Screen& screen() { return screen_; }
   Terminal& terminal() { return terminal_; }
   Session& session() { return session_; }
+  FileEnv& env() { return env_; }
 
   // --- configuration items and the shared area --------------------------
   std::string ItemText(int item, int sub = 0) const { return session_.ItemText(item, sub); }

@@ -33,13 +33,30 @@ std::string Clock(const char* format) {
 
 }  // namespace
 
+std::string SendLineToPrinter(FileEnv& env, const std::string& home, std::string_view bytes) {
+  std::string path;
+  const char* fixed = std::getenv("QM_PRINT");
+  if (fixed != nullptr && *fixed != '\0') {
+    path = fixed;
+  } else {
+    env.MakeDirectories(home + "/PRINT");
+    path = home + "/PRINT/" + Clock("%Y%m%d-%H%M%S-") + "PRINTER_CODES.PRN";
+  }
+  std::string line(bytes);
+  line += "\r\n";
+  auto printer = env.Open(path, OpenMode::kReadWriteCreate);
+  printer->WriteAt(printer->Size(), reinterpret_cast<const uint8_t*>(line.data()), line.size());
+  printer->Sync();
+  return path;
+}
+
 ReportOutput::ReportOutput(Library& lib, FileEnv& env, std::string home)
     : lib_(lib), env_(env), home_(std::move(home)) {}
 
 ReportOutput::~ReportOutput() = default;
 
 std::string ReportOutput::Margin() const {
-  return std::string(static_cast<size_t>(std::clamp(lib_.ItemValue(20), 0, 40)), ' ');
+  return std::string(static_cast<size_t>(std::clamp(lib_.ItemValue(items::kHorizontalTab), 0, 40)), ' ');
 }
 
 int ReportOutput::Begin(std::string_view title, int width, int printerChoice, int* key) {
@@ -162,8 +179,8 @@ void ReportOutput::PrintHeader() {
   WritePrinted(margin + line2 + "\n");
   linesOnPage_ = 2;
   if (lib_.ItemText(items::kRunInfo) == "Y") {
-    WritePrinted(margin + "Run " + lib_.ItemText(7) + " " + Clock("%H:%M") + "  User " +
-                 std::to_string(lib_.ItemValue(28)) + "\n");
+    WritePrinted(margin + "Run " + lib_.ItemText(items::kSystemDate) + " " + Clock("%H:%M") + "  User " +
+                 std::to_string(lib_.ItemValue(items::kNetworkUser)) + "\n");
     ++linesOnPage_;
   }
   WritePrinted("\n");
@@ -204,7 +221,7 @@ void ReportOutput::Line(std::string_view text) {
   if (pageEnded_ || pending_.size() >= kPrintBuffer) FlushPrinted();
   if (!printer_) throw RunTimeError(kErrDeviceIO, "PRN", "printer not ready");
   if (pageEnded_) PrintHeader();
-  const int margin = std::clamp(lib_.ItemValue(20), 0, 40);
+  const int margin = std::clamp(lib_.ItemValue(items::kHorizontalTab), 0, 40);
   pending_.append(static_cast<size_t>(margin), ' ');
   WritePrinted(text);
   pending_ += '\n';
@@ -232,7 +249,8 @@ int ReportOutput::Count(int linesJustPrinted, int* key) {
     return linesOnPage_;
   }
   if (lib_.HaltRequested()) *key = key_codes::kEscape;
-  const int last = std::clamp(lib_.ItemValue(22) > 0 ? lib_.ItemValue(22) : 51, 1, 100);
+  const int last =
+      std::clamp(lib_.ItemValue(items::kLastPrintLine) > 0 ? lib_.ItemValue(items::kLastPrintLine) : 51, 1, 100);
   if (linesOnPage_ >= last) EndPrintedPage();
   return linesOnPage_;
 }

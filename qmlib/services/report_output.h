@@ -30,6 +30,12 @@ class Library;
 // Where a report goes: the values kept in the programs' PrinterChoice.
 enum PrinterChoiceValue : int { kAskDestination = 1, kToPrinter = 2, kToScreen = 3 };
 
+// Sends one line of bytes to the printer as they stand (printer codes,
+// which reports leave out), ended by 13 and 10: appended to QM_PRINT when
+// set, else a file of its own in the spool directory (".PRN").  Returns
+// where it went.  Failures are run-time errors.
+std::string SendLineToPrinter(FileEnv& env, const std::string& home, std::string_view bytes);
+
 class ReportOutput {
  public:
   ReportOutput(Library& lib, FileEnv& env, std::string home);
