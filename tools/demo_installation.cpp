@@ -473,9 +473,9 @@ using DemoWriter = void (*)(const DemoContext&, std::vector<DemoFile>&);
 // Every data file of the demo comes from one of these writers, in this
 // order; a further kind of file (a batch of journal lines for one client,
 // say) is one more writer at the end of the list.
-constexpr DemoWriter kWriters[] = {WriteClientControl, WriteFsLines, WriteTemplate, WriteLedgers,
-                                   WritePayroll,       WriteBatch,   WriteEntities, WriteReportDefinitions,
-                                   WriteBudgets};
+constexpr DemoWriter kWriters[] = {WriteClientControl, WriteFsLines,           WriteTemplate,
+                                   WriteLedgers,       WritePayroll,           WriteBatch,
+                                   WriteEntities,      WriteReportDefinitions, WriteBudgets};
 
 }  // namespace
 
