@@ -96,10 +96,11 @@ class PostingFixture {
   }
 
   // A frame for the client AB in March 1987, typing `keys`, on `files`.
-  Frame& Start(FileEnv& on, const std::string& keys, int shareMode = 0) {
+  // `screenFile`: where the screens the program waits on go (none if empty).
+  Frame& Start(FileEnv& on, const std::string& keys, int shareMode = 0, const std::string& screenFile = "") {
     drives = std::make_unique<DriveMap>(on, "/h");
     session = std::make_unique<Session>(Session::Create("/h/S/S1.SES"));
-    terminal = std::make_unique<ScriptedTerminal>(ParseKeyScript(keys), TerminalState{}, "");
+    terminal = std::make_unique<ScriptedTerminal>(ParseKeyScript(keys), TerminalState{}, screenFile);
     lib = std::make_unique<Library>(*session, env, *terminal);
     frame = std::make_unique<Frame>(*lib, *drives, program);
     Frame& f = *frame;

@@ -45,7 +45,15 @@ void WriteOrLeavePending(ErrorTrap* trap, const std::string& what, Write write) 
 RecordTransaction::RecordTransaction(RecordFiles& files, std::string logPath, std::string logName)
     : files_(files), logPath_(std::move(logPath)), logName_(std::move(logName)) {}
 
-RecordTransaction::~RecordTransaction() = default;
+RecordTransaction::~RecordTransaction() {
+  if (!log_ || !doneUnsynced_) return;
+  try {
+    log_->Sync();
+  } catch (...) {
+    // A done mark that does not reach the disk costs one more writing of
+    // the same after-images at the next start, nothing else.
+  }
+}
 
 std::string RecordTransaction::LogHostPath() const { return files_.ResolvePath(logPath_, logName_); }
 
@@ -247,6 +255,7 @@ void RecordTransaction::CommitGroup() {
       }
       log_->WriteAt(logEnd_, group.data(), group.size());
       log_->Sync();
+      doneUnsynced_ = false;
       // A new log must outlive a power cut as surely as its bytes.
       if (logCreated_) files_.env().SyncDirectory(LogHostPath());
       logCreated_ = false;
@@ -256,10 +265,12 @@ void RecordTransaction::CommitGroup() {
     ApplyEntries(changed);
     uint8_t done[4];
     for (int i = 0; i < 4; ++i) done[i] = static_cast<uint8_t>(kDone >> (8 * i));
-    WriteOrLeavePending(trap, "writing the posting log " + logName_, [&] {
-      log_->WriteAt(groupAt + kStateAt, done, 4);
-      log_->Sync();
-    });
+    // The mark is made durable by the next group's sync, by removing the
+    // log, or when the work ends otherwise (the destructor): until then a
+    // crash only has recovery write the same after-images once more.
+    WriteOrLeavePending(trap, "writing the posting log " + logName_,
+                        [&] { log_->WriteAt(groupAt + kStateAt, done, 4); });
+    doneUnsynced_ = true;
   } else {
     ReleaseLocks();
   }

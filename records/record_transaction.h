@@ -142,6 +142,7 @@ class RecordTransaction {
   std::unique_ptr<File> log_;
   uint64_t logEnd_ = 0;
   bool logCreated_ = false;
+  bool doneUnsynced_ = false;
   std::vector<Entry> entries_;
   std::unordered_map<uint64_t, size_t> index_;
   std::vector<int> markers_;

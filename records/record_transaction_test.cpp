@@ -107,9 +107,9 @@ TEST(RecordTransactionTest, ACrashAnywhereLeavesWholeGroupsAfterRecovery) {
         try {
           Open(files);
           Work(files);
-          FAIL() << "no crash at operation " << n;
         } catch (const SimulatedCrash&) {
         }
+        ASSERT_TRUE(faulty.crashed()) << "no crash at operation " << n;
       }
       env.Crash();
       DriveMap drives(env, "/h");
