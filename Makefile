@@ -6,16 +6,25 @@ BUILD_FUZZ ?= build-fuzz
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_TYPE ?= RelWithDebInfo
 
-.PHONY: all deps build run test test-san fuzz bench clean
+.PHONY: all deps build programs run test test-san test-release fuzz bench clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
+# Developer builds treat warnings as errors; a plain cmake build does not.
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(CMAKE_TYPE) -DQM_WERROR=ON >/dev/null
+QUIET = -- --no-print-directory
+
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(CMAKE_TYPE) >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) $(QUIET)
+
+# Only what running needs: the programs and gltool.
+programs: deps
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target programs $(QUIET)
 
 # Starts the suite in this terminal on the demo installation in demo/.
 # The first run builds it (`gltool demo`: configuration, client register,
@@ -23,7 +32,7 @@ build: deps
 # template ledger, payroll and payables); a DEMO that already holds a QM.SYS
 # is used as it is.  `rm -rf demo` starts over.
 DEMO ?= $(CURDIR)/demo
-run: build
+run: programs
 	@test -e $(DEMO)/QM.SYS || $(BUILD)/bin/gltool demo $(DEMO)
 	QM_HOME=$(DEMO) $(BUILD)/bin/QM
 
@@ -32,17 +41,26 @@ test: build
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-san: deps
-	cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON >/dev/null
-	cmake --build $(BUILD_SAN) -j $(JOBS)
+	cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_WERROR=ON >/dev/null
+	cmake --build $(BUILD_SAN) -j $(JOBS) $(QUIET)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt \
 	  ctest --test-dir $(BUILD_SAN) --output-on-failure -j $(JOBS)
+
+# A Release build with warnings as errors (the optimiser finds warnings the
+# other builds do not), and its tests.
+BUILD_RELEASE ?= build-release
+test-release: deps
+	cmake -S . -B $(BUILD_RELEASE) -DCMAKE_BUILD_TYPE=Release -DQM_WERROR=ON >/dev/null
+	cmake --build $(BUILD_RELEASE) -j $(JOBS) $(QUIET)
+	ctest --test-dir $(BUILD_RELEASE) --output-on-failure -j $(JOBS)
 
 # A short, bounded run of every libFuzzer target (clang only).
 FUZZ_SECONDS ?= 30
 fuzz:
 	@QM_WANT_CLANG=1 scripts/install-deps
-	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=Debug -DQM_FUZZ=ON >/dev/null
-	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_targets
+	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=Debug -DQM_FUZZ=ON -DQM_WERROR=ON >/dev/null
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_targets $(QUIET)
 	@for f in $(BUILD_FUZZ)/bin/fuzz_*; do \
 	  echo "== $$f"; mkdir -p $(BUILD_FUZZ)/corpus/$$(basename $$f); \
 	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(BUILD_FUZZ)/corpus/$$(basename $$f) || exit 1; \
@@ -52,4 +70,4 @@ bench: build
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ) $(BUILD_RELEASE)

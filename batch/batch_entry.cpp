@@ -7,6 +7,7 @@
 #include "formats/ledger_file.h"
 #include "formats/payroll_files.h"
 #include "frame/client_selection.h"
+#include "qmlib/os/system_date.h"
 #include "records/number_text.h"
 #include "records/picture.h"
 
@@ -70,7 +71,7 @@ std::optional<std::string> ParseEntryDate(std::string_view reply, std::string& e
   if (month < 1 || day < 1 || year < 1 || month > 12) return std::nullopt;
   const int thisYear = static_cast<int>(Val(systemDate.size() >= 8 ? systemDate.substr(6, 2) : ""));
   if (year != thisYear && year != thisYear - 1) return std::nullopt;
-  entryPeriod = d.substr(0, 2) + d.substr(6, 2);
+  entryPeriod = PeriodOfDate(d);
   return date;
 }
 
@@ -110,16 +111,10 @@ EntrySession::EntrySession(Frame& f, BatchContext& context)
 
 void EntrySession::DrawScreen() {
   f_.ClearScreen();
-  f_.LibRow = 0;
-  f_.LibText = "Company : " + f_.Designation + "  " + f_.CompanyName;
-  f_.PrintCentredOnClearLine();
-  f_.LibRow = 1;
-  f_.LibText = "Post or Edit Transactions";
-  f_.PrintCentred();
+  f_.PrintCentredOnClearLineAt(0, "Company : " + f_.Designation + "  " + f_.CompanyName);
+  f_.PrintCentredAt(1, "Post or Edit Transactions");
   const std::string period = PadText(f_.CurrentPeriod, 4);
-  f_.LibRow = 2;
-  f_.LibText = "Month : " + period.substr(0, 2) + "/" + period.substr(2, 2);
-  f_.PrintCentred();
+  f_.PrintCentredAt(2, "Month : " + period.substr(0, 2) + "/" + period.substr(2, 2));
   context_.ValidityOn = 0;
   At(4, 0, "Validity checking : OFF");
   At(4, f_.LeftMargin + 40, "Batch Total : " + FormatPicture(Frame::MoneyFormat, context_.BatchTotal));
@@ -127,8 +122,7 @@ void EntrySession::DrawScreen() {
   At(7, 0, " Line Type   Date   Refer.    Payee/Description        A/C #        Amount");
   At(8, 0, std::string(" ---- ---- -------- ------ ------------------------ ---------- ") + "---------------");
   if (f_.ClientState == 2) {
-    f_.LibText = "Do you want to perform validity checking of account numbers ? ";
-    f_.AskInWindow();
+    f_.AskInWindow("Do you want to perform validity checking of account numbers ? ");
     f_.AskCapitals();
     if (f_.LibText != "N") context_.ValidityOn = 1;
     At(4, 20, context_.ValidityOn == 1 ? "ON " : "OFF");
@@ -202,9 +196,7 @@ void EntrySession::NextRow() {
 }
 
 void EntrySession::ClearRow() {
-  f_.LibRow = currentRow_;
-  f_.LibColumn = 0;
-  f_.Locate();
+  f_.LocateAt(currentRow_, 0);
   f_.ClearToEndOfLine();
   f_.LibRow = 0;
 }
@@ -218,9 +210,7 @@ void EntrySession::ShowJETotal() {
 void EntrySession::ShowBatchTotal() { At(4, 54, FormatPicture(Frame::MoneyFormat, context_.BatchTotal)); }
 
 void EntrySession::At(int row, int column, std::string_view text) {
-  f_.LibRow = row;
-  f_.LibColumn = column;
-  f_.Locate();
+  f_.LocateAt(row, column);
   f_.Print(text);
   f_.LibRow = 0;
   f_.LibColumn = 0;

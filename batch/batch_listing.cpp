@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "batch/file_slots.h"
 #include "formats/ledger_file.h"
 #include "frame/client_selection.h"
 #include "records/number_text.h"
@@ -11,8 +12,6 @@
 
 namespace qm {
 namespace {
-
-constexpr int kLedgerFile = 1;
 
 const std::string kScreenHeading = " Line    Date       Description             Account #      Amount";
 const std::string kScreenRule = " ----  --------  ------------------------  ----------  --------------";
@@ -46,9 +45,7 @@ void PressEnterForMenu(Frame& f) {
 // where the first half began.
 void AskWhichLines(Frame& f, ListingState& s) {
   const int count = f.files.RecordCount(kBatchFile);
-  f.LibRow = 5;
-  f.LibText = "Do you want to print ONLY those transactions that have NOT";
-  f.PrintCentred();
+  f.PrintCentredAt(5, "Do you want to print ONLY those transactions that have NOT");
   const int column = f.LibColumn;
   f.PromptRow = 6;
   f.PromptColumn = column;
@@ -69,9 +66,7 @@ void AskWhichLines(Frame& f, ListingState& s) {
 }
 
 void ShowScreenHeadings(Frame& f) {
-  f.LibRow = 3;
-  f.LibColumn = 0;
-  f.Locate();
+  f.LocateAt(3, 0);
   f.LibRow = 0;
   f.ClearToEndOfScreen();
   f.Print(kScreenHeading);
@@ -82,20 +77,26 @@ void ShowScreenHeadings(Frame& f) {
   f.SetScrollTop();
 }
 
-void BeginListingReport(Frame& f) {
+void BeginListingReport(Frame& f, const ListingState& s) {
+  // The posting run's listing is the posting register: its spool file is
+  // named apart from the plain listing.
+  if (s.ListMode == ListingMode::kPosting) f.ReportFileName = "Posting Register";
   f.ReportTitle = "Batch Transactions Listing";
   f.ReportHeading[1] = kPrintedHeading + "\r";
   f.ReportHeading[2] = std::string(f.ReportHeading[1].size(), '-');
   f.ReportHeading[3].clear();
   f.ReportHeading[4].clear();
   f.ReportWidth = static_cast<int>(f.ReportHeading[1].size());
+  // The hard-copy question was the program's own: the report goes to the
+  // printer without asking again.
+  f.PrinterChoice = kToPrinter;
   f.BeginReport();
 }
 
 void ShowLine(Frame& f, const ListingState& s, int lineNo, const BatchLine& line) {
   const int m = f.LeftMargin;
   std::string text;
-  PutAt(text, m + 2, FormatPicture(Frame::Format3, lineNo));
+  PutAt(text, m + 2, FormatCounter(Frame::Format3, lineNo));
   PutAt(text, m + 7, line.EntryDate());
   PutAt(text, m + 17, line.Description());
   PutAt(text, m + 43, line.LineAccount());
@@ -105,9 +106,8 @@ void ShowLine(Frame& f, const ListingState& s, int lineNo, const BatchLine& line
     PutAt(text, m + 54, Money(line.Amount()));
   const bool rejected = s.ListMode == ListingMode::kPosting && line.Posted() != 'Y';
   if (s.ListMode == ListingMode::kPosting) text += rejected ? "REJECTED" : "Accepted";
-  f.Print(text.substr(0, 79));
   if (rejected) f.Bell();
-  f.NextLine();
+  f.ShowLine(text);
 }
 
 // The name printed beside a line in plain mode.  An account that is not in
@@ -124,7 +124,7 @@ void PrintLine(Frame& f, const ListingState& s, int lineNo, const BatchLine& lin
   const int source = line.Source();
   const std::string sourceName = source >= 1 && source <= 7 ? f.SourceName[static_cast<size_t>(source)] : "";
   std::string text;
-  PutAt(text, 1, FormatPicture(Frame::Format3, lineNo));
+  PutAt(text, 1, FormatCounter(Frame::Format3, lineNo));
   PutAt(text, 5, FormatPicture(Frame::Format1, source) + " " + sourceName + " " + line.EntryDate());
   // Only check and payroll lines carry a reference; 0 is none and stays blank.
   if ((source == kSourceCheck || source == kSourcePayroll) && line.Reference() != 0)
@@ -182,7 +182,7 @@ void ListBatch(Frame& f) {
   }
   ListTotals(f, s);
   if (!s.Printing) {
-    PressEnterForMenu(f);
+    f.EndShown("Press ENTER to return to the menu :");
     return;
   }
   f.EjectPage();
@@ -194,8 +194,7 @@ void ListBatch(Frame& f) {
 void SetUpListing(Frame& f, ListingState& s) {
   s.ListTotal = 0;
   s.StartLine = 1;
-  f.LibText = "Do you want a hard-copy printout ?";
-  f.AskInWindow();
+  f.AskInWindow("Do you want a hard-copy printout ?");
   f.AskCapitals();
   s.Printing = f.LibText != "N";
   if (s.ListMode == ListingMode::kPosting)
@@ -203,7 +202,7 @@ void SetUpListing(Frame& f, ListingState& s) {
   else
     AskWhichLines(f, s);
   if (s.Printing)
-    BeginListingReport(f);
+    BeginListingReport(f, s);
   else
     ShowScreenHeadings(f);
 }
@@ -237,10 +236,7 @@ void ListTotals(Frame& f, ListingState& s) {
     return;
   }
   const int m = f.LeftMargin;
-  const auto show = [&f](const std::string& text) {
-    f.Print(text.substr(0, 79));
-    f.NextLine();
-  };
+  const auto show = [&f](const std::string& text) { f.ShowLine(text); };
   std::string rule;
   PutAt(rule, m + 57, "------------");
   show(rule);

@@ -7,19 +7,13 @@
 #include <string_view>
 
 #include "batch/batch_context.h"
+#include "batch/file_slots.h"
 #include "formats/batch_file.h"
 #include "frame/frame.h"
 #include "frame/lookups.h"
 #include "records/record_format.h"
 
 namespace qm::batch_entry {
-
-// File numbers of the option.
-constexpr int kLedgerFile = 1;
-constexpr int kEmployeeFile = 2;
-constexpr int kVendorFile = 4;
-constexpr int kDeductionFile = 5;
-constexpr int kCodeFile = 6;
 
 // The entry area: lines are typed from row 9 down to row 22, then the area
 // scrolls.
@@ -92,6 +86,7 @@ class EntrySession {
 
   // A reply to the field at `column` of the current row; F1 voids the line.
   std::string Ask(int column, int length);
+  void ClearField(int column);
   // ENTER copies the field from the prior line; F2 copies it and every later
   // field of the line data, and the later fields are no longer asked.  True
   // when the reply was one of these.

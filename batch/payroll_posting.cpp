@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "batch/file_slots.h"
 #include "batch/posting.h"
 #include "formats/batch_file.h"
 #include "formats/ledger_file.h"
@@ -18,12 +19,6 @@ namespace pf = payroll_fields;
 
 namespace {
 
-constexpr int kLedger = 1;
-constexpr int kEarnings = 1;
-constexpr int kEmployees = 2;
-constexpr int kVendors = 4;
-constexpr int kDeductions = 5;
-constexpr int kCodes = 6;
 constexpr int kLetterT = 20;
 
 double GetDouble(const uint8_t* record, int at) { return DecodeMbfDouble(record + at); }
@@ -82,7 +77,7 @@ struct History {
     if (code == 5) return AddSingle(pf::kCode5TotalAt, i);
     if (i == 1) {
       if (kind == 'E') x = -x;  // an earning keeps the sign of its amount
-      const int letter = s.f.files.Buffer(kCodes)[pf::kEDCategory.offset];
+      const int letter = s.f.files.Buffer(kCodeFile)[pf::kEDCategory.offset];
       int slot = letter - 64;
       if (slot > 26) slot -= 32;
       if (slot >= 1 && slot <= 26) {
@@ -102,23 +97,23 @@ struct History {
 
 void PostToEmployeeHistory(PayrollPassState& s, const BatchLine& line, int record) {
   const int realCode = line.PayrollCode();
-  History h{s, s.tx.Record(kEarnings, record), s.tx.Record(kDeductions, record), 0, realCode};
+  History h{s, s.tx.Record(kEarningsFile, record), s.tx.Record(kDeductionFile, record), 0, realCode};
   h.x = realCode == 1 ? line.Amount() : -line.Amount();
   if (realCode > 5) {
     h.code = 6;
     h.kind = s.context.payroll.EDTable[static_cast<size_t>(realCode)].empty()
                  ? ' '
                  : s.context.payroll.EDTable[static_cast<size_t>(realCode)][0];
-    if (realCode <= s.f.files.RecordCount(kCodes)) {
-      s.f.files.ReadRecord(kCodes, realCode);
+    if (realCode <= s.f.files.RecordCount(kCodeFile)) {
+      s.f.files.ReadRecord(kCodeFile, realCode);
     } else {
-      std::memset(s.f.files.Buffer(kCodes), 0, kPayrollCodeRecordLength);
+      std::memset(s.f.files.Buffer(kCodeFile), 0, kPayrollCodeRecordLength);
     }
   }
   for (const int i : {1, 2, 4, 3}) h.Add(i);
-  s.tx.Changed(kEarnings, record);
+  s.tx.Changed(kEarningsFile, record);
   s.payrollPosted = true;
-  if (realCode > 5) s.tx.Changed(kDeductions, record);
+  if (realCode > 5) s.tx.Changed(kDeductionFile, record);
 }
 
 // The person a check or payroll line names: its stored record when that
@@ -135,7 +130,7 @@ Person Identify(PayrollPassState& s, const BatchLine& line, int fileNo, const Fi
   int n = 0;
   if (stored >= 1 && stored <= s.f.files.RecordCount(fileNo)) {
     const uint8_t* record = s.tx.Record(fileNo, stored);
-    if (employee) s.tx.Record(kDeductions, stored, false);
+    if (employee) s.tx.Record(kDeductionFile, stored, false);
     n = GetInt16(record + numberField.offset);
     if (n == v) return {stored, GetField(record, nameField)};
   }
@@ -149,9 +144,9 @@ void PostEmployeeLine(PayrollPassState& s, int r) {
   BatchLine line = BatchLine::From(s.tx.Record(kBatchFile, r, false));
   if (line.LineStatus() < 0) return;
   const double v = Val(line.Description());
-  const Person person =
-      s.hasEmployees ? Identify(s, line, kEmployees, pf::kEmployeeNumber, pf::kEmployeeName, true, "Invalid Employee")
-                     : Person{0, "Invalid Employee"};
+  const Person person = s.hasEmployees ? Identify(s, line, kEmployeeFile, pf::kEmployeeNumber, pf::kEmployeeName, true,
+                                                  "Invalid Employee")
+                                       : Person{0, "Invalid Employee"};
   if (person.record == 0 || person.record != line.LineStatus()) {
     const std::string old = line.Description().substr(21, 3);
     line.SetDescription(PadText(Unsigned(v) + "/" + person.name, 21) + old);
@@ -172,16 +167,16 @@ void PostVendorLine(PayrollPassState& s, int r) {
   BatchLine line = BatchLine::From(s.tx.Record(kBatchFile, r, false));
   if (line.LineStatus() < 0) return;
   const double v = Val(line.Description());
-  const Person person = s.hasVendors
-                            ? Identify(s, line, kVendors, pf::kVendorNumber, pf::kVendorName, false, "Invalid Vendor")
-                            : Person{0, "Invalid Vendor"};
+  const Person person =
+      s.hasVendors ? Identify(s, line, kVendorFile, pf::kVendorNumber, pf::kVendorName, false, "Invalid Vendor")
+                   : Person{0, "Invalid Vendor"};
   if (person.record == 0 || person.record != line.LineStatus()) line.SetDescription(StrDouble(v) + "/" + person.name);
   if (person.record > 0) {
     line.SetLineStatus(person.record);
-    uint8_t* vendor = s.tx.Record(kVendors, person.record);
+    uint8_t* vendor = s.tx.Record(kVendorFile, person.record);
     PutMbfField(vendor, pf::kVendorPaid, GetMbfField(vendor, pf::kVendorPaid) + line.Amount());
     PutInt16(vendor + pf::kVendorPostings.offset, GetInt16(vendor + pf::kVendorPostings.offset) + 1);
-    s.tx.Changed(kVendors, person.record);
+    s.tx.Changed(kVendorFile, person.record);
     s.tx.AddMarker(r);
   } else {
     line.SetLineStatus(kRejectedVendor);
@@ -193,7 +188,7 @@ void PostVendorLine(PayrollPassState& s, int r) {
 void ValidatePersonLine(PayrollPassState& s, int r) {
   BatchLine line = BatchLine::From(s.tx.Record(kBatchFile, r, false));
   if (!line.IsMemo()) {
-    LedgerFile ledger(s.f.files, kLedger);
+    LedgerFile ledger(s.f.files, kLedgerFile);
     if (!ledger.FindAccount(line.LineAccount()).found) {
       line.SetLineStatus(kRejectedAccount);
     } else if (line.LineStatus() < 0) {

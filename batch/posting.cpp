@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "batch/batch_listing.h"
+#include "batch/file_slots.h"
 #include "batch/journal_queue.h"
 #include "batch/payroll_posting.h"
 #include "formats/batch_file.h"
@@ -20,13 +21,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kLedger = 1;
-constexpr int kEmployees = 2;
-constexpr int kEarnings = 1;
-constexpr int kVendors = 4;
-constexpr int kDeductions = 5;
-constexpr int kCodes = 6;
-constexpr int kControl = 7;
 constexpr int kLinesPerGroup = 4096;
 // In shared operation a group holds the record locks of its lines until it
 // is written: a few lines, a few milliseconds, so another workstation never
@@ -110,21 +104,21 @@ struct LedgerPass {
   }
 
   std::string PostToAccount(BatchLine& line) {
-    const SearchResult found = LedgerFile(f.files, kLedger).FindAccount(line.LineAccount());
+    const SearchResult found = LedgerFile(f.files, kLedgerFile).FindAccount(line.LineAccount());
     if (!found.found) {
       line.SetPosted('R');
       return ">>> INVALID ACCOUNT NUMBER <<<";
     }
     // Nothing of this line is changed yet: when another workstation holds
     // the account, the lines before it are written first.
-    uint8_t* record = tx.RecordCommittingFirst(kLedger, found.record);
+    uint8_t* record = tx.RecordCommittingFirst(kLedgerFile, found.record);
     AccountRecord account = AccountRecord::From(record);
     JournalEntry entry(line.Source(), JournalEntry::HeaderText(line.Source(), line.Reference(), line.Description()),
                        JournalEntry::CompactDate(line.EntryDate()));
     entry.AddPair(account.AccountNumber(), line.Amount());
     account.Post(line.Amount(), f.SystemDate);
     account.To(record);
-    tx.Changed(kLedger, found.record);
+    tx.Changed(kLedgerFile, found.record);
     line.SetPosted('Y');
     if (std::fabs(line.Amount()) > 0.008) journal.Queue(entry.Bytes());
     return account.AccountName();
@@ -133,29 +127,29 @@ struct LedgerPass {
 
 void UpdateClientRecord(Frame& f, RecordTransaction& tx, bool payrollPosted) {
   if (!f.files.FileExists(f.DataPath[0], kClientControlName)) return;
-  f.files.OpenDataFile(kControl, kClientRecordLength, f.DataPath[0], kClientControlName, 7);
+  f.files.OpenDataFile(kControlFile, kClientRecordLength, f.DataPath[0], kClientControlName, 7);
   std::string key = f.Designation;
   for (char& c : key)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  const SearchResult found = ClientControlFile(f.files, kControl).FindClient(key);
+  const SearchResult found = ClientControlFile(f.files, kControlFile).FindClient(key);
   if (found.found && found.record >= 1) {
-    uint8_t* record = tx.Record(kControl, found.record);
+    uint8_t* record = tx.Record(kControlFile, found.record);
     PutField(record, client_fields::kLastGlEntry, f.SystemDate);
     if (payrollPosted) PutField(record, client_fields::kLastPrEntry, f.SystemDate);
-    tx.Changed(kControl, found.record);
+    tx.Changed(kControlFile, found.record);
   }
 }
 
 void StampLedgerHeader(Frame& f, RecordTransaction& tx) {
-  uint8_t* header = tx.Record(kLedger, 1);
+  uint8_t* header = tx.Record(kLedgerFile, 1);
   PutField(header, ledger_fields::kLastPostingDate, f.SystemDate);
-  tx.Changed(kLedger, 1);
+  tx.Changed(kLedgerFile, 1);
 }
 
 bool ConfirmLedgerBalanced(Frame& f) {
   double sum = 0;
-  LedgerFile ledger(f.files, kLedger);
-  for (int r = 2; r <= f.files.RecordCount(kLedger); ++r) {
+  LedgerFile ledger(f.files, kLedgerFile);
+  for (int r = 2; r <= f.files.RecordCount(kLedgerFile); ++r) {
     const AccountRecord account = ledger.ReadAccount(r);
     if (account.Status() > 0) sum += account.Balance();
   }
@@ -254,7 +248,7 @@ void UpdateLedger(Frame& f, BatchContext& context) {
   payroll.groupLines = f.ShareMode > 0 ? kSharedLinesPerGroup : kLinesPerGroup;
 
   // Pass 1: the accounts of check and payroll lines.
-  OpenClientFile(f, kLedger, DataFile::kLedger, kLedgerRecordLength, 1);
+  OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, 1);
   if (listing.Printing) {
     f.LibText = "Updating non-Ledger files";
     f.LibValue = 8;
@@ -262,15 +256,15 @@ void UpdateLedger(Frame& f, BatchContext& context) {
   }
   CommittingOnExit(tx, [&] { PayrollPass(payroll, 1); });
   // Pass 2: vendors and employees.
-  f.files.CloseDataFile(kLedger);
-  payroll.hasEmployees = OpenIfPresent(f, kEmployees, DataFile::kEmployees, kEmployeeRecordLength, 3);
+  f.files.CloseDataFile(kLedgerFile);
+  payroll.hasEmployees = OpenIfPresent(f, kEmployeeFile, DataFile::kEmployees, kEmployeeRecordLength, 3);
   if (payroll.hasEmployees) {
-    OpenClientFile(f, kEarnings, DataFile::kEarningsHistory, kEarningsRecordLength, 1);
-    OpenClientFile(f, kDeductions, DataFile::kDeductionHistory, kDeductionRecordLength, 1);
-    OpenClientFile(f, kCodes, DataFile::kPayrollCodes, kPayrollCodeRecordLength, 1);
-    LoadEDTable(f, context.payroll, kCodes);
+    OpenClientFile(f, kEarningsFile, DataFile::kEarningsHistory, kEarningsRecordLength, 1);
+    OpenClientFile(f, kDeductionFile, DataFile::kDeductionHistory, kDeductionRecordLength, 1);
+    OpenClientFile(f, kCodeFile, DataFile::kPayrollCodes, kPayrollCodeRecordLength, 1);
+    LoadEDTable(f, context.payroll, kCodeFile);
   }
-  payroll.hasVendors = OpenIfPresent(f, kVendors, DataFile::kVendors, kVendorRecordLength, 3);
+  payroll.hasVendors = OpenIfPresent(f, kVendorFile, DataFile::kVendors, kVendorRecordLength, 3);
   CommittingOnExit(tx, [&] { PayrollPass(payroll, 2); });
   // Payroll lines an interrupted run already carried into the histories
   // count as posted to payroll too.
@@ -278,10 +272,11 @@ void UpdateLedger(Frame& f, BatchContext& context) {
     if (line <= tx.RecordCount(kBatchFile) && BatchLine::From(tx.Peek(kBatchFile, line)).Source() == kSourcePayroll)
       payroll.payrollPosted = true;
   if (listing.Printing) f.CloseWindow();
-  for (const int file : {kEarnings, kEmployees, kVendors, kDeductions, kCodes}) f.files.CloseDataFile(file);
+  for (const int file : {kEarningsFile, kEmployeeFile, kVendorFile, kDeductionFile, kCodeFile})
+    f.files.CloseDataFile(file);
 
   // The ledger pass.
-  OpenClientFile(f, kLedger, DataFile::kLedger, kLedgerRecordLength, 3);
+  OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, 3);
   OpenClientFile(f, kJournalFile, DataFile::kJournal, kJournalRecordLength, 1);
   JournalQueue journal(tx, f.files, kJournalFile);
   journal.Resume(resume.journalRecord, resume.journalOffset);
@@ -315,6 +310,8 @@ void UpdateLedger(Frame& f, BatchContext& context) {
     f.NoAbandon = 0;
   } else {
     ListTotals(f, listing);
+    // The listing's last screen stays in view under the lines that follow.
+    f.EndShown("", 8);
   }
   f.NextLine();
   f.NextLine();
@@ -324,7 +321,7 @@ void UpdateLedger(Frame& f, BatchContext& context) {
   UpdateClientRecord(f, tx, payroll.payrollPosted);
   tx.Commit();
   tx.Finish();
-  f.files.CloseDataFile(kControl);
+  f.files.CloseDataFile(kControlFile);
 
   if (anyRejected) {
     f.NextLine();

@@ -167,7 +167,7 @@ TEST(PostingTest, ACrashAnywhereThenPostingAgainGivesOneCleanRun) {
           Post(x, faulty, shareMode);
         } catch (const SimulatedCrash&) {
         }
-        x.frame.reset();
+        x.rig->frame.reset();
         x.env.Crash();
         Post(x, x.env, shareMode);
         const auto got = Files(x);
@@ -198,7 +198,7 @@ TEST(PostingTest, AFullDiskAnywhereThenPostingAgainGivesOneCleanRun) {
       UpdateLedger(f, x.context);
     } catch (const AbandonWork&) {
     }
-    x.frame.reset();
+    x.rig->frame.reset();
     Post(x, x.env);
     const auto got = Files(x);
     for (const auto& [name, bytes] : expected)
@@ -223,7 +223,7 @@ TEST(PostingTest, ALinePostedToPayrollOnlyCannotBeEdited) {
       Post(x, faulty);
     } catch (const SimulatedCrash&) {
     }
-    x.frame.reset();
+    x.rig->frame.reset();
     x.env.Crash();
     Frame& f = x.Start(x.env, "N<ENTER>7<ENTER><ESC>");
     {
@@ -232,9 +232,9 @@ TEST(PostingTest, ALinePostedToPayrollOnlyCannotBeEdited) {
     }
     found = true;
     EXPECT_THROW(EnterBatch(f, x.context), AbandonWork);
-    EXPECT_NE(x.lib->screen().Dump().find(">>> Already in the payroll files; update the ledger first. <<<"),
+    EXPECT_NE(x.rig->lib->screen().Dump().find(">>> Already in the payroll files; update the ledger first. <<<"),
               std::string::npos)
-        << x.lib->screen().Dump();
+        << x.rig->lib->screen().Dump();
   }
   EXPECT_TRUE(found) << "no crash point between the payroll and the ledger pass";
 }
@@ -264,7 +264,7 @@ TEST(PostingTest, OpeningTheLedgerCompletesAnInterruptedGroupAndSaysSo) {
       Post(x, faulty);
     } catch (const SimulatedCrash&) {
     }
-    x.frame.reset();
+    x.rig->frame.reset();
     x.env.Crash();
     {
       DriveMap drives(x.env, "/h");
@@ -276,9 +276,9 @@ TEST(PostingTest, OpeningTheLedgerCompletesAnInterruptedGroupAndSaysSo) {
     {
       Frame& f = x.Start(x.env, "<ENTER>", 0, screens);
       OpenClientFile(f, 1, DataFile::kLedger, kLedgerRecordLength, 1);
-      x.frame.reset();
-      x.lib.reset();
-      x.terminal.reset();
+      x.rig->frame.reset();
+      x.rig->lib.reset();
+      x.rig->terminal.reset();
     }
     if (x.File("CAB0387.GL1") != ledger) continue;  // a group of the payroll pass
     ++recovered;

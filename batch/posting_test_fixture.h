@@ -12,6 +12,7 @@
 #include "formats/ledger_test_util.h"
 #include "formats/payroll_files.h"
 #include "frame/frame.h"
+#include "frame/in_process_frame.h"
 #include "qmlib/os/fault_file_env.h"
 #include "qmlib/os/mem_file_env.h"
 #include "qmlib/screen/keys.h"
@@ -98,12 +99,8 @@ class PostingFixture {
   // A frame for the client AB in March 1987, typing `keys`, on `files`.
   // `screenFile`: where the screens the program waits on go (none if empty).
   Frame& Start(FileEnv& on, const std::string& keys, int shareMode = 0, const std::string& screenFile = "") {
-    drives = std::make_unique<DriveMap>(on, "/h");
-    session = std::make_unique<Session>(Session::Create("/h/S/S1.SES"));
-    terminal = std::make_unique<ScriptedTerminal>(ParseKeyScript(keys), TerminalState{}, screenFile);
-    lib = std::make_unique<Library>(*session, env, *terminal);
-    frame = std::make_unique<Frame>(*lib, *drives, program);
-    Frame& f = *frame;
+    rig = std::make_unique<FrameRig>(on, env, "/h", "/h/S/S1.SES");
+    Frame& f = rig->Start(keys, screenFile);
     f.files.SetShareMode(shareMode);
     f.ShareMode = shareMode;
     f.DataPath[0] = "C:\\QM\\";
@@ -125,13 +122,8 @@ class PostingFixture {
   AccountRecord Account(int r) const { return AccountRecord::From(File("CAB0387.GL1").data() + (r - 1) * 128); }
 
   MemFileEnv env;
-  ProgramDefinition program;
   BatchContext context;
-  std::unique_ptr<DriveMap> drives;
-  std::unique_ptr<Session> session;
-  std::unique_ptr<ScriptedTerminal> terminal;
-  std::unique_ptr<Library> lib;
-  std::unique_ptr<Frame> frame;
+  std::unique_ptr<FrameRig> rig;
 };
 
 }  // namespace qm

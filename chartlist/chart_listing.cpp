@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "frame/client_selection.h"
+#include "frame/file_slots.h"
 #include "records/picture.h"
 
 namespace qm {
 namespace {
 
 // The ledger and, before it, the F/S line file are read as file 1.
-constexpr int kListingFile = 1;
 
 const std::string kHeadingColumns =
     "  Account " + std::string(32, ' ') + " Date of  F/S                                Prt  " + "\r" +
@@ -26,7 +26,7 @@ std::string LineTail(const std::string& date, const std::string& fsLine, const s
 FsLineTexts LoadClientFsLineTexts(Frame& f) {
   const FsLineFiles where{f.DataPath[1], ClientFsLineFileName(f.FilePrefix, f.Designation), f.DataPath[0],
                           CommonFsLineFileName(f.FilePrefix)};
-  return LoadFsLineTexts(f.files, kListingFile, where);
+  return LoadFsLineTexts(f.files, kLedgerFile, where);
 }
 
 // Only reads: a ledger that vanished since the client was chosen is a
@@ -34,15 +34,14 @@ FsLineTexts LoadClientFsLineTexts(Frame& f) {
 void OpenLedgerToRead(Frame& f) {
   const DataFileLocation ledger = DataFileName(f, DataFile::kLedger);
   f.CurrentFile = ledger.name;
-  f.files.OpenDataFile(kListingFile, kLedgerRecordLength, f.DataPath[static_cast<size_t>(ledger.slot)], ledger.name, 1,
+  f.files.OpenDataFile(kLedgerFile, kLedgerRecordLength, f.DataPath[static_cast<size_t>(ledger.slot)], ledger.name, 1,
                        OpenMode::kReadOnly);
 }
 
 bool AskWithBalances(Frame& f) {
   f.ChoiceQuestion = "Chart of Accounts";
   f.ShowTitle();
-  f.LibText = "Do you want the account balance to print ?";
-  f.AskInWindow();
+  f.AskInWindow("Do you want the account balance to print ?");
   f.AskCapitals();
   const bool withBalances = f.LibText != "N";
   f.CloseWindow();
@@ -83,8 +82,8 @@ void PrintChartOfAccounts(Frame& f) {
 
   // The accounts are walked in record order, records 2 to L, whatever their
   // order by number; records past the end of the file are not there to read.
-  LedgerFile ledger(f.files, kListingFile);
-  const int last = std::min(f.LastAccountRecord, f.files.RecordCount(kListingFile));
+  LedgerFile ledger(f.files, kLedgerFile);
+  const int last = std::min(f.LastAccountRecord, f.files.RecordCount(kLedgerFile));
   double total = 0;
   for (int r = 2; r <= last; ++r) {
     const AccountRecord account = ledger.ReadAccount(r);

@@ -4,13 +4,12 @@
 
 #include "clients/client_form.h"
 #include "clients/client_ledgers.h"
+#include "clients/file_slots.h"
 #include "frame/ask_choice.h"
 
 namespace qm {
 namespace {
 
-constexpr int kControlFile = 7;
-constexpr int kLedgerFile = 2;
 constexpr int kListing = 2;  // the second choice; the first is the report
 constexpr int kScreenRows = 24;
 
@@ -37,19 +36,15 @@ bool OpenRegister(Frame& f) {
   if (f.files.RecordCount(kControlFile) > 0) return true;
   f.files.DeleteDataFile(kControlFile, f.DataPath[0], kClientControlName);
   f.ClearScreen();
-  f.LibRow = 3;
-  f.LibText = "No Client Control file has been set up yet.";
-  f.PrintCentred();
-  f.LibRow = 5;
-  f.LibText = "Press ENTER to continue :";
-  f.PrintCentred();
+  f.PrintCentredAt(3, "No Client Control file has been set up yet.");
+  f.PrintCentredAt(5, "Press ENTER to continue :");
   f.InputLine();
   return false;
 }
 
 void ForgetClient(Frame& f) {
   f.Designation.clear();
-  f.lib.StoreItemText(1, "");
+  f.lib.StoreItemText(items::kDesignation, "");
   f.ClientLocked = 0;
   f.ClientState = 0;
   f.CompanyName = "All Clients";
@@ -77,7 +72,7 @@ void PrintClient(Frame& f, const ClientRecord& client, int kind) {
   f.CountPrinted();
   if (kind == kListing) {
     const std::string ledger = PeriodLedgerName(f, client.Designation());
-    PrintLine(f, ClientListingLine(client, LedgerRecordCount(f, kLedgerFile, ledger) >= 1));
+    PrintLine(f, ClientListingLine(client, LedgerRecordCount(f, kRegisterLedgerFile, ledger) >= 1));
     return;
   }
   for (const std::string& line : ClientReportLines(client)) PrintLine(f, line);

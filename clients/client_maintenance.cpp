@@ -13,6 +13,7 @@
 
 #include "clients/client_form.h"
 #include "clients/client_ledgers.h"
+#include "clients/file_slots.h"
 #include "formats/client_control.h"
 #include "frame/ask_choice.h"
 #include "frame/client_selection.h"
@@ -21,8 +22,6 @@
 namespace qm {
 namespace {
 
-constexpr int kControlFile = 7;
-constexpr int kLedgerFile = 2;
 constexpr int kAdd = 1;
 constexpr int kChange = 2;
 constexpr int kDelete = 3;
@@ -74,9 +73,7 @@ class EscapeStaysHere {
 bool InRegisterRange(const std::string& d) { return d.size() == 2 && d >= "00" && d <= "ZZ"; }
 
 void ClearWorkArea(Frame& f) {
-  f.LibRow = kWorkAreaRow;
-  f.LibColumn = 0;
-  f.Locate();
+  f.LocateAt(kWorkAreaRow, 0);
   f.ClearToEndOfScreen();
 }
 
@@ -106,8 +103,7 @@ std::string AskDesignation(Frame& f, bool escapeEnds) {
     const std::string d = f.LibText;
     if (d.empty()) return "";
     if (!InRegisterRange(d)) {
-      f.LibText = "> Requires 2 uppercase characters <";
-      f.AskInWindow();
+      f.AskInWindow("> Requires 2 uppercase characters <");
     } else if (!IsValidDesignation(d)) {
       f.InvalidEntry(0);
     } else {
@@ -124,8 +120,7 @@ int AskClientOnFile(Register& r) {
     if (d.empty()) return 0;
     const SearchResult at = r.control.FindClient(d);
     if (at.found) return at.record;
-    r.f.LibText = "No Matches found.";
-    r.f.AskInWindow();
+    r.f.AskInWindow("No Matches found.");
   }
 }
 
@@ -139,9 +134,7 @@ void ShowForm(Register& r) {
 bool Validate(Register& r) {
   Frame& f = r.f;
   for (;;) {
-    f.LibRow = kValidationRow;
-    f.LibColumn = 0;
-    f.Locate();
+    f.LocateAt(kValidationRow, 0);
     f.ClearToEndOfScreen();
     f.Print("*** Press ENTER to VALIDATE the above (Enter the # to CHANGE a field) : ");
     f.InputLine();
@@ -180,9 +173,7 @@ void EnterNewClient(Register& r, const std::string& d) {
   r.client = ClientRecord::Blank();
   r.client.SetDesignation(d);
   ShowForm(r);
-  r.f.LibRow = kSkipHintRow;
-  r.f.LibText = "Press F2 to skip to validation :";
-  r.f.PrintCentredOnClearLine();
+  r.f.PrintCentredOnClearLineAt(kSkipHintRow, "Press F2 to skip to validation :");
   r.form.RunForm(form_mode::kEnter, kFirstEditableField);
 }
 
@@ -204,9 +195,8 @@ void AddClients(Register& r) {
 // answers F1 to leave the client alone.
 bool AcceptWithoutLedger(Register& r) {
   const std::string name = PeriodLedgerName(r.f, r.client.Designation());
-  if (LedgerRecordCount(r.f, kLedgerFile, name) >= 2) return true;
-  r.f.LibText = "{Note}This Client has no G/L file ...";
-  r.f.AskInWindow();
+  if (LedgerRecordCount(r.f, kRegisterLedgerFile, name) >= 2) return true;
+  r.f.AskInWindow("{Note}This Client has no G/L file ...");
   return r.f.LibText != "@";
 }
 
@@ -240,9 +230,7 @@ void ChangeClients(Register& r) {
 
 bool ConfirmDelete(Register& r) {
   ShowForm(r);
-  r.f.LibRow = kValidationRow;
-  r.f.LibColumn = 5;
-  r.f.Locate();
+  r.f.LocateAt(kValidationRow, 5);
   r.f.Print("*** Do you want to DELETE this Client ? ");
   r.f.AskYesNo();
   return r.f.LibText == "Y";
@@ -256,7 +244,7 @@ void DeleteClients(Register& r) {
     if (record == 0) return;
     r.client = r.control.ReadClient(record);
     const std::string ledger = PeriodLedgerName(r.f, r.client.Designation());
-    if (LedgerRecordCount(r.f, kLedgerFile, ledger) > kMostLedgerRecordsToDelete) {
+    if (LedgerRecordCount(r.f, kRegisterLedgerFile, ledger) > kMostLedgerRecordsToDelete) {
       r.f.InvalidEntry(0);
       continue;
     }
@@ -282,8 +270,7 @@ void MaintainClients(Frame& f) {
     int operation = ChooseOperation(f);
     if (operation == 0) return;
     if (operation != kAdd && f.files.RecordCount(kControlFile) == 0) {
-      f.LibText = "Cannot Change/Delete since no file exists.";
-      f.AskInWindow();
+      f.AskInWindow("Cannot Change/Delete since no file exists.");
       operation = kAdd;
     }
     f.files.LockDataFile(kControlFile, operation == kChange ? 3 : 7);

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "clients/file_slots.h"
 #include "formats/ledger_file.h"
 #include "frame/ask_choice.h"
 #include "frame/client_selection.h"
@@ -17,7 +18,6 @@ namespace {
 
 namespace lf = ledger_fields;
 
-constexpr int kLedgerFile = 1;
 constexpr int kUpdateLockMode = 3;
 constexpr int kMonthsInYear = 12;
 
@@ -59,10 +59,7 @@ void PrintLines(Frame& f, int firstRow, std::initializer_list<std::string> lines
 
 // A reply typed into a field at row, column; false when it is no data.
 bool ReadField(Frame& f, int row, int column, int length) {
-  f.LibRow = row;
-  f.LibColumn = column;
-  f.FieldLength = length;
-  f.InputField();
+  f.InputFieldAt(row, column, length);
   return !f.ReplyIsCommand();
 }
 
@@ -91,17 +88,14 @@ bool EditMainCashAccount(Frame& f, LedgerHeader& h) {
       h.SetMainCashAccount(number);
       return true;
     }
-    f.LibText = "{12}>> This account does not exist.<<   You must first set it up onto the Chart of Accounts :";
-    f.AskInWindow();
+    f.AskInWindow("{12}>> This account does not exist.<<   You must first set it up onto the Chart of Accounts :");
   }
 }
 
 bool EditFiscalYearEnd(Frame& f, LedgerHeader& h) {
   for (;;) {
     PrintLines(f, 0, {"Month of Fiscal Year-End :", "", "Old :" + PrintNumber(h.RawFiscalYearEndMonth()), "New : "});
-    f.LibRow = 3;
-    f.LibColumn = 6;
-    f.Locate();
+    f.LocateAt(3, 6);
     f.InputLine();
     if (f.ReplyIsCommand()) return false;
     const double month = f.InputValue;

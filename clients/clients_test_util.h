@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -62,15 +64,13 @@ inline ClientRecord Client(const std::string& designation, const std::string& na
 // A register holding `clients` in the order given, after the placeholder
 // copy of the first one.
 inline Bytes ControlBytes(const std::vector<ClientRecord>& clients) {
-  Bytes out;
-  for (size_t k = 0; k < clients.size(); ++k) {
-    if (k == 0) {
-      ClientRecord placeholder = clients[0];
-      placeholder.SetDesignation("  ");
-      out.insert(out.end(), placeholder.bytes.begin(), placeholder.bytes.end());
-    }
-    out.insert(out.end(), clients[k].bytes.begin(), clients[k].bytes.end());
-  }
+  if (clients.empty()) return {};
+  ClientRecord placeholder = clients[0];
+  placeholder.SetDesignation("  ");
+  Bytes out(placeholder.bytes.begin(), placeholder.bytes.end());
+  out.reserve(out.size() * (clients.size() + 1));
+  for (const ClientRecord& client : clients)
+    std::copy(client.bytes.begin(), client.bytes.end(), std::back_inserter(out));
   return out;
 }
 

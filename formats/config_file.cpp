@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "qmlib/os/run_time_error.h"
+#include "qmlib/services/items.h"
+#include "qmlib/services/library.h"
 #include "qmlib/services/session.h"
 
 namespace qm {
@@ -216,6 +218,56 @@ std::string ConfigFile::LogOffBatchLine(int n) const {
 void ConfigFile::SetLogOffBatchLine(int n, std::string_view v) {
   if (n >= 1 && n <= kLogOffBatchLineCount)
     PutText(record2.data() + (n - 1) * kLogOffBatchLineWidth, kLogOffBatchLineWidth, v);
+}
+
+std::string ConfigFilePath(const std::string& home, int user) {
+  return home + "/" + (user > 0 ? ConfigFileNameForUser(user) : std::string(kStandardConfigName));
+}
+
+namespace {
+
+// Publishing through whichever store: the session itself (QM, before any
+// program runs) or the library (a program, which saves the session).
+template <typename StoreItem, typename StoreByte>
+void Publish(const ConfigFile& config, StoreItem item, StoreByte shared, uint8_t menuLock) {
+  item(items::kPaths, 0, config.ProgramPath(), 0);
+  item(items::kPaths, 1, config.DataPath(), 0);
+  const int print[3] = {config.HorizontalTab(), config.LinesPerPage(), config.LastPrintLine()};
+  for (int k = 0; k < 3; ++k) item(items::kHorizontalTab + k, 0, std::to_string(print[k]), print[k]);
+  item(items::kRunInfo, 0, config.IncludeRunDate() ? "Y" : "N", 0);
+  item(items::kSystemBell, 0, std::to_string(config.SystemBell()), config.SystemBell());
+  item(items::kLogOffMessage, 0, config.LogOffMessage(), 0);
+  item(items::kPrinterDevice, 0, config.PrinterDevice(), 0);
+
+  constexpr int base = Session::kSharedBase;
+  for (int i = 1; i <= kColourCount; ++i) shared(base - 79 - i, static_cast<uint8_t>(config.Colour(i)));
+  const std::string designation = config.DefaultDesignation();
+  shared(base - 70, static_cast<uint8_t>(designation[0]));
+  shared(base - 71, static_cast<uint8_t>(designation[1]));
+  shared(base - 13, 0);
+  if (menuLock == 0)
+    for (int i = 1; i <= kMenuSwitchCount; ++i) shared(base - 35 - i, static_cast<uint8_t>(config.MenuSwitch(i)));
+  // The current text colours: foreground, background, highlight.
+  for (int k = 0; k < 3; ++k) {
+    const auto colour = static_cast<uint8_t>(config.Colour(4 + k));
+    shared(91 + k, colour);
+    shared(base - 91 - k, colour);
+  }
+}
+
+}  // namespace
+
+void PublishConfiguration(Session& session, const ConfigFile& config) {
+  Publish(
+      config, [&](int n, int sub, std::string_view text, int value) { session.SetItem(n, sub, text, value); },
+      [&](int offset, uint8_t value) { session.SetSharedByte(offset, value); },
+      session.SharedByte(Session::kSharedBase - 9));
+}
+
+void PublishConfiguration(Library& lib, const ConfigFile& config) {
+  Publish(
+      config, [&](int n, int sub, std::string_view text, int value) { lib.StoreItem(n, sub, text, value); },
+      [&](int offset, uint8_t value) { lib.StoreSharedByte(offset, value); }, lib.SharedByte(Session::kSharedBase - 9));
 }
 
 }  // namespace qm

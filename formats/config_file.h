@@ -28,6 +28,11 @@
 #include "records/record_format.h"
 
 namespace qm {
+class Library;
+class Session;
+}  // namespace qm
+
+namespace qm {
 
 constexpr int kConfigRecordLength = 976;
 constexpr int kConfigRecords = 2;
@@ -219,5 +224,21 @@ struct ConfigLoad {
   ConfigFile config;  // the records when kLoaded, else all zero
   std::string why;    // for kDamaged: what is wrong, naming the file
 };
+
+// The host path of a configuration file in the installation directory:
+// QM.SYS for user 0, else the user's own QMnn.SYS.
+std::string ConfigFilePath(const std::string& home, int user);
+
+// The configuration's values where the library serves them to the programs:
+// items 16 (the two paths), 20-22 (horizontal tab, lines per page, last
+// print line), 29 (run date, time and user on reports), 30 (system bell) and
+// 31 (log-off message); in the shared area the ten colours (SharedBase - 79
+// - i), the default designation (- 70, - 71), 0 at - 13, the master-menu
+// switches (- 35 - i, only while the byte at - 9 is 0) and the current text
+// colours (91-93 and SharedBase - 91 to - 93).  The session's own items
+// (client, date, user, status) are left as they are.
+void PublishConfiguration(Session& session, const ConfigFile& config);
+// The same through the library, which saves the session with its next save.
+void PublishConfiguration(Library& lib, const ConfigFile& config);
 
 }  // namespace qm

@@ -1,8 +1,9 @@
-// A choice list from a fixed set of texts, for the client programs' menus
-// within menus.
+// A choice list from a fixed set of texts (menus within menus, report
+// choices).
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "frame/frame.h"
@@ -11,7 +12,7 @@ namespace qm {
 
 // Shows `question` with the numbered `texts` (at most 15) and returns the
 // number chosen, 0 when nothing was chosen.  ESC leaves for the menu.
-inline int ChooseFrom(Frame& f, std::string_view question, std::initializer_list<const char*> texts) {
+inline int ChooseFrom(Frame& f, std::string_view question, std::span<const char* const> texts) {
   f.ChoiceQuestion = std::string(question);
   for (std::string& choice : f.Choice) choice.clear();
   size_t k = 1;
@@ -19,6 +20,10 @@ inline int ChooseFrom(Frame& f, std::string_view question, std::initializer_list
     if (k < f.Choice.size()) f.Choice[k++] = text;
   f.AskChoice();
   return f.LibValue > 0 ? static_cast<int>(f.InputValue) : 0;
+}
+
+inline int ChooseFrom(Frame& f, std::string_view question, std::initializer_list<const char*> texts) {
+  return ChooseFrom(f, question, std::span<const char* const>(texts.begin(), texts.size()));
 }
 
 }  // namespace qm

@@ -5,12 +5,11 @@
 
 #include "formats/client_control.h"
 #include "formats/ledger_file.h"
+#include "frame/file_slots.h"
 #include "records/picture.h"
 
 namespace qm {
 namespace {
-
-constexpr int kLedgerFile = 1;
 
 // Cut before the first run of six blanks.
 std::string CutAtSixBlanks(const std::string& text) {
@@ -42,9 +41,7 @@ std::vector<ClientEntry> ReadRegister(Frame& f) {
 void AskPayrollDesignation(Frame& f) {
   for (;;) {
     f.ClearScreen();
-    f.LibRow = 3;
-    f.LibText = "What is the file designation for accounts payable and payroll ?";
-    f.PrintCentredOnClearLine();
+    f.PrintCentredOnClearLineAt(3, "What is the file designation for accounts payable and payroll ?");
     f.NextLine();
     f.InputLine();
     if ((f.LibText.size() == 1 || f.LibText.size() == 2) && IsValidDesignationText(f.LibText)) {
@@ -52,9 +49,7 @@ void AskPayrollDesignation(Frame& f) {
       return;
     }
     f.Bell();
-    f.LibRow = 9;
-    f.LibText = ">>> Must be 1 or 2 characters. <<<";
-    f.PrintCentred();
+    f.PrintCentredAt(9, ">>> Must be 1 or 2 characters. <<<");
     f.NextLine();
     f.InputLine();
   }
@@ -102,8 +97,8 @@ void OpenClientFile(Frame& f, int fileNo, DataFile kind, int recordLength, int l
 }
 
 void ReadDateAndPeriod(Frame& f) {
-  f.SystemDate = f.lib.ItemText(7);
-  f.PeriodRecord = f.lib.ItemText(8);
+  f.SystemDate = f.lib.ItemText(items::kSystemDate);
+  f.PeriodRecord = f.lib.ItemText(items::kPeriodRecord);
   f.CurrentPeriod = f.PeriodRecord.substr(0, 4);
   f.ClientState = 0;
 }
@@ -184,7 +179,7 @@ void AskDateOrClient(Frame& f) {
   if (answer.newDate) {
     ReadDateAndPeriod(f);
   } else {
-    f.lib.StoreItemText(1, "");
+    f.lib.StoreItemText(items::kDesignation, "");
   }
 }
 
@@ -195,20 +190,18 @@ void ChangeClientSystemDate(Frame& f) {
 }
 
 void CheckLedgerBalance(Frame& f, double ledgerSum) {
-  f.lib.StoreItemText(2, f.CompanyName);
+  f.lib.StoreItemText(items::kCompanyName, f.CompanyName);
   if (std::fabs(ledgerSum) < 0.005) return;
   f.Bell();
   f.LibText = "Warning";
   f.LibValue = 1;
   f.OpenWindow();
-  f.LibText = "The Chart of Accounts for this company,|    " + f.CompanyName;
-  f.ShowInWindow();
+  f.ShowInWindow("The Chart of Accounts for this company,|    " + f.CompanyName);
   f.Print(f.FormatMessage("    is not in balance.  Please check before proceeding. |    |       The balance is  ;"));
   f.Print(FormatPicture(std::fabs(ledgerSum) > 4000 ? "$$#####,###.##-   " : "$$###.##- ", ledgerSum));
   f.NextLine();
   f.NextLine();
-  f.LibText = "Press ENTER to continue ::";
-  f.ShowInWindow();
+  f.ShowInWindow("Press ENTER to continue ::");
   f.LibValue = 0;
   f.CloseWindow();
 }

@@ -159,9 +159,7 @@ std::string Form::ValueText(const FormField& f) const {
 
 void Form::ShowLabel(int i) {
   const FormField& f = FieldAt(i);
-  frame.LibRow = f.position / 100;
-  frame.LibColumn = f.position % 100;
-  frame.Locate();
+  frame.LocateAt(f.position / 100, f.position % 100);
   frame.Print(FormatPicture("##", i) + ") " + f.label + " : ");
   frame.LibColumn += static_cast<int>(f.label.size()) + 7;
 }

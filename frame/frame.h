@@ -52,6 +52,10 @@ struct ProgramDefinition {
   // Runs at start-up before the library check (item 13); the menu program
   // uses it to take charge of the session.
   std::function<void(Frame&)> onStart;
+  // A program whose menu is its own (the configuration program's choice
+  // list): runs after start-up in place of the menu loop, and again after
+  // ESC or an abandoned error; it leaves by handing over to another program.
+  std::function<void(Frame&)> ownMenu;
   // Program-specific loading once a client's ledger is open (payroll
   // control values for the batch program), and program-specific totals once
   // the client is chosen (the batch total).
@@ -106,7 +110,13 @@ class Frame {
   std::string ReportTitle;
   int ReportWidth = 80;
   std::array<std::string, 5> ReportHeading{};  // 1..4
+  // 1 asks where each report goes (the last answer the default); a program
+  // that asked its own question sets kToPrinter or kToScreen before
+  // BeginReport.  EndReport sets it back to 1.
   int PrinterChoice = 1;
+  // The words a printed report's spool file is named by when the title
+  // does not tell it apart ("Posting Register"); cleared by EndReport.
+  std::string ReportFileName;
   int LinesOnPage = 0;
   int LinesJustPrinted = 0;
   int MessageState = 0;
@@ -130,8 +140,8 @@ class Frame {
   int FirstIncomeStatementLine = 0;
   std::array<std::string, 11> DataPath{};
   int LeftMargin = 0;
-  int ConfigItem21 = 0;
-  int ConfigItem22 = 0;
+  int LinesPerPage = 0;
+  int LastPrintLine = 0;
   std::string ProgramName;
   std::string ProgramVersion;
   int MenuIdentity = 0;
@@ -162,6 +172,23 @@ class Frame {
 
   // --- positioning and output ----------------------------------------------
   void Locate();
+  // The same routines with their input as arguments (they still leave
+  // LibRow, LibColumn and LibText set, as the programs expect afterwards).
+  void LocateAt(int row, int column) {
+    LibRow = row;
+    LibColumn = column;
+    Locate();
+  }
+  void PrintCentredAt(int row, std::string_view text) {
+    LibRow = row;
+    LibText = std::string(text);
+    PrintCentred();
+  }
+  void PrintCentredOnClearLineAt(int row, std::string_view text, bool wholeScreen = true) {
+    LibRow = row;
+    LibText = std::string(text);
+    PrintCentredOnClearLine(wholeScreen);
+  }
   void Print(std::string_view text) { lib.Print(text); }
   void PrintCentred();
   void PrintCentredOnClearLine(bool wholeScreen = true);
@@ -178,6 +205,12 @@ class Frame {
   // --- replies ---------------------------------------------------------------
   void InputLine();
   void InputField();
+  void InputFieldAt(int row, int column, int length) {
+    LibRow = row;
+    LibColumn = column;
+    FieldLength = length;
+    InputField();
+  }
   void ConvertReply();
   void CheckLeave();
   void AskYesNo();
@@ -194,6 +227,14 @@ class Frame {
   void ScrollWindow();
   void AskInWindow();
   void ShowInWindow();
+  void AskInWindow(std::string_view text) {
+    LibText = std::string(text);
+    AskInWindow();
+  }
+  void ShowInWindow(std::string_view text) {
+    LibText = std::string(text);
+    ShowInWindow();
+  }
   std::string FormatMessage(std::string_view text);
   void InvalidEntry(int messageNumber = 0) { lib.InvalidEntry(messageNumber); }
 
@@ -208,6 +249,15 @@ class Frame {
   void EjectPage();
   void EjectIfUsed();
   void EndReport();
+  // Reports a program lays out on the screen itself (its headings drawn
+  // above ScrollTop): each line goes through the report viewer, which
+  // pauses at full screens, pages back and scrolls sideways; F3 there halts
+  // the report (the next CountPrinted or CountListed sees the halt key).
+  void ShowLine(std::string_view text);
+  // Ends such a report: waits at `prompt` (ESC leaves for the menu), or
+  // without a prompt leaves `roomAfter` rows for what the program prints
+  // next.
+  void EndShown(std::string_view prompt, int roomAfter = 0);
 
   // --- the menu loop and leaving ---------------------------------------------
   [[noreturn]] void ReturnToMenuProgram(bool fromStepTwo = false);
@@ -226,6 +276,11 @@ class Frame {
 // Opens the terminal a program runs on (`OpenTerminal` of the curses
 // terminal for the real programs); passed in so that the frame, and every
 // test that links it, does not depend on ncurses.
+// A count (line number, record number) through a picture of "#"s: a value
+// wider than the picture is printed in full, widening the field, where an
+// amount would be starred.
+std::string FormatCounter(std::string_view picture, double value);
+
 using TerminalOpener = std::unique_ptr<Terminal> (*)(const TerminalState& state);
 
 int RunProgram(const ProgramDefinition& program, TerminalOpener openTerminal);

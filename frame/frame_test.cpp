@@ -5,10 +5,12 @@
 
 #include <cstdlib>
 
+#include "frame/in_process_frame.h"
 #include "qmlib/os/fault_file_env.h"
 #include "qmlib/os/mem_file_env.h"
 #include "qmlib/screen/keys.h"
 #include "qmlib/screen/scripted_terminal.h"
+#include "records/picture.h"
 
 namespace qm {
 namespace {
@@ -20,20 +22,14 @@ std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.b
 struct PrinterRig {
   MemFileEnv mem;
   FaultFileEnv faulty{mem};
-  DriveMap drives{faulty, "/h"};
-  Session session = Session::Create("/h/SESSIONS/S1.SES");
-  std::unique_ptr<ScriptedTerminal> terminal;
-  std::unique_ptr<Library> lib;
-  ProgramDefinition program;
-  std::unique_ptr<Frame> frame;
+  FrameRig rig{faulty, mem, "/h", "/h/SESSIONS/S1.SES"};
+  Frame* frame = nullptr;
 
   explicit PrinterRig(const std::string& keys) {
     mem.MakeDirectories("/h/SESSIONS");
-    session.SetItem(20, 0, "0", 0);
-    session.SetItem(22, 0, "10", 10);
-    terminal = std::make_unique<ScriptedTerminal>(ParseKeyScript(keys), TerminalState{}, "");
-    lib = std::make_unique<Library>(session, mem, *terminal);
-    frame = std::make_unique<Frame>(*lib, drives, program);
+    rig.session.SetItem(items::kHorizontalTab, 0, "0", 0);
+    rig.session.SetItem(items::kLastPrintLine, 0, "10", 10);
+    frame = &rig.Start(keys);
     ::setenv("QM_PRINT", "/h/PRN.TXT", 1);
   }
   ~PrinterRig() { ::unsetenv("QM_PRINT"); }
@@ -64,7 +60,7 @@ TEST(FrameReports, PrinterNotReadyRetryPrintsTheLinesOnce) {
   const std::string printed = rig.Print();
   for (int k = 1; k <= 12; ++k) EXPECT_EQ(Count(printed, "line " + std::to_string(k) + "\n"), 1u) << printed;
   EXPECT_NE(printed.find("line 7\n\f"), std::string::npos) << printed;  // 3 heading lines + 7 = 10
-  EXPECT_EQ(rig.terminal->State().keyPosition, 3u);
+  EXPECT_EQ(rig.rig.terminal->State().keyPosition, 3u);
 }
 
 TEST(FrameReports, PrinterNotReadySkipGoesOnWithoutTheLine) {
@@ -76,6 +72,23 @@ TEST(FrameReports, PrinterNotReadySkipGoesOnWithoutTheLine) {
   EXPECT_EQ(Count(printed, "line 7\n"), 1u) << printed;
   EXPECT_EQ(Count(printed, "line 8\n"), 0u) << printed;
   EXPECT_EQ(Count(printed, "line 9\n"), 1u) << printed;
+}
+
+// Counts are printed in full, widening the field; amounts keep their stars.
+TEST(FrameReports, CountersWiderThanTheirPictureArePrintedInFull) {
+  const struct {
+    const char* picture;
+    double value;
+    const char* shown;
+  } cases[] = {
+      {"###", 7, "  7"},
+      {"###", 999, "999"},
+      {"###", 1000, "1000"},
+      {"###", 12345, "12345"},
+      {"######", 1234567, "1234567"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatCounter(c.picture, c.value), c.shown) << c.value;
+  EXPECT_EQ(FormatPicture(Frame::MoneyFormat, 1e12).find('*') != std::string::npos, true);
 }
 
 }  // namespace

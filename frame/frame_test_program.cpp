@@ -54,15 +54,9 @@ void NoAbandon(qm::Frame& f) {
 void FieldAtTheEdge(qm::Frame& f) {
   f.ClearScreen();
   const int before = f.lib.bellsRung();
-  f.LibRow = 24;
-  f.LibColumn = 10;
-  f.Locate();
-  f.LibRow = 3;
-  f.LibColumn = 80;
-  f.Locate();
-  f.LibRow = 2;
-  f.LibColumn = 5;
-  f.Locate();
+  f.LocateAt(24, 10);
+  f.LocateAt(3, 80);
+  f.LocateAt(2, 5);
   f.Print("Drawn at row 3, column 6");
   Show(f, "Bells: " + std::to_string(f.lib.bellsRung() - before));
 }

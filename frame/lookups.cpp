@@ -1,13 +1,12 @@
 #include "frame/lookups.h"
 
 #include "formats/payroll_files.h"
+#include "frame/file_slots.h"
 #include "records/number_text.h"
 #include "records/picture.h"
 
 namespace qm {
 namespace {
-
-constexpr int kLedgerFile = 1;
 
 // The paging loop shared by the lookups.  `first` is the lowest record the
 // listing shows (it wraps from the end of the file back to it), `page` the

@@ -140,9 +140,7 @@ RecordTransaction::Recovery RecoverClientPosting(Frame& f, const std::string& de
       const bool damaged = error.number() == kErrLogDamaged;
       const RunTimeError shown(error.number(), JoinDosPath(path, logName), error.detail());
       const ErrorChoice choice =
-          f.trap.Handle(shown, damaged ? "recovering the posting of client " + designation +
-                                             " (S: keep the files as they are, set the log aside)"
-                                       : "recovering the posting of client " + designation);
+          f.trap.Handle(shown, "recovering client " + designation + (damaged ? " (S sets the log aside)" : ""));
       if (choice == ErrorChoice::kRetry) continue;
       if (choice == ErrorChoice::kAbandon || !damaged) throw AbandonWork{};
       const std::string asideName = tx.SetAside();

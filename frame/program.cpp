@@ -25,16 +25,16 @@ void StartProgram(Frame& f) {
   f.LibText = "Quillmarkplus";
   f.CurrentFile.clear();
   f.LibSub = 0;
-  f.CompanyName = f.lib.ItemText(2);
-  f.Designation = f.lib.ItemText(1);
+  f.CompanyName = f.lib.ItemText(items::kCompanyName);
+  f.Designation = f.lib.ItemText(items::kDesignation);
   ReadDateAndPeriod(f);
   f.WindowColumn = 0;
   f.WindowRow = 0;
-  f.LeftMargin = f.lib.ItemValue(20);
-  f.ConfigItem21 = f.lib.ItemValue(21);
-  f.ConfigItem22 = f.lib.ItemValue(22);
-  f.DataPath[1] = f.lib.ItemText(16, 1);
-  f.DataPath[0] = f.lib.ItemText(16, 0);
+  f.LeftMargin = f.lib.ItemValue(items::kHorizontalTab);
+  f.LinesPerPage = f.lib.ItemValue(items::kLinesPerPage);
+  f.LastPrintLine = f.lib.ItemValue(items::kLastPrintLine);
+  f.DataPath[1] = f.lib.ItemText(items::kPaths, 1);
+  f.DataPath[0] = f.lib.ItemText(items::kPaths, 0);
   if (!Later(f))
     for (size_t k = 2; k <= 10; ++k) f.DataPath[k] = f.DataPath[1];
   f.ProgramName = f.program.name;
@@ -42,25 +42,25 @@ void StartProgram(Frame& f) {
   f.SetColours();
 
   if (f.program.onStart) f.program.onStart(f);
-  if (f.lib.ItemValue(13) != 66) f.ReturnToMenuProgram();
+  if (f.lib.ItemValue(items::kStatus) != 66) f.ReturnToMenuProgram();
 
-  f.lib.StoreItemText(3, f.ProgramName);
-  f.lib.StoreItemText(4, f.ProgramVersion);
-  f.MenuIdentity = f.lib.ItemValue(5);
+  f.lib.StoreItemText(items::kProgramName, f.ProgramName);
+  f.lib.StoreItemText(items::kProgramVersion, f.ProgramVersion);
+  f.MenuIdentity = f.lib.ItemValue(items::kMenuIdentity);
   if (!Later(f)) {
-    f.ShareMode = f.lib.ItemValue(28);
-    if (f.ShareMode == 28 && f.lib.ItemText(28) == "N") f.ShareMode = 0;
+    f.ShareMode = f.lib.ItemValue(items::kNetworkUser);
+    if (f.ShareMode == 28 && f.lib.ItemText(items::kNetworkUser) == "N") f.ShareMode = 0;
     f.files.SetShareMode(f.ShareMode);
-    f.lib.StoreItem(26, 0, " 0", 0);
+    f.lib.StoreItem(items::kStartMark, 0, " 0", 0);
   }
   f.ClientLocked = f.lib.SharedByte(Frame::SharedBase - 300);
   if (f.ClientLocked == 1) {
     f.CompanyName.clear();
-    f.lib.StoreItemText(2, "");
+    f.lib.StoreItemText(items::kCompanyName, "");
     f.Designation = "  ";
-    f.lib.StoreItemText(1, f.Designation);
+    f.lib.StoreItemText(items::kDesignation, f.Designation);
   }
-  f.LeftMargin = f.lib.ItemValue(20);
+  f.LeftMargin = f.lib.ItemValue(items::kHorizontalTab);
   static constexpr const char* kSources[] = {"", "CK", "AR", "PR", "CR", "JE", "CE", " "};
   for (size_t k = 1; k <= 7; ++k) f.SourceName[k] = kSources[k];
 
@@ -70,14 +70,14 @@ void StartProgram(Frame& f) {
     d += static_cast<char>(f.lib.SharedByte(Frame::SharedBase - 301));
     d += static_cast<char>(f.lib.SharedByte(Frame::SharedBase - 302));
     f.Designation = CutAtSixBlanks(d);
-    f.lib.StoreItemText(1, f.Designation);
+    f.lib.StoreItemText(items::kDesignation, f.Designation);
   }
 }
 
 void BuildAndShowMenu(Frame& f) {
   if (f.MenuBuilt && f.MenuIdentity == f.BuiltMenuIdentity) {
-    f.lib.StoreItemText(2, f.CompanyName);
-    f.lib.StoreItemText(1, f.Designation);
+    f.lib.StoreItemText(items::kCompanyName, f.CompanyName);
+    f.lib.StoreItemText(items::kDesignation, f.Designation);
   } else {
     f.lib.ClearMenu();
     for (size_t k = 0; k < f.program.options.size(); ++k)
@@ -87,6 +87,7 @@ void BuildAndShowMenu(Frame& f) {
   }
   f.lib.ShowMenu(f.ProgramName, f.ProgramVersion, f.CompanyName);
   f.PrinterChoice = 1;
+  f.ReportFileName.clear();
   f.RejectedLines = 0;
 }
 
@@ -100,6 +101,7 @@ void RunOption(Frame& f, size_t k) {
 // One pass of the menu: returns to be shown again.
 void MenuPass(Frame& f) {
   f.files.CloseDataFile(0);
+  f.report.Abandon();
   f.NoAbandon = 0;
   f.lib.SetScrollTop(0);
   BuildAndShowMenu(f);
@@ -131,11 +133,11 @@ void MenuPass(Frame& f) {
 }  // namespace
 
 void Frame::ReturnToMenuProgram(bool fromStepTwo) {
-  if (!fromStepTwo) CurrentFile = lib.ItemText(10);
+  if (!fromStepTwo) CurrentFile = lib.ItemText(items::kMenuProgram);
   if (CurrentFile.empty()) CurrentFile = "QLG4";
-  lib.StoreItemText(2, CompanyName);
-  lib.StoreItemText(1, Designation);
-  lib.StoreItemText(9, CurrentFile);
+  lib.StoreItemText(items::kCompanyName, CompanyName);
+  lib.StoreItemText(items::kDesignation, Designation);
+  lib.StoreItemText(items::kNextProgram, CurrentFile);
   RunInPlace(CurrentFile);
 }
 
@@ -143,7 +145,7 @@ void Frame::RunInPlace(const std::string& name) {
   files.CloseDataFile(0);
   const std::string own = OwnExecutableDirectory();
   for (;;) {
-    if (FindProgram(drives, name, DataPath[0].empty() ? lib.ItemText(16, 0) : DataPath[0], own)) break;
+    if (FindProgram(drives, name, DataPath[0].empty() ? lib.ItemText(items::kPaths, 0) : DataPath[0], own)) break;
     const RunTimeError missing(kErrFileNotFound, name, "the program is not installed");
     if (trap.Handle(missing, "running " + name) == ErrorChoice::kAbandon) throw AbandonWork{};
   }
@@ -159,7 +161,7 @@ void Frame::RunInPlace(const std::string& name) {
 
 void Frame::AbortProgram() {
   files.CloseDataFile(0);
-  lib.StoreItem(13, 0, "", 0);
+  lib.StoreItem(items::kStatus, 0, "", 0);
   throw ProgramExit{0};
 }
 
@@ -183,7 +185,13 @@ int RunProgram(const ProgramDefinition& definition, TerminalOpener openTerminal)
     StartProgram(frame);
     for (;;) {
       try {
-        MenuPass(frame);
+        if (definition.ownMenu) {
+          frame.files.CloseDataFile(0);
+          frame.NoAbandon = 0;
+          definition.ownMenu(frame);
+        } else {
+          MenuPass(frame);
+        }
       } catch (const AbandonWork&) {
         // ESC or "abandon": back to the menu, which closes every file.
       } catch (const RunTimeError& error) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/config_file.h"
 #include "qmlib/os/test_dir.h"
 
 namespace qm {
@@ -52,7 +53,11 @@ struct ProgramRun {
 
 class Installation {
  public:
-  explicit Installation(std::string binDir) : bin_(std::move(binDir)) {}
+  // A configured installation: QM.SYS with the installation defaults (a
+  // directory without one would start with the installation screens).
+  explicit Installation(std::string binDir) : bin_(std::move(binDir)) {
+    ConfigFile::InstallationDefaults(true, "C:\\QM\\", "C:\\QM\\DATA\\").WriteAtomically(PosixEnv(), dir_ / "QM.SYS");
+  }
 
   const std::string& home() const { return dir_.path(); }
   std::string Path(const std::string& relative) const { return dir_ / relative; }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "consolidation/consolidator.h"
+#include "consolidation/entity_file.h"
 #include "formats/client_control.h"
 #include "formats/ledger_file.h"
 #include "qmlib/os/mem_file_env.h"
@@ -57,6 +59,43 @@ void ReadAsClients(qm::RecordFiles& files) {
   }
 }
 
+// Any bytes as the entity file: the last entity, the searches, validation;
+// and as a member ledger merged into a consolidation.
+void ReadAsEntities(qm::RecordFiles& files) {
+  files.OpenDataFile(5, qm::kEntityRecordLength, "C:\\D\\", "F", 1);
+  qm::EntityFile entities(files, 5);
+  const int n = files.RecordCount(5);
+  const int last = entities.FindLastEntity();
+  Check(last >= 1 && (n == 0 || last <= n));
+  for (const int number : {50, 75, 99}) {
+    const qm::SearchResult r = entities.FindEntity(number);
+    Check(r.record >= 1 && r.record <= last + 1);
+  }
+  for (int r = 2; r <= last && r < 6; ++r) {
+    qm::EntityRecord e = entities.ReadEntity(r);
+    (void)e.EntityName();
+    for (int j = 1; j <= qm::kMaxMembers; ++j) (void)qm::MemberFileDesignation(e, j);
+    e.CompactMembers();
+    Check(e.MemberCount() <= qm::kMaxMembers);
+  }
+  files.OpenDataFile(6, qm::kLedgerRecordLength, "C:\\D\\", "F", 1);
+  qm::Consolidator work(std::string(30, ' '));
+  const int records = files.RecordCount(6);
+  for (int r = 1; r <= records && r < 64; ++r) {
+    files.ReadRecord(6, r);
+    if (r == 1) {
+      work.TakeHeader(files.Buffer(6));
+    } else if (files.Buffer(6)[0] != 0) {
+      try {
+        work.Merge(files.Buffer(6), r % 2 == 0 ? 1.0 : 0.6f);
+      } catch (const qm::RunTimeError&) {
+        // A sum beyond the MBF range: refused, nothing changed.
+      }
+    }
+  }
+  Check(work.ConsolidatedLedger().size() == static_cast<size_t>(work.KeyCount() + 1) * qm::kLedgerRecordLength);
+}
+
 void Dump(qm::RecordFiles& files, const qm::DumpKind& kind) {
   files.OpenDataFile(3, kind.recordLength, "C:\\D\\", "F", 1);
   std::ostringstream out;
@@ -75,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       ReadAsLedger(files);
       ReadAsClients(files);
+      ReadAsEntities(files);
       for (const qm::DumpKind& kind : qm::DumpKinds()) Dump(files, kind);
       for (const int length : {1, 2, 40, 60, 127}) {
         files.OpenDataFile(4, length, "C:\\D\\", "F", 1);

@@ -6,6 +6,7 @@
 
 #include "frame/frame.h"
 #include "qmlib/curses/open_terminal.h"
+#include "qmlib/services/items.h"
 #include "qmlib/services/program_runner.h"
 
 namespace {
@@ -20,6 +21,7 @@ constexpr Installed kPrograms[] = {
     {"QLG423", "Recurring closing entries and auto-reversing entries"},
     {"QLG421", "Month start, balances carried forward, year-end closing"},
     {"QLG411", "Client register, client master data, new client ledgers"},
+    {"QLG412", "Chart of accounts maintenance, F/S line names, account inquiry"},
     {"QLG417", "Budgets and budget reports"},
     {"QLG416", "Custom financial report definitions"},
     {"QLG424", "Consolidation of companies"},
@@ -55,13 +57,14 @@ int main() {
   // configuration ("sys") simply leads back here with the session in use.
   const std::string own = qm::OwnExecutableDirectory();
   menu.onStart = [&menu, own](qm::Frame& f) {
-    f.lib.StoreItem(13, 0, "66", 66);
-    f.lib.StoreItemText(10, "QLG4");
+    f.lib.StoreItem(qm::items::kStatus, 0, "66", 66);
+    f.lib.StoreItemText(qm::items::kMenuProgram, "QLG4");
     // Only the programs that are installed (on the program path, or beside
     // this one) are offered.
     std::vector<std::string> names;
     for (const Installed& program : kPrograms) names.emplace_back(program.name);
-    const std::vector<bool> installed = qm::InstalledPrograms(f.drives, names, f.lib.ItemText(16, 0), own);
+    const std::vector<bool> installed =
+        qm::InstalledPrograms(f.drives, names, f.lib.ItemText(qm::items::kPaths, 0), own);
     for (size_t k = 0; k < names.size(); ++k) {
       if (!installed[k]) continue;
       const std::string name = names[k];

@@ -6,40 +6,56 @@
 //      QM_USER (a network user number 0-99).  Nothing is written before.
 //   2. The configuration is read from the installation directory (QM_HOME):
 //      the user's own QMnn.SYS when QM_USER > 0 and that file holds records,
-//      else QM.SYS.  A missing or empty QM.SYS is the first installation:
-//      the defaults for a colour display are written, with the program path
-//      C:\QM\ and the data path C:\QM\DATA\.  A configuration file of any
-//      other size is reported and left exactly as it is.
+//      else QM.SYS.  A missing or empty QM.SYS calls for the first
+//      installation: the session starts with the installation defaults for
+//      a colour display (program path C:\QM\, data path C:\QM\DATA\), and
+//      the configuration program QLG4SYS runs in place of PROGRAM; its
+//      installation screens write QM.SYS and go on to the menu program.  A
+//      configuration file of any other size is reported with its path and
+//      left exactly as it is.
 //   3. The directories of the program and data paths are created through
 //      the drive map when missing.
-//   4. A session file QM_HOME/SESSIONS/S<pid>.SES is created (the pid stays
-//      the same across the chain of programs, which all replace this
-//      process), and session files of processes that no longer exist are
+//   4. A session file QM_HOME/SESSIONS/S<pid>.SES is created (pid: this
+//      QM's), and session files of processes that no longer exist are
 //      removed.  The items and shared bytes the programs read are set (see
 //      SetStartingItems), and the session is saved.
-//   5. PROGRAM is run in place of QM with QM_SESSION naming the file.
+//   5. PROGRAM runs in a child process with QM_SESSION naming the file; the
+//      chain of programs replaces that process, one program after another.
+//      QM waits for the chain to end.
+//   6. When the chain ended to DOS and left this session's command batch
+//      (the DOS utilities' NEXTCMD.BAT, see dosutil/command_batch.h), QM
+//      shows and carries out its lines and, as its last line asks, starts
+//      the menu program again in the same session (back to 5).
 //
-// Exit codes (QM only returns when it could not start the program):
+// QM returns the exit code of the chain's last program, or one of its own:
 //   1  the program was not found or could not be run
 //   2  wrong arguments, or a bad QM_DATE or QM_USER
 //   3  a damaged configuration file, or the installation directory cannot
 //      be written
+//   4  the terminal cannot show the screens (no cursor addressing)
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "dosutil/command_batch.h"
 #include "formats/config_file.h"
+#include "qmlib/curses/terminal_check.h"
+#include "qmlib/os/cp437.h"
 #include "qmlib/os/dos_names.h"
 #include "qmlib/os/file_env.h"
 #include "qmlib/os/run_time_error.h"
 #include "qmlib/os/system_date.h"
+#include "qmlib/screen/scripted_terminal.h"
 #include "qmlib/services/items.h"
 #include "qmlib/services/program_runner.h"
 #include "qmlib/services/session.h"
@@ -50,8 +66,10 @@ namespace {
 constexpr int kExitCannotRun = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitConfiguration = 3;
+constexpr int kExitTerminal = 4;
 
 constexpr std::string_view kDefaultProgram = "QLG4";
+constexpr std::string_view kConfigurationProgram = "QLG4SYS";
 constexpr std::string_view kMenuProgram = "QLG4";
 constexpr std::string_view kNewProgramPath = "C:\\QM\\";
 constexpr std::string_view kNewDataPath = "C:\\QM\\DATA\\";
@@ -94,30 +112,29 @@ int UserNumber() {
       "QM: " + why + ".\nQM leaves it as it is: restore it from a backup, or delete it to install the defaults."};
 }
 
-ConfigFile LoadConfiguration(FileEnv& env, const std::string& home, int user) {
+struct LoadedConfiguration {
+  ConfigFile config;
+  bool install = false;  // none yet: the first installation is to run
+};
+
+LoadedConfiguration LoadConfiguration(FileEnv& env, const std::string& home, int user) {
   if (user > 0) {
-    const ConfigLoad own = ConfigFile::Load(env, home + "/" + ConfigFileNameForUser(user));
-    if (own.state == ConfigState::kLoaded) return own.config;
+    const ConfigLoad own = ConfigFile::Load(env, ConfigFilePath(home, user));
+    if (own.state == ConfigState::kLoaded) return {own.config, false};
     if (own.state == ConfigState::kDamaged) Damaged(own.why);
   }
-  const std::string path = home + "/" + std::string(kStandardConfigName);
-  const ConfigLoad standard = ConfigFile::Load(env, path);
+  const ConfigLoad standard = ConfigFile::Load(env, ConfigFilePath(home, 0));
   switch (standard.state) {
     case ConfigState::kLoaded:
-      return standard.config;
+      return {standard.config, false};
     case ConfigState::kDamaged:
       Damaged(standard.why);
     case ConfigState::kMissing:
     case ConfigState::kEmpty:
       break;
   }
-  const ConfigFile installed = ConfigFile::InstallationDefaults(true, kNewProgramPath, kNewDataPath);
-  // Another workstation starting at the same moment may have just written
-  // it: theirs is used as it is.
-  const ConfigLoad again = ConfigFile::Load(env, path);
-  if (again.state == ConfigState::kLoaded) return again.config;
-  installed.WriteAtomically(env, path);
-  return installed;
+  // Nothing is written here: the installation asks about the display first.
+  return {ConfigFile::InstallationDefaults(true, kNewProgramPath, kNewDataPath), true};
 }
 
 // The host directory of a DOS drive/path ("C:\QM\DATA\", "D:", "\ACCT").
@@ -152,7 +169,7 @@ void RemoveEndedSessions(FileEnv& env, const std::string& dir) {
     // Temporary files: S<pid>.SES.<pid>-<random>.new (and S<pid>.SES.new of
     // earlier versions).
     const bool temporary = rest.size() >= 8 && rest.substr(0, 5) == ".SES." && rest.substr(rest.size() - 4) == ".new";
-    if (rest != ".SES" && !temporary) continue;
+    if (rest != ".SES" && !temporary && rest != "." + std::string(kCommandBatchName)) continue;
     const std::string_view digits = std::string_view(name).substr(1, dot - 1);
     if (!AllDigits(digits) || digits.size() > 9) continue;
     const auto pid = static_cast<pid_t>(std::stol(std::string(digits)));
@@ -167,44 +184,154 @@ void RemoveEndedSessions(FileEnv& env, const std::string& dir) {
 
 // The items and shared bytes every program reads at start-up.
 void SetStartingItems(Session& s, const ConfigFile& config, const std::string& date, int user) {
-  s.SetItem(1, 0, config.DefaultDesignation(), 0);
-  s.SetItem(2, 0, "", 0);
-  s.SetItem(5, 0, "", 0);
-  s.SetItem(7, 0, date, 0);
-  s.SetItem(8, 0, PeriodRecordFor(date), 0);
-  s.SetItem(10, 0, kMenuProgram, 0);
-  s.SetItem(13, 0, "66", 66);
-  s.SetItem(16, 0, config.ProgramPath(), 0);
-  s.SetItem(16, 1, config.DataPath(), 0);
-  const int print[3] = {config.HorizontalTab(), config.LinesPerPage(), config.LastPrintLine()};
-  for (int k = 0; k < 3; ++k) s.SetItem(20 + k, 0, std::to_string(print[k]), print[k]);
-  s.SetItem(28, 0, std::to_string(user), user);
-  s.SetItem(items::kRunInfo, 0, config.IncludeRunDate() ? "Y" : "N", 0);
-  s.SetItem(items::kSystemBell, 0, std::to_string(config.SystemBell()), config.SystemBell());
-  s.SetItem(items::kLogOffMessage, 0, config.LogOffMessage(), 0);
+  s.SetItem(items::kDesignation, 0, config.DefaultDesignation(), 0);
+  s.SetItem(items::kCompanyName, 0, "", 0);
+  s.SetItem(items::kMenuIdentity, 0, "", 0);
+  s.SetItem(items::kSystemDate, 0, date, 0);
+  s.SetItem(items::kPeriodRecord, 0, PeriodRecordFor(date), 0);
+  s.SetItem(items::kMenuProgram, 0, kMenuProgram, 0);
+  s.SetItem(items::kStatus, 0, "66", 66);
+  s.SetItem(items::kNetworkUser, 0, std::to_string(user), user);
+  PublishConfiguration(s, config);
+}
 
-  constexpr int base = Session::kSharedBase;
-  for (int i = 1; i <= kColourCount; ++i) s.SetSharedByte(base - 79 - i, static_cast<uint8_t>(config.Colour(i)));
-  const std::string designation = config.DefaultDesignation();
-  s.SetSharedByte(base - 70, static_cast<uint8_t>(designation[0]));
-  s.SetSharedByte(base - 71, static_cast<uint8_t>(designation[1]));
-  for (int i = 1; i <= kMenuSwitchCount; ++i)
-    s.SetSharedByte(base - 35 - i, static_cast<uint8_t>(config.MenuSwitch(i)));
-  // The current text colours: foreground, background, highlight.
-  for (int k = 0; k < 3; ++k) {
-    const auto colour = static_cast<uint8_t>(config.Colour(4 + k));
-    s.SetSharedByte(91 + k, colour);
-    s.SetSharedByte(base - 91 - k, colour);
+// What the command batch needs from a plain terminal: its lines on standard
+// output, a key from the keyboard (or, for scripts, the session's key
+// script, where the programs left off), and /bin/sh.
+class TerminalBatchHost final : public BatchHost {
+ public:
+  explicit TerminalBatchHost(Session& session) : session_(session) {}
+
+  void Show(std::string_view line) override {
+    std::cout << Cp437ToUtf8(line) << "\n";
+    std::cout.flush();
   }
+
+  void WaitForKey() override {
+    const char* script = std::getenv("QM_KEYS");
+    if (script != nullptr && *script != '\0') {
+      std::vector<Key> keys;
+      try {
+        keys = LoadKeyScript(script);
+      } catch (const std::exception& e) {
+        throw Failure{kExitUsage, std::string("QM: ") + e.what()};
+      }
+      if (session_.keyPosition >= keys.size()) {
+        session_.Save(PosixEnv());
+        throw Failure{Terminal::kExitKeysRanOut, "QM: the key script ran out at PAUSE"};
+      }
+      ++session_.keyPosition;
+      session_.Save(PosixEnv());
+      return;
+    }
+    termios saved{};
+    const bool tty = ::isatty(0) && ::tcgetattr(0, &saved) == 0;
+    if (tty) {
+      termios raw = saved;
+      raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+      raw.c_cc[VMIN] = 1;
+      raw.c_cc[VTIME] = 0;
+      ::tcsetattr(0, TCSANOW, &raw);
+    }
+    char c = 0;
+    while (::read(0, &c, 1) < 0 && errno == EINTR) {
+    }
+    if (tty) ::tcsetattr(0, TCSANOW, &saved);
+  }
+
+  int RunShell(const std::string& command, const std::string& directory) override {
+    std::cout.flush();
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+      ::signal(SIGINT, SIG_DFL);
+      ::signal(SIGQUIT, SIG_DFL);
+      if (::chdir(directory.c_str()) != 0) ::_exit(126);
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    return WaitFor(child);
+  }
+
+  // The exit status of a child, or 128 + the signal that ended it.
+  static int WaitFor(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+      if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  Session& session_;
+};
+
+// Runs `program` in a child process, which the chain of programs replaces
+// one after another; returns the exit code of the last.
+int RunChain(const std::string& program, const Session& session, const DriveMap& drives) {
+  const std::string own = OwnExecutableDirectory();
+  if (!FindProgram(drives, program, session.ItemText(items::kPaths, 0), own))
+    throw RunTimeError(kErrFileNotFound, program, "the program is not installed");
+  std::cout.flush();
+  std::cerr.flush();
+  const pid_t child = ::fork();
+  if (child < 0) throw RunTimeError(kErrDeviceIO, program, std::string("cannot start: ") + std::strerror(errno));
+  if (child == 0) {
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGQUIT, SIG_DFL);
+    try {
+      RunProgramInPlace(program, session, drives, own);
+    } catch (const RunTimeError& e) {
+      std::cerr << "QM: cannot run " << program << ": " << e.what() << "\n";
+    }
+    ::_exit(kExitCannotRun);
+  }
+  return TerminalBatchHost::WaitFor(child);
+}
+
+void PrintHelp(std::ostream& out) {
+  out << "usage: QM [PROGRAM]\n"
+         "       QM --version | --help\n"
+         "Starts a session of the Quillmark general ledger and runs PROGRAM (default QLG4,\n"
+         "the menu of the installed programs).\n"
+         "\n"
+         "Environment:\n"
+         "  QM_HOME      the installation directory (default ~/.local/share/quillmark):\n"
+         "               QM.SYS, the sessions, the print spool PRINT/, and the drives\n"
+         "               (drive C is QM_HOME/C unless QM_HOME/DRIVES maps it elsewhere,\n"
+         "               one LETTER=DIRECTORY a line); clients' data is in C:\\QM\\DATA\\\n"
+         "               of a new installation\n"
+         "  QM_USER=N    this workstation's network user number (N > 0: files are shared\n"
+         "               and locked)\n"
+         "  QM_DATE=MM/DD/YY  the system date of the session instead of today\n"
+         "  QM_KEYS=FILE, QM_SCREEN=FILE  a scripted terminal: keys typed from FILE,\n"
+         "               screens appended to FILE\n"
+         "  QM_PRINT=FILE  every printed report line of the run appended to FILE\n"
+         "  NO_COLOR     (non-empty) no colours on the screen\n"
+         "\n"
+         "Printed reports go to QM_HOME/PRINT/, one file per report.\n";
 }
 
 int Start(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::cout << "QM (Quillmark general ledger) " << QM_VERSION << "\n";
+    return 0;
+  }
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    PrintHelp(std::cout);
+    return 0;
+  }
   if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-    std::cerr << "usage: QM [PROGRAM]\n"
-                 "Starts a Quillmark session and runs PROGRAM (default QLG4).\n";
+    PrintHelp(std::cerr);
     return kExitUsage;
   }
-  const std::string program = argc == 2 ? argv[1] : std::string(kDefaultProgram);
+  // A real terminal that cannot show the screens is refused before a
+  // session is started (a key script needs no terminal; output that is not
+  // a terminal at all is the program's to refuse).
+  const char* keys = std::getenv("QM_KEYS");
+  if ((keys == nullptr || *keys == '\0') && ::isatty(STDOUT_FILENO)) {
+    if (const std::optional<std::string> why = UnusableTerminalReason()) throw Failure{kExitTerminal, "QM: " + *why};
+  }
+  std::string program = argc == 2 ? argv[1] : std::string(kDefaultProgram);
   const std::string date = SystemDate();
   const int user = UserNumber();
 
@@ -214,28 +341,57 @@ int Start(int argc, char** argv) {
   try {
     env.MakeDirectories(home);
     const DriveMap drives(env, home);
-    const ConfigFile config = LoadConfiguration(env, home, user);
-    MakePathDirectories(drives, config);
+    const LoadedConfiguration loaded = LoadConfiguration(env, home, user);
+    if (loaded.install) program = kConfigurationProgram;
+    MakePathDirectories(drives, loaded.config);
 
     const std::string sessions = home + "/SESSIONS";
     env.MakeDirectories(sessions);
     RemoveEndedSessions(env, sessions);
     session = Session::Create(sessions + "/S" + std::to_string(::getpid()) + ".SES");
-    SetStartingItems(*session, config, date, user);
+    SetStartingItems(*session, loaded.config, date, user);
     session->Save(env);
   } catch (const RunTimeError& e) {
     throw Failure{kExitConfiguration, std::string("QM: cannot set up the session in ") + home + ": " + e.what()};
   }
 
-  try {
-    const DriveMap drives(env, home);
-    RunProgramInPlace(program, *session, drives);
-  } catch (const RunTimeError& e) {
+  // While the programs run they own the terminal; Ctrl-C is theirs.
+  ::signal(SIGINT, SIG_IGN);
+  ::signal(SIGQUIT, SIG_IGN);
+  const DriveMap drives(env, home);
+  const std::string sessionPath = session->path();
+  for (;;) {
+    int code = 0;
     try {
-      env.Remove(session->path());
-    } catch (const RunTimeError&) {
+      code = RunChain(program, *session, drives);
+    } catch (const RunTimeError& e) {
+      try {
+        env.Remove(sessionPath);
+      } catch (const RunTimeError&) {
+      }
+      throw Failure{kExitCannotRun, "QM: cannot run " + program + ": " + e.what()};
     }
-    throw Failure{kExitCannotRun, "QM: cannot run " + program + ": " + e.what()};
+    // The chain has ended.  A batch of this session asks for more.
+    session = Session::Load(env, sessionPath, nullptr);
+    if (!session) return code;
+    std::string problem;
+    std::optional<std::vector<std::string>> lines;
+    try {
+      lines = TakeCommandBatch(env, *session, &problem);
+    } catch (const RunTimeError& e) {
+      problem = e.what();
+    }
+    if (!problem.empty()) std::cerr << "QM: " << problem << "\n";
+    if (!lines) return code;
+    TerminalBatchHost host(*session);
+    const std::string dataPath = session->ItemText(items::kPaths, 1);
+    const char drive = dataPath.size() >= 2 && dataPath[1] == ':' ? dataPath[0] : 'C';
+    const BatchOutcome outcome = RunCommandBatch(*lines, drives, drive, host);
+    if (!outcome.restartSuite) return 0;
+    program = session->ItemText(items::kMenuProgram);
+    if (program.empty()) program = kDefaultProgram;
+    session->SetItem(items::kStatus, 0, "66", 66);
+    session->Save(env);
   }
 }
 

@@ -98,6 +98,28 @@ class QmTest : public ::testing::Test {
   }
 
   std::string QmSys() const { return home_ / "QM.SYS"; }
+  // An installed configuration: the defaults for a colour display.
+  void Configure() const {
+    ConfigFile::InstallationDefaults(true, "C:\\QM\\", "C:\\QM\\DATA\\").WriteAtomically(PosixEnv(), QmSys());
+  }
+  // Runs QM with a key script; the screens it showed, split.
+  Outcome QmTyping(const std::string& keys, std::vector<std::string>* screens,
+                   std::map<std::string, std::string> vars = {{"QM_DATE", "03/15/87"}}) {
+    std::ofstream(io_ / "keys") << keys;
+    fs::remove(io_ / "screens");
+    vars["QM_KEYS"] = io_ / "keys";
+    vars["QM_SCREEN"] = io_ / "screens";
+    Outcome o = Qm({}, std::move(vars));
+    screens->clear();
+    std::istringstream in(ReadAll(io_ / "screens"));
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("--- screen ", 0) == 0)
+        screens->emplace_back();
+      else if (!screens->empty())
+        screens->back() += line + "\n";
+    }
+    return o;
+  }
   std::vector<std::string> Sessions() const {
     std::vector<std::string> names;
     if (fs::exists(home_ / "SESSIONS"))
@@ -111,7 +133,21 @@ class QmTest : public ::testing::Test {
 
 constexpr int kBase = -3280;
 
-TEST_F(QmTest, FirstRunInstallsTheDefaultsAndStartsTheProgramWithItsSession) {
+TEST_F(QmTest, ABrandNewHomeStartsWithTheInstallationScreens) {
+  std::vector<std::string> screens;
+  const Outcome o = QmTyping("N<ENTER>Y<ENTER><ENTER>", &screens);
+  EXPECT_EQ(o.exitCode, 98) << o.err;  // the keys ran out at the menu program
+  ASSERT_GE(screens.size(), 2u);
+  EXPECT_NE(screens.front().find("Quillmarkplus 4.00 AUTO-INSTALL Utility"), std::string::npos) << screens.front();
+  EXPECT_NE(screens.front().find("Are you using a monochrome (single color) display screen (Y/N) ?"),
+            std::string::npos);
+  EXPECT_NE(screens.back().find("QLG4 4.00"), std::string::npos) << screens.back();
+  EXPECT_EQ(FileBytes(QmSys()), ConfigBytes(ConfigFile::InstallationDefaults(true, "C:\\QM\\", "C:\\QM\\DATA\\")));
+  EXPECT_TRUE(fs::is_directory(home_ / "C/QM/DATA"));
+}
+
+TEST_F(QmTest, TheSessionCarriesTheConfiguration) {
+  Configure();
   const Outcome o = Qm({"qmprobe"}, {{"QM_DATE", "03/15/87"}, {"QM_USER", "3"}});
   ASSERT_EQ(o.exitCode, 0) << o.err;
 
@@ -130,6 +166,7 @@ TEST_F(QmTest, FirstRunInstallsTheDefaultsAndStartsTheProgramWithItsSession) {
       {"29.0", "0|N"},
       {"30.0", "2|2"},
       {"31.0", "0|Backup your data before exiting Quillmark"},
+      {"32.0", "0|LPT1"},
   };
   EXPECT_EQ(o.items, items);
 
@@ -144,8 +181,6 @@ TEST_F(QmTest, FirstRunInstallsTheDefaultsAndStartsTheProgramWithItsSession) {
   EXPECT_EQ(o.shared, shared);
   EXPECT_NE(o.out.find("keys=0 screens=0"), std::string::npos);
 
-  EXPECT_EQ(FileBytes(QmSys()), ConfigBytes(ConfigFile::InstallationDefaults(true, "C:\\QM\\", "C:\\QM\\DATA\\")));
-  EXPECT_TRUE(fs::is_directory(home_ / "C/QM/DATA"));
   const auto sessions = Sessions();
   ASSERT_EQ(sessions.size(), 1u);
   EXPECT_NE(o.out.find("session=" + home_.path() + "/SESSIONS/" + sessions[0] + "\n"), std::string::npos);
@@ -212,11 +247,15 @@ TEST_F(QmTest, AUserConfigurationIsUsedWhenItHoldsRecords) {
   EXPECT_EQ(fs::file_size(home_ / "QM08.SYS"), 0u);
 }
 
-TEST_F(QmTest, AnEmptyConfigurationIsInstalled) {
+TEST_F(QmTest, AnEmptyConfigurationRunsTheInstallation) {
   std::ofstream(QmSys()).close();
-  const Outcome o = Qm({"QMPROBE"});
-  ASSERT_EQ(o.exitCode, 0) << o.err;
-  EXPECT_EQ(fs::file_size(QmSys()), 1952u);
+  std::vector<std::string> screens;
+  // A monochrome display this time; F1 at the last question asks again.
+  const Outcome o = QmTyping("Y<ENTER><F1>Y<ENTER><ENTER>", &screens);
+  EXPECT_EQ(o.exitCode, 98) << o.err;
+  ASSERT_EQ(fs::file_size(QmSys()), 1952u);
+  EXPECT_EQ(FileBytes(QmSys()), ConfigBytes(ConfigFile::InstallationDefaults(false, "C:\\QM\\", "C:\\QM\\DATA\\")));
+  EXPECT_NE(screens.back().find("QLG4 4.00"), std::string::npos);
 }
 
 TEST_F(QmTest, ADamagedConfigurationIsReportedAndLeftAlone) {
@@ -236,6 +275,17 @@ TEST_F(QmTest, ADamagedConfigurationIsReportedAndLeftAlone) {
   const Outcome o = Qm({"QMPROBE"}, {{"QM_DATE", "03/15/87"}, {"QM_USER", "4"}});
   EXPECT_EQ(o.exitCode, 3);
   EXPECT_NE(o.err.find("QM04.SYS has 5 bytes"), std::string::npos) << o.err;
+}
+
+TEST_F(QmTest, VersionAndHelpWriteNothing) {
+  const Outcome version = Qm({"--version"}, {});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_NE(version.out.find("QM (Quillmark general ledger) "), std::string::npos) << version.out;
+  const Outcome help = Qm({"--help"}, {});
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* part : {"usage: QM [PROGRAM]", "QM_HOME", "QM_USER", "QM_DATE", "QM_KEYS", "NO_COLOR", "PRINT/"})
+    EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
+  EXPECT_FALSE(fs::exists(QmSys()));
 }
 
 TEST_F(QmTest, BadEnvironmentAndArgumentsStopBeforeAnythingIsWritten) {
@@ -262,6 +312,7 @@ TEST_F(QmTest, BadEnvironmentAndArgumentsStopBeforeAnythingIsWritten) {
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
     EXPECT_FALSE(fs::exists(QmSys()));
   }
+  Configure();
   for (const char* leap : {"02/29/88", "02/29/00"}) {
     const Outcome o = Qm({"QMPROBE"}, {{"QM_DATE", leap}});
     EXPECT_EQ(o.exitCode, 0) << leap << o.err;
@@ -277,6 +328,7 @@ TEST_F(QmTest, WithoutQmDateTheSessionStartsToday) {
     ::strftime(text, sizeof text, "%m/%d/%y", &local);
     return std::string(text);
   };
+  Configure();
   const std::string before = today();
   const Outcome o = Qm({"QMPROBE"}, {});
   ASSERT_EQ(o.exitCode, 0) << o.err;
@@ -285,6 +337,7 @@ TEST_F(QmTest, WithoutQmDateTheSessionStartsToday) {
 }
 
 TEST_F(QmTest, AProgramThatCannotBeFoundEndsTheSession) {
+  Configure();
   const Outcome o = Qm({"NOSUCH"});
   EXPECT_EQ(o.exitCode, 1);
   EXPECT_NE(o.err.find("NOSUCH"), std::string::npos) << o.err;
@@ -295,6 +348,7 @@ TEST_F(QmTest, SessionsOfEndedProcessesAreRemoved) {
   fs::create_directories(home_ / "SESSIONS");
   for (const char* name : {"S99999999.SES", "S99999998.SES.new", "NOTES.TXT", "S1.SES"})
     std::ofstream(home_ / "SESSIONS/" + name) << "x";
+  Configure();
   const Outcome o = Qm({"QMPROBE"});
   ASSERT_EQ(o.exitCode, 0) << o.err;
   EXPECT_FALSE(fs::exists(home_ / "SESSIONS/S99999999.SES"));

@@ -67,6 +67,27 @@ TEST_F(RecordFilesTest, CountsRecordsInUse) {
   }
 }
 
+// Byte 253 is the CP437 "²" and may begin any text: only two of them end
+// the records in use.
+TEST_F(RecordFilesTest, OneMarkerByteIsData) {
+  MakeFile("F", 60, 3, true);
+  std::vector<uint8_t> bytes = Disk("F");
+  bytes[60] = 253;  // record 2 begins "\xFD" "B"
+  env_.SetContents(kHost + std::string("F"), bytes);
+  RecordFiles files(drives_, 0);
+  files.OpenDataFile(1, 60, kPath, "F", 1);
+  EXPECT_EQ(files.RecordCount(1), 3);
+  files.Buffer(1)[0] = 253;
+  files.Buffer(1)[1] = 'x';
+  files.WriteRecord(1, 4);
+  EXPECT_EQ(files.RecordCount(1), 4);
+  const std::vector<uint8_t> after = Disk("F");
+  ASSERT_EQ(after.size(), 5u * 60);
+  EXPECT_EQ(after[3 * 60 + 1], 'x');
+  EXPECT_EQ(after[4 * 60], 253);
+  EXPECT_EQ(after[4 * 60 + 1], 253);
+}
+
 TEST_F(RecordFilesTest, OpeningAMissingFileCreatesItEmpty) {
   RecordFiles files(drives_, 0);
   files.OpenDataFile(3, 60, kPath, "NEW.GL6", 1);

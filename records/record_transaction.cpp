@@ -465,7 +465,7 @@ RecordTransaction::Recovery RecordTransaction::Recover(int spareFile) {
     Group stretch = ParseGroup(bytes, at, true);
     if (!stretch.complete || stretch.at + stretch.size != next) {
       // Its markers (the payroll lines it applied) cannot be read.
-      throw damaged("a group " + near(at) + " cannot be read");
+      throw damaged("group " + near(at) + " unreadable");
     }
     stretch.state = kDone;
     stretch.valid = true;
@@ -498,8 +498,7 @@ RecordTransaction::Recovery RecordTransaction::Recover(int spareFile) {
                            return holds == Holds::kAfter || holds == Holds::kBoth;
                          });
     if (!untouched && !written)
-      throw damaged("the group " + near(at) + " is damaged and its records " +
-                    (last.images.empty() ? "cannot be compared" : "are partly written"));
+      throw damaged("group " + near(at) + (last.images.empty() ? " unreadable" : " partly written"));
     if (untouched) {
       ++result.groupsDiscarded;  // never reached the files
     } else {

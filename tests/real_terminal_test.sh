@@ -22,6 +22,21 @@ expect() {
 }
 keys() { tmux -L "$sock" send-keys -t qm "$@"; }
 
+# A brand-new installation directory starts with the installation screens,
+# which write QM.SYS and go on to the menu program.
+tmux -L "$sock" new-session -d -s qm -x 100 -y 30 \
+  "env -u QM_KEYS -u QM_SCREEN QM_HOME=$home QM_DATE=03/15/87 TERM=xterm-256color $bin/QM QLGTEST; echo EXITED \$?; sleep 30"
+expect "AUTO-INSTALL Utility"
+expect "monochrome (single color) display screen (Y/N) ?"
+keys N Enter
+expect "color graphics display screen (Y/N) ?"
+keys Y Enter
+expect "F1 to redo the above configuration"
+keys Enter
+expect "Leave the Quillmark system"
+[ "$(wc -c <"$home/QM.SYS")" -eq 1952 ] || fail "the installation did not write QM.SYS of 1952 bytes"
+tmux -L "$sock" kill-server 2>/dev/null; sleep 0.5
+
 tmux -L "$sock" new-session -d -s qm -x 100 -y 30 \
   "env -u QM_KEYS -u QM_SCREEN QM_HOME=$home QM_DATE=03/15/87 TERM=xterm-256color $bin/QM QLGTEST; echo EXITED \$?; sleep 30"
 expect "QLGTEST 4.00"
@@ -77,4 +92,23 @@ keys 3 Enter
 expect "QLG4 4.00"
 keys Up Enter
 expect "EXITED 0"
+
+# NO_COLOR: no colour at all, the highlighted menu entry in reverse video.
+tmux -L "$sock" kill-session -t qm
+tmux -L "$sock" new-session -d -s qm -x 100 -y 30 \
+  "env -u QM_KEYS -u QM_SCREEN QM_HOME=$demo QM_DATE=03/15/87 NO_COLOR=1 TERM=xterm-256color $bin/QM; echo EXITED \$?; sleep 30"
+expect "QLG4 4.00"
+codes=$(tmux -L "$sock" capture-pane -e -p -t qm | grep -o "$(printf '\033')\[[0-9;]*m" | sort -u | tr -d '\033' | tr '\n' ' ')
+echo "$codes" | grep -q -E '\[(3[0-7]|4[0-7]|9[0-7]|10[0-7]|38;|48;)' && fail "colours with NO_COLOR: $codes"
+echo "$codes" | grep -q -F '[7m' || fail "no reverse video with NO_COLOR: $codes"
+keys Up Enter
+expect "EXITED 0"
+
+# A terminal without cursor addressing is refused with a message, before a
+# session starts.
+tmux -L "$sock" kill-session -t qm
+tmux -L "$sock" new-session -d -s qm -x 100 -y 30 \
+  "env -u QM_KEYS -u QM_SCREEN QM_HOME=$demo TERM=dumb $bin/QM; echo EXITED \$?; sleep 30"
+expect "this terminal cannot show the suite's screens (TERM=dumb); use a terminal such as xterm"
+expect "EXITED 4"
 echo "ok"

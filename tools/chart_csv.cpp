@@ -5,6 +5,7 @@
 #include <map>
 
 #include "qmlib/os/cp437.h"
+#include "qmlib/os/file_util.h"
 #include "qmlib/services/session.h"
 
 namespace qm {
@@ -25,40 +26,6 @@ constexpr std::string_view kPlaceholderName = ">>>Delete this account<<<";
 
 std::string Quoted(std::string_view text) { return "\"" + Cp437ToUtf8(text) + "\""; }
 
-// ---------------------------------------------------------------- UTF-8 --
-
-// The code points of strict UTF-8 (no overlong forms, no surrogates).
-std::optional<std::u32string> DecodeUtf8(std::string_view text) {
-  std::u32string out;
-  for (size_t i = 0; i < text.size();) {
-    const auto b = static_cast<uint8_t>(text[i]);
-    int extra = 0;
-    char32_t c = 0;
-    if (b < 0x80) {
-      c = b;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1, c = b & 0x1Fu;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2, c = b & 0x0Fu;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3, c = b & 0x07u;
-    } else {
-      return std::nullopt;
-    }
-    if (extra > 0 && i + static_cast<size_t>(extra) >= text.size()) return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
-      const auto t = static_cast<uint8_t>(text[i + static_cast<size_t>(k)]);
-      if ((t & 0xC0) != 0x80) return std::nullopt;
-      c = (c << 6) | (t & 0x3Fu);
-    }
-    const bool overlong = (extra == 2 && c < 0x800) || (extra == 3 && c < 0x10000);
-    if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-    out += c;
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return out;
-}
-
 // ------------------------------------------------------------ CSV lines --
 
 struct RawField {
@@ -68,7 +35,11 @@ struct RawField {
 
 bool IsBlank(char c) { return c == ' '; }
 
-std::vector<RawField> SplitLine(std::string_view s, int line) {
+std::string SeparatorName(char separator) {
+  return separator == '\t' ? "tabs" : separator == ';' ? "semicolons" : "commas";
+}
+
+std::vector<RawField> SplitLine(std::string_view s, int line, char separator) {
   std::vector<RawField> fields;
   size_t i = 0;
   for (;;) {
@@ -93,10 +64,10 @@ std::vector<RawField> SplitLine(std::string_view s, int line) {
         field.text += s[i++];
       }
       while (i < s.size() && IsBlank(s[i])) ++i;
-      if (i < s.size() && s[i] != ',')
+      if (i < s.size() && s[i] != separator)
         CsvError(line, "text after the closing quote of field " + std::to_string(fields.size() + 1));
     } else {
-      const size_t end = std::min(s.find(',', i), s.size());
+      const size_t end = std::min(s.find(separator, i), s.size());
       std::string_view bare = s.substr(i, end - i);
       if (bare.find('"') != std::string_view::npos)
         CsvError(line, "a quote inside field " + std::to_string(fields.size() + 1) +
@@ -108,11 +79,29 @@ std::vector<RawField> SplitLine(std::string_view s, int line) {
     for (const char c : field.text)
       if (static_cast<uint8_t>(c) < 32 || c == 127)
         CsvError(line, "a control character (such as a tab) in field " + std::to_string(fields.size() + 1) +
-                           "; fields are separated by commas");
+                           "; fields are separated by " + SeparatorName(separator));
     fields.push_back(std::move(field));
     if (i >= s.size()) return fields;
-    ++i;  // the comma
+    ++i;  // the separator
   }
+}
+
+// The separator of the file, from its header row: the one of comma,
+// semicolon and tab that occurs most outside quotes (a comma when none
+// does), as spreadsheets write them in different locales.
+char DetectSeparator(std::string_view header) {
+  int commas = 0, semicolons = 0, tabs = 0;
+  bool quoted = false;
+  for (const char c : header) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    commas += c == ',';
+    semicolons += c == ';';
+    tabs += c == '\t';
+  }
+  if (tabs > commas && tabs >= semicolons) return '\t';
+  if (semicolons > commas) return ';';
+  return ',';
 }
 
 // A field's text in CP437.
@@ -331,33 +320,26 @@ std::string LineRange(std::span<const ChartAccount> accounts) {
 
 }  // namespace
 
-std::optional<std::string> Utf8ToCp437(std::string_view text) {
-  const std::optional<std::u32string> points = DecodeUtf8(text);
-  if (!points) return std::nullopt;
-  std::string out;
-  for (const char32_t c : *points) {
-    const int b = UnicodeToCp437(c);
-    if (b < 0) return std::nullopt;
-    out += static_cast<char>(b);
-  }
-  return out;
-}
-
 ChartCsv ParseChartCsv(std::string_view text) {
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   if (text.empty()) CsvError(1, "the file is empty; it needs a header row");
   if (text.back() == '\n') text.remove_suffix(1);  // the last line's end
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   ChartCsv csv;
   std::array<size_t, kColumnCount> at{};
   size_t columns = 0;
+  char separator = ',';
   for (size_t start = 0;;) {
     const size_t end = std::min(text.find('\n', start), text.size());
-    const std::string_view line = text.substr(start, end - start);
+    std::string_view line = text.substr(start, end - start);
     const int n = ++csv.lines;
+    // Lines end with LF or CR LF (RFC 4180, and what spreadsheets write).
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.find('\r') != std::string_view::npos)
-      CsvError(n, "a carriage return (the line ends CR LF); save the file with LF line ends");
+      CsvError(n, "a carriage return inside the line (lines end with LF or CR LF)");
     if (line.find_first_not_of(' ') == std::string_view::npos) CsvError(n, "an empty line");
-    const std::vector<RawField> fields = SplitLine(line, n);
+    if (n == 1) separator = DetectSeparator(line);
+    const std::vector<RawField> fields = SplitLine(line, n, separator);
     if (n == 1) {
       at = ReadHeaderRow(fields);
       columns = fields.size();
@@ -376,7 +358,13 @@ ChartCsv ParseChartCsv(std::string_view text) {
         std::string_view amount = fields[at[kBalance]].text;
         while (!amount.empty() && IsBlank(amount.front())) amount.remove_prefix(1);
         while (!amount.empty() && IsBlank(amount.back())) amount.remove_suffix(1);
-        if (!amount.empty()) a.balanceCents = ParseCents(amount, n);
+        // Where the separator is not the comma, spreadsheets write a
+        // decimal comma: "1234,56" is 1234.56 there.
+        std::string decimal(amount);
+        if (separator != ',' && std::count(decimal.begin(), decimal.end(), ',') == 1 &&
+            decimal.find('.') == std::string::npos)
+          decimal[decimal.find(',')] = '.';
+        if (!decimal.empty()) a.balanceCents = ParseCents(decimal, n);
       }
       // The F/S line and S/D code are numbers and codes, not texts: blanks
       // around them carry nothing even when quoted.
@@ -511,13 +499,6 @@ std::vector<ChartAccount> ExportChart(std::span<const uint8_t> ledger) {
     out.push_back(std::move(c));
   }
   return out;
-}
-
-std::vector<uint8_t> ReadWholeFile(FileEnv& env, const std::string& path) {
-  auto file = env.Open(path, OpenMode::kReadOnly);
-  std::vector<uint8_t> bytes(static_cast<size_t>(file->Size()));
-  bytes.resize(file->ReadAt(0, bytes.data(), bytes.size()));
-  return bytes;
 }
 
 ImportSummary ImportChartFile(FileEnv& env, const std::string& ledgerPath, const std::string& csvPath,

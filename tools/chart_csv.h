@@ -143,11 +143,4 @@ ImportSummary ImportChartFile(FileEnv& env, const std::string& ledgerPath, const
 // `gltool export-chart`: the CSV text of a ledger file.
 std::string ExportChartFile(FileEnv& env, const std::string& ledgerPath);
 
-// Whole files through the file interface.
-std::vector<uint8_t> ReadWholeFile(FileEnv& env, const std::string& path);
-
-// Command-line text (UTF-8) in the code page of the data files; nullopt
-// when it is not UTF-8 or holds a character the code page lacks.
-std::optional<std::string> Utf8ToCp437(std::string_view text);
-
 }  // namespace qm

@@ -108,6 +108,43 @@ TEST(ImportChart, HeaderNamesInAnyOrderAndCommonSpellings) {
   }
 }
 
+// What spreadsheets write: CR LF line ends, a byte-order mark, quoted
+// fields, and in many locales semicolons (with decimal commas) or tabs.
+TEST(ImportChart, CsvAsSpreadsheetsWriteIt) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int64_t cents;
+  } cases[] = {
+      {"CR LF", "Number,Name,F/S,S/D,Balance\r\n7,\"Cash; petty\",1,D,12.50\r\n", 1250},
+      {"CR LF, no final line end", "Number,Name,F/S,S/D,Balance\r\n7,\"Cash; petty\",1,D,12.50", 1250},
+      {"semicolons and a decimal comma", "\xEF\xBB\xBFNumber;Name;F/S;S/D;Balance\r\n7;\"Cash; petty\";1;D;12,50\r\n",
+       1250},
+      {"semicolons, decimal point", "Number;Name;F/S;S/D;Balance\n7;Cash; petty;1;D;-3.1\n", 0},
+      {"tabs", "Number\tName\tF/S\tS/D\tBalance\n7\tCash; petty\t1\tD\t12,50\n", 1250},
+      {"a comma inside a quoted header name", "\"Account, Number\";Name;F/S;S/D;Balance\n7;\"Cash; petty\";1;D;1\n",
+       100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what) == "semicolons, decimal point") {
+      // "Cash; petty" unquoted splits into two fields: refused, naming the line.
+      try {
+        ParseChartCsv(c.text);
+        ADD_FAILURE() << "accepted";
+      } catch (const ChartError& e) {
+        EXPECT_NE(std::string(e.what()).find("line 2: 6 fields"), std::string::npos) << e.what();
+      }
+      continue;
+    }
+    const ChartCsv csv = ParseChartCsv(c.text);
+    ASSERT_EQ(csv.accounts.size(), 1u);
+    const ChartAccount& a = csv.accounts[0];
+    EXPECT_EQ(a.number + "|" + a.name + "|" + a.fsLine + "|" + a.sdCode, "7|Cash; petty|1|D");
+    EXPECT_EQ(a.balanceCents, c.cents);
+  }
+}
+
 TEST(ImportChart, ExtendingKeepsHeaderAndAccountsAndSortsNewOnesIn) {
   // A chart started from scratch: its three "9999" placeholders stay where
   // the sort puts them, in their own order.
@@ -166,7 +203,7 @@ TEST(ImportChart, RefusesBadCsvNamingTheLineAndWritesNothing) {
       {"quote inside a bare field", h + "1,Ca\"sh,1,D,0\n", "line 2: a quote inside field 2"},
       {"unclosed quote", h + "1,\"Cash,1,D,0\n", "line 2: field 2 opens a quote"},
       {"text after a quote", h + "1,\"Cash\" x,1,D,0\n", "line 2: text after the closing quote of field 2"},
-      {"CR LF", h + "1,Cash,1,D,0\n2,Bank,1,D,0\r\n", "line 3: a carriage return"},
+      {"lone CR", h + "1,Cash,1,D,0\n2,Ba\rnk,1,D,0\r\n", "line 3: a carriage return inside the line"},
       {"empty line", h + "1,Cash,1,D,0\n\n2,Bank,1,D,0\n", "line 3: an empty line"},
       {"blank line at the end", h + "1,Cash,1,D,0\n  \n", "line 3: an empty line"},
       {"missing columns", h + "1,Cash,1\n", "line 2: 3 fields, but the header row has 5 (missing columns)"},

@@ -8,6 +8,8 @@
 //                             system and data directories below)
 //   C/QM/CONTROL.GL0          the client register: three clients, record 1
 //                             the placeholder copy of the first one
+//   C/QM/CONSOL.GL4           the consolidation entities: entity 50, the
+//                             retailer at 100 % and the manufacturer at 60 %
 //   C/QM/CLN.GL3              the common F/S line file, naming every line the
 //                             charts use
 //   C/QM/DATA/STARTFIL.GL1    the template ledger: the four records of a

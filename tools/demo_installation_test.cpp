@@ -10,6 +10,7 @@
 #include <map>
 
 #include "clients/start_ledger.h"
+#include "consolidation/entity_file.h"
 #include "formats/config_file.h"
 #include "formats/fs_line_file.h"
 #include "formats/payroll_files.h"
@@ -151,6 +152,28 @@ TEST_F(DemoTest, ConfigurationRegisterAndTemplate) {
   EXPECT_EQ(bytes.size(), static_cast<size_t>(kLedgerRecordLength));
 }
 
+// Entity 50 owns the retailer outright and 60 % of the manufacturer, both
+// clients of the demo with a ledger for the period.
+TEST_F(DemoTest, TheConsolidationEntityOverTwoClients) {
+  Build("03/15/26");
+  const std::vector<uint8_t> bytes = File("/h/C/QM/CONSOL.GL4");
+  ASSERT_EQ(bytes.size(), 2u * kEntityRecordLength);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + kEntityRecordLength),
+            std::vector<uint8_t>(kEntityRecordLength, ' '));
+  const EntityRecord entity = EntityRecord::From(bytes.data() + kEntityRecordLength);
+  EXPECT_EQ(entity.EntityNumber(), 50);
+  EXPECT_EQ(entity.EntityName(), "Lakeshore Holdings Group");
+  ASSERT_EQ(entity.MemberCount(), 2);
+  EXPECT_EQ(MemberFileDesignation(entity, 1), "RT");
+  EXPECT_EQ(entity.MemberPercent(1), 100);
+  EXPECT_EQ(MemberFileDesignation(entity, 2), "MF");
+  EXPECT_EQ(entity.MemberPercent(2), 60);
+  EntityRecord compacted = entity;
+  compacted.CompactMembers();
+  EXPECT_EQ(compacted.bytes, entity.bytes) << "stored as validation leaves it";
+  for (const char* member : {"RT", "MF"}) EXPECT_FALSE(Accounts("C" + std::string(member) + "0326.GL1").empty());
+}
+
 TEST_F(DemoTest, RetailerPayrollAndPayables) {
   Build("03/15/26");
   std::map<std::string, AccountRecord> chart;
@@ -248,6 +271,12 @@ TEST(GltoolDemo, BuildsOnDiskAndRefusesASecondTime) {
   EXPECT_EQ(run(home + " --date 11/05/25"), 1);
   EXPECT_EQ(run(home + " --date 11/05/25 --force"), 0);
   EXPECT_EQ(run(home + " --date 13/05/25"), 2);
+  // Options the one way of every command: "=" or a separate word, before or
+  // after the directory; an unknown option is refused.
+  EXPECT_EQ(run("--force --date=11/05/25 " + home), 0);
+  EXPECT_EQ(run(home + " --dat 11/05/25 --force"), 0);  // an unambiguous prefix
+  EXPECT_EQ(run(home + " --bogus"), 2);
+  EXPECT_EQ(run(home + " --date"), 2);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "chartmaint/change_log.h"
+#include "consolidation/entity_file.h"
 #include "formats/batch_file.h"
 #include "formats/client_control.h"
 #include "formats/fs_line_file.h"
@@ -29,6 +31,8 @@ bool HasExtension(std::string_view name, std::string_view ext) {
 bool IsLedgerName(std::string_view name) { return HasExtension(name, "GL1"); }
 bool IsClientControlName(std::string_view name) { return HasExtension(name, "GL0"); }
 bool IsFsLineName(std::string_view name) { return HasExtension(name, "GL3"); }
+bool IsChartChangeName(std::string_view name) { return HasExtension(name, "GLC"); }
+bool IsEntityFileName(std::string_view name) { return HasExtension(name, "GL4"); }
 
 const RecordFormat* ClassifyLedger(int r, const uint8_t*) {
   return r == 1 ? &kLedgerHeaderFormat : &kAccountRecordFormat;
@@ -36,6 +40,12 @@ const RecordFormat* ClassifyLedger(int r, const uint8_t*) {
 
 const RecordFormat* ClassifyClient(int, const uint8_t* record) {
   return ClientRecord::From(record).IsDeleted() ? nullptr : &kClientRecordFormat;
+}
+
+// Record 1 is the header; free records (number 32001) show as deleted.
+const RecordFormat* ClassifyEntity(int r, const uint8_t* record) {
+  if (r == 1) return &kEntityHeaderFormat;
+  return EntityRecord::From(record).EntityNumber() == kFreeEntityNumber ? nullptr : &kEntityRecordFormat;
 }
 
 const RecordFormat* ClassifyFsLine(int, const uint8_t* record) {
@@ -144,6 +154,7 @@ constexpr std::array<Field, kSlots* 3 + 1> kDeductionDumpFields = MakeDeductionF
 constexpr RecordFormat kDeductionDumpFormat{"DeductionHistory", kDeductionRecordLength, kDeductionDumpFields};
 
 const RecordFormat* ClassifyBatch(int, const uint8_t*) { return &kBatchLineFormat; }
+const RecordFormat* ClassifyChartChange(int, const uint8_t*) { return &kChangeRecordFormat; }
 const RecordFormat* ClassifyPayrollCode(int, const uint8_t*) { return &kPayrollCodeFormat; }
 const RecordFormat* ClassifyEmployee(int, const uint8_t*) { return &kEmployeeDumpFormat; }
 const RecordFormat* ClassifyEarnings(int, const uint8_t*) { return &kEarningsDumpFormat; }
@@ -158,6 +169,8 @@ const RecordFormat* ClassifyPayrollControl(int r, const uint8_t*) {
 constexpr DumpKind kKinds[] = {
     {"ledger", "ledger file (*.GL1): header and account records", kLedgerRecordLength, IsLedgerName, ClassifyLedger},
     {"control", "client control file (CONTROL.GL0)", kClientRecordLength, IsClientControlName, ClassifyClient},
+    {"entities", "consolidation entity file (CONSOL.GL4): header and entity records", kEntityRecordLength,
+     IsEntityFileName, ClassifyEntity},
     {"fslines", "F/S line file (*.GL3): line records and fillers", kFsLineRecordLength, IsFsLineName, ClassifyFsLine},
     {"batch", "batch file (*.GL6): one record per batch line", kBatchRecordLength, IsBatchName, ClassifyBatch},
     {"edcodes", "payroll earning/deduction codes (*.PR0): record n is code n", kPayrollCodeRecordLength,
@@ -170,6 +183,8 @@ constexpr DumpKind kKinds[] = {
     {"deductions", "payroll deduction history (*.PR5): record n is employee record n", kDeductionRecordLength,
      IsDeductionName, ClassifyDeduction},
     {"vendors", "payables vendors (*.AP1)", kVendorRecordLength, IsVendorName, ClassifyVendor},
+    {"chartchanges", "chart change log (*.GLC): the accounts added, changed and deleted", kChangeRecordLength,
+     IsChartChangeName, ClassifyChartChange},
 };
 
 bool Printable(const uint8_t* p, int width) {

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "consolidation/entity_file.h"
 #include "formats/batch_file.h"
 #include "formats/client_control.h"
 #include "formats/fs_line_file.h"
@@ -105,6 +106,34 @@ TEST(Dump, FsLinesWithFillersAndTheEndMarker) {
       "5\tEndMarker",
   };
   EXPECT_EQ(lines, expected);
+}
+
+TEST(Dump, EntitiesWithTheHeaderAndFreeRecords) {
+  MemFileEnv env;
+  std::vector<uint8_t> bytes(kEntityRecordLength, ' ');
+  EntityRecord e = EntityRecord::New(55);
+  e.SetEntityName("ACME");
+  e.SetMember(1, "RT", 100);
+  e.SetMember(2, "PP", 60);
+  e.SetMemberCount(2);
+  bytes.insert(bytes.end(), e.bytes.begin(), e.bytes.end());
+  e.SetEntityNumber(kFreeEntityNumber);
+  bytes.insert(bytes.end(), e.bytes.begin(), e.bytes.end());
+  env.SetContents("/x/consol.gl4", bytes);
+  const auto lines = Lines(Dump(env, "/x/consol.gl4"));
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "#record\tUnused0");
+  EXPECT_EQ(lines[1], "1\t" + std::string(kEntityRecordLength, ' '));
+  std::string columns = "#record\tEntityNumber\tEntityName\tMemberCount";
+  for (int j = 1; j <= kMaxMembers; ++j)
+    columns += "\tMemberDesignation" + std::to_string(j) + "\tMemberPercent" + std::to_string(j);
+  EXPECT_EQ(lines[2], columns + "\tUnused193");
+  std::string entity = "2\t55\tACME*" + std::string(25, ' ') + "\t2\tRT    \t100\tPP    \t60";
+  for (int j = 3; j <= kMaxMembers; ++j) entity += "\t      \t0";
+  EXPECT_EQ(lines[3], entity + "\t" + std::string(63, ' '));
+  EXPECT_EQ(lines[4], "#record\tKind");
+  EXPECT_EQ(lines[5], "3\tDeleted");
+  EXPECT_EQ(FindDumpKind("entities"), DumpKindForFile("/x/CONSOL.GL4"));
 }
 
 TEST(Dump, KindsComeFromTheFileName) {

@@ -1,14 +1,22 @@
 // gltool: look into the general ledger's data files from the command line.
+#include <getopt.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <initializer_list>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/journal_file.h"
+#include "formats/ledger_file.h"
+#include "qmlib/os/cp437.h"
 #include "qmlib/os/dos_names.h"
+#include "qmlib/os/file_util.h"
 #include "qmlib/os/run_time_error.h"
 #include "qmlib/services/session.h"
 #include "records/record_file.h"
@@ -33,10 +41,19 @@ void Usage(std::ostream& out) {
          "                            CSV's accounts to an existing ledger; CSVFILE - reads standard input\n"
          "  export-chart LEDGER [CSVFILE]\n"
          "                            write a ledger's chart of accounts as CSV (standard output by default)\n"
-         "  export-journal JOURNAL [OUTFILE]\n"
-         "                            write a posting journal (*.GL2) as a ledger-cli journal (standard\n"
-         "                            output by default): one transaction per entry, its pairs as virtual\n"
-         "                            postings, e.g. for `ledger -f OUTFILE bal`\n"
+         "  export-journal JOURNAL [OUTFILE] [--format ledger|beancount] [--ledger FILE] [--roots FILE]\n"
+         "                            write a posting journal (*.GL2) as a plain-text journal (standard output\n"
+         "                            by default) for `ledger -f OUTFILE bal`, `hledger -f OUTFILE bal` or\n"
+         "                            (--format beancount) `bean-check OUTFILE`: one balanced transaction per\n"
+         "                            journal entry, its pairs as postings on \"NUMBER NAME\" accounts named\n"
+         "                            from the ledger beside the journal (same name, .GL1; or --ledger).  An\n"
+         "                            entry that does not balance gets its difference on the account\n"
+         "                            Unbalanced and a warning on standard error.  Beancount accounts are\n"
+         "                            ROOT:A<number>-<name>; the root comes from the F/S line F and the\n"
+         "                            ledger's first income-statement line I: below I, Assets for F < 20,\n"
+         "                            Liabilities for F < 40, else Equity; from I on, Income for F < I + 10,\n"
+         "                            else Expenses.  --roots FILE overrides it with lines \"FIRST-LAST ROOT\"\n"
+         "                            (e.g. \"20-39 Liabilities\"; '#' starts a comment).\n"
          "  demo DIR [--date MM/DD/YY] [--force]\n"
          "                            build a demo installation in DIR (a QM_HOME): configuration, client\n"
          "                            register, three clients' ledgers for the period of the date (default\n"
@@ -47,7 +64,9 @@ void Usage(std::ostream& out) {
          "  Account Number,Account Name,F/S Line,S/D Code,Opening Balance\n"
          "  1000,Cash - Operating,1,D,1234.56\n"
          "  4000,\"Sales, Hardware\",50,D,-1234.56\n"
-         "Lines end with LF; no empty lines; a field with a comma or quote is quoted (quotes doubled).\n"
+         "Lines end with LF or CR LF; no empty lines; a byte-order mark is skipped.  Fields are separated by\n"
+         "commas, semicolons or tabs, whichever the header row uses; a field holding the separator or a quote\n"
+         "is quoted (quotes doubled).  With semicolons or tabs an amount may have a decimal comma (12,50).\n"
          "Numbers are at most 10 characters, names 30, F/S lines blank or 1-99, S/D codes 1 character.\n"
          "Amounts have at most two decimals, credits negative; the new opening balances must sum to 0.\n"
          "Accounts are sorted in by number (byte order of the 10-character number); existing accounts and\n"
@@ -57,7 +76,7 @@ void Usage(std::ostream& out) {
          "Anything refused is reported with its line, exit code 1, and no file is changed.  export-chart\n"
          "leaves out the three \"9999\" placeholders of a chart started from scratch.\n"
          "\n"
-         "Options:\n"
+         "Options are written --name VALUE or --name=VALUE, before or after the files.\n"
          "  --help      show this help and exit\n"
          "  --version   show the version and exit\n"
          "\n"
@@ -65,25 +84,62 @@ void Usage(std::ostream& out) {
   for (const qm::DumpKind& kind : qm::DumpKinds()) out << "  " << kind.name << "\t" << kind.description << "\n";
 }
 
-int Dump(const std::vector<std::string>& args) {
-  std::string path;
-  std::string kindName;
-  for (size_t k = 0; k < args.size(); ++k) {
-    if (args[k] == "--kind" && k + 1 < args.size()) {
-      kindName = args[++k];
-    } else if (args[k].rfind("--kind=", 0) == 0) {
-      kindName = args[k].substr(7);
-    } else if (path.empty() && (args[k].empty() || args[k][0] != '-')) {
-      path = args[k];
+// The options and operands of one command, parsed the one way every command
+// is: getopt_long, so "--date=03/15/87" and "--date 03/15/87" both work and
+// options may come before or after the operands ("--" ends the options).
+struct Parsed {
+  std::map<std::string, std::string> options;  // long name -> value ("" for a flag)
+  std::vector<std::string> operands;
+  bool ok = true;
+};
+
+struct OptionSpec {
+  const char* name;
+  bool takesValue;
+};
+
+Parsed ParseCommand(const char* command, const std::vector<std::string>& args,
+                    std::initializer_list<OptionSpec> specs) {
+  Parsed parsed;
+  std::vector<option> table;
+  for (const OptionSpec& spec : specs)
+    table.push_back({spec.name, spec.takesValue ? required_argument : no_argument, nullptr, 0});
+  table.push_back({nullptr, 0, nullptr, 0});
+  std::string programName = std::string("gltool ") + command;
+  std::vector<std::string> storage = {programName};
+  storage.insert(storage.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : storage) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  optind = 0;  // a fresh scan (GNU getopt)
+  opterr = 1;
+  int index = 0;
+  for (;;) {
+    // A leading "-" keeps operands in place, "-" alone among them.
+    const int c = getopt_long(static_cast<int>(argv.size() - 1), argv.data(), "-", table.data(), &index);
+    if (c == -1) break;
+    if (c == 1) {
+      parsed.operands.push_back(optarg);
+    } else if (c == 0) {
+      parsed.options[table[static_cast<size_t>(index)].name] = optarg == nullptr ? "" : optarg;
     } else {
-      std::cerr << "gltool dump: unexpected argument '" << args[k] << "'\n";
-      return 2;
+      parsed.ok = false;  // getopt has said what is wrong
     }
   }
-  if (path.empty()) {
-    std::cerr << "gltool dump: no file given\n";
+  for (int k = optind; k < static_cast<int>(argv.size() - 1); ++k)
+    parsed.operands.push_back(argv[static_cast<size_t>(k)]);
+  return parsed;
+}
+
+int Dump(const std::vector<std::string>& args) {
+  const Parsed p = ParseCommand("dump", args, {{"kind", true}});
+  if (!p.ok) return 2;
+  if (p.operands.size() != 1) {
+    std::cerr << "gltool dump: " << (p.operands.empty() ? "no file given" : "give one file") << "\n";
     return 2;
   }
+  const std::string path = p.operands[0];
+  const std::string kindName = p.options.count("kind") ? p.options.at("kind") : "";
   const qm::DumpKind* kind = kindName.empty() ? qm::DumpKindForFile(path) : qm::FindDumpKind(kindName);
   if (kind == nullptr) {
     std::cerr << "gltool dump: "
@@ -101,22 +157,17 @@ int Dump(const std::vector<std::string>& args) {
 }
 
 int ImportChartCommand(const std::vector<std::string>& args) {
-  std::vector<std::string> paths;
+  const Parsed p = ParseCommand("import-chart", args, {{"company", true}});
+  if (!p.ok) return 2;
+  const std::vector<std::string>& paths = p.operands;
   qm::ImportOptions options;
-  for (size_t k = 0; k < args.size(); ++k) {
-    if (args[k] == "--company" && k + 1 < args.size()) {
-      const std::optional<std::string> name = qm::Utf8ToCp437(args[++k]);
-      if (!name) {
-        std::cerr << "gltool import-chart: the company name holds a character the data files cannot hold\n";
-        return 2;
-      }
-      options.company = *name;
-    } else if (args[k] == "-" || args[k].empty() || args[k][0] != '-') {
-      paths.push_back(args[k]);
-    } else {
-      std::cerr << "gltool import-chart: unexpected argument '" << args[k] << "'\n";
+  if (p.options.count("company")) {
+    const std::optional<std::string> name = qm::Utf8ToCp437(p.options.at("company"));
+    if (!name) {
+      std::cerr << "gltool import-chart: the company name holds a character the data files cannot hold\n";
       return 2;
     }
+    options.company = *name;
   }
   if (paths.size() != 2) {
     std::cerr << "gltool import-chart: give the ledger file and the CSV file (see gltool --help)\n";
@@ -137,27 +188,74 @@ int ImportChartCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
+// The ledger beside a journal: CDDMMYY.GL2 -> CDDMMYY.GL1 in the same
+// directory, in whatever case it was copied.
+std::string LedgerBeside(const std::string& journal) {
+  namespace fs = std::filesystem;
+  const fs::path path(journal);
+  std::string stem = path.filename().string();
+  if (stem.size() < 4) return "";
+  std::string wanted = stem.substr(0, stem.size() - 1) + "1";
+  std::error_code ignored;
+  const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  for (const auto& entry : fs::directory_iterator(dir, ignored))
+    if (qm::EqualNoCase(entry.path().filename().string(), wanted)) return entry.path().string();
+  return "";
+}
+
 int ExportJournalCommand(const std::vector<std::string>& args) {
-  if (args.empty() || args.size() > 2) {
+  const Parsed p = ParseCommand("export-journal", args, {{"format", true}, {"ledger", true}, {"roots", true}});
+  if (!p.ok) return 2;
+  if (p.operands.empty() || p.operands.size() > 2) {
     std::cerr << "gltool export-journal: give the journal file and, optionally, the file to write\n";
+    return 2;
+  }
+  qm::JournalExportOptions options;
+  const std::string format = p.options.count("format") ? p.options.at("format") : "ledger";
+  if (format == "beancount") {
+    options.format = qm::JournalFormat::kBeancount;
+  } else if (format != "ledger") {
+    std::cerr << "gltool export-journal: --format is ledger or beancount, not \"" << format << "\"\n";
     return 2;
   }
   qm::DriveMap drives(qm::PosixEnv(), qm::InstallationHome());
   qm::RecordFiles files(drives, 0);
-  files.OpenHostFile(1, qm::kJournalRecordLength, args[0], qm::OpenMode::kReadOnly);
+  const std::string ledger = p.options.count("ledger") ? p.options.at("ledger") : LedgerBeside(p.operands[0]);
+  if (ledger.empty()) {
+    std::cerr << "gltool export-journal: warning: no ledger beside " << p.operands[0]
+              << "; accounts carry their numbers only (use --ledger FILE)\n";
+  } else {
+    files.OpenHostFile(2, qm::kLedgerRecordLength, ledger, qm::OpenMode::kReadOnly);
+    qm::ReadExportChart(files, 2, options);
+    files.CloseDataFile(2);
+  }
+  if (p.options.count("roots")) {
+    try {
+      const std::vector<uint8_t> bytes = qm::ReadWholeFile(qm::PosixEnv(), p.options.at("roots"));
+      options.roots = qm::ParseRootMapping(std::string(bytes.begin(), bytes.end()));
+    } catch (const std::runtime_error& e) {
+      std::cerr << "gltool export-journal: " << p.options.at("roots") << ": " << e.what() << "\n";
+      return 2;
+    }
+  }
+  files.OpenHostFile(1, qm::kJournalRecordLength, p.operands[0], qm::OpenMode::kReadOnly);
   std::ostringstream text;
-  qm::ExportJournal(files, 1, text);
+  const qm::JournalExportResult result = qm::ExportJournal(files, 1, options, text);
+  for (const std::string& warning : result.warnings) std::cerr << "gltool export-journal: warning: " << warning << "\n";
   const std::string out = text.str();
-  if (args.size() == 1 || args[1] == "-") {
+  if (p.operands.size() == 1 || p.operands[1] == "-") {
     std::cout << out;
     std::cout.flush();
     return std::cout ? 0 : 1;
   }
-  qm::WriteFileAtomically(qm::PosixEnv(), args[1], {reinterpret_cast<const uint8_t*>(out.data()), out.size()});
+  qm::WriteFileAtomically(qm::PosixEnv(), p.operands[1], {reinterpret_cast<const uint8_t*>(out.data()), out.size()});
   return 0;
 }
 
-int ExportChartCommand(const std::vector<std::string>& args) {
+int ExportChartCommand(const std::vector<std::string>& all) {
+  const Parsed p = ParseCommand("export-chart", all, {});
+  if (!p.ok) return 2;
+  const std::vector<std::string>& args = p.operands;
   if (args.empty() || args.size() > 2) {
     std::cerr << "gltool export-chart: give the ledger file and, optionally, the CSV file to write\n";
     return 2;
@@ -178,20 +276,16 @@ int ExportChartCommand(const std::vector<std::string>& args) {
 }
 
 int DemoCommand(const std::vector<std::string>& args) {
-  std::string dir;
-  qm::DemoOptions options;
-  for (size_t k = 0; k < args.size(); ++k) {
-    if (args[k] == "--date" && k + 1 < args.size()) {
-      options.date = args[++k];
-    } else if (args[k] == "--force") {
-      options.force = true;
-    } else if (dir.empty() && !args[k].empty() && args[k][0] != '-') {
-      dir = args[k];
-    } else {
-      std::cerr << "gltool demo: unexpected argument '" << args[k] << "'\n";
-      return 2;
-    }
+  const Parsed p = ParseCommand("demo", args, {{"date", true}, {"force", false}});
+  if (!p.ok) return 2;
+  if (p.operands.size() > 1) {
+    std::cerr << "gltool demo: unexpected argument '" << p.operands[1] << "'\n";
+    return 2;
   }
+  const std::string dir = p.operands.empty() ? "" : p.operands[0];
+  qm::DemoOptions options;
+  if (p.options.count("date")) options.date = p.options.at("date");
+  options.force = p.options.count("force") > 0;
   if (dir.empty()) {
     std::cerr << "gltool demo: give the directory to build the installation in\n";
     return 2;

@@ -1,9 +1,16 @@
 #include "tools/journal_export.h"
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "formats/journal_file.h"
+#include "formats/ledger_file.h"
 #include "qmlib/os/cp437.h"
 #include "records/mbf.h"
 #include "records/number_text.h"
@@ -24,56 +31,225 @@ bool Digits(const std::string& s) {
   return !s.empty();
 }
 
-std::string Money(double v) {
+std::string Money(int64_t cents) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
+  const int64_t whole = std::llabs(cents) / 100, part = std::llabs(cents) % 100;
+  std::snprintf(buf, sizeof buf, "%s%lld.%02lld", cents < 0 ? "-" : "", static_cast<long long>(whole),
+                static_cast<long long>(part));
   return buf;
 }
 
-void WriteEntry(const std::string& entry, std::ostream& out) {
-  const int source = static_cast<uint8_t>(entry[1]);
-  const std::string date = entry.substr(26, 6);
-  std::string when = "1900/01/01";
-  if (Digits(date)) {
-    const int yy = std::stoi(date.substr(4, 2));
-    when = std::to_string(yy >= 50 ? 1900 + yy : 2000 + yy) + "/" + date.substr(0, 2) + "/" + date.substr(2, 2);
+// Letters and digits of `text` (ASCII), runs of anything else as one dash.
+std::string Dashed(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      out += c;
+    } else if (!out.empty() && out.back() != '-') {
+      out += '-';
+    }
   }
+  while (!out.empty() && out.back() == '-') out.pop_back();
+  return out;
+}
+
+struct Posting {
+  std::string account;  // trimmed number
+  int64_t cents;
+};
+
+struct Transaction {
+  std::string header;  // the 35 header bytes that decide merging
+  std::string date;    // YYYY-MM-DD
   std::string code;
   std::string description;
+  std::vector<Posting> postings;
+};
+
+Transaction FromEntry(const std::string& entry) {
+  Transaction t;
+  t.header = entry.substr(1, kEntryHeaderLength - 1);
+  const int source = static_cast<uint8_t>(entry[1]);
+  const std::string date = entry.substr(26, 6);
+  t.date = "1900-01-01";
+  if (Digits(date)) {
+    const int yy = std::stoi(date.substr(4, 2));
+    t.date = std::to_string(yy >= 50 ? 1900 + yy : 2000 + yy) + "-" + date.substr(0, 2) + "-" + date.substr(2, 2);
+  }
   if (source == 1 || source == 3) {
     const double reference = DecodeMbfSingle(reinterpret_cast<const uint8_t*>(entry.data()) + 2);
-    if (reference != 0) code = " (" + Trimmed(StrSingle(reference)) + ")";
-    description = entry.substr(6, 20);
+    if (reference != 0) t.code = Trimmed(StrSingle(reference));
+    t.description = entry.substr(6, 20);
   } else {
-    description = entry.substr(2, 24);
+    t.description = entry.substr(2, 24);
   }
-  description = Trimmed(Cp437ToUtf8(description));
-  if (description.empty()) description = "(no description)";
-  out << when << code << " " << description << "\n";
+  t.description = Trimmed(Cp437ToUtf8(t.description));
+  if (t.description.empty()) t.description = "(no description)";
+  return t;
+}
+
+void AddPairs(const std::string& entry, Transaction& t) {
   const int pairs = static_cast<uint8_t>(entry[0]);
   for (int k = 0; k < pairs; ++k) {
     const size_t at = static_cast<size_t>(kEntryHeaderLength + kEntryPairLength * k);
+    if (at + kEntryPairLength > entry.size()) break;
     std::string account = Trimmed(Cp437ToUtf8(entry.substr(at, 10)));
-    if (account.empty()) account = "(blank)";
     const double amount = DecodeMbfDouble(reinterpret_cast<const uint8_t*>(entry.data()) + at + 10);
-    out << "    (" << account << ")  " << Money(amount) << "\n";
+    t.postings.push_back({account, std::llround(amount * 100.0)});
   }
-  out << "\n";
 }
+
+class Writer {
+ public:
+  Writer(const JournalExportOptions& options, std::ostream& out) : options_(options), out_(out) {}
+
+  std::string AccountName(const std::string& number) {
+    const auto found = options_.chart.find(number);
+    const std::string name = found == options_.chart.end() ? "" : found->second.name;
+    if (options_.format == JournalFormat::kLedger) {
+      std::string account = number.empty() ? "(blank)" : number;
+      if (!name.empty()) account += " " + name;
+      // Two spaces end an account name in ledger's syntax; a tab too.
+      std::string single;
+      for (const char c : account)
+        if (!(c == ' ' && !single.empty() && single.back() == ' ') && c != '\t') single += c;
+      return single;
+    }
+    const int fsLine = found == options_.chart.end() ? 0 : found->second.fsLine;
+    std::string leaf = "A" + Dashed(number.empty() ? "blank" : number);
+    const std::string words = Dashed(name);
+    if (!words.empty()) leaf += "-" + words;
+    const std::string account = BeancountRoot(fsLine, options_) + ":" + leaf;
+    opened_.insert(account);
+    return account;
+  }
+
+  void Write(const Transaction& t, JournalExportResult& result) {
+    int64_t sum = 0;
+    for (const Posting& p : t.postings) sum += p.cents;
+    std::ostringstream body;
+    for (const Posting& p : t.postings) WritePosting(body, AccountName(p.account), p.cents);
+    if (sum != 0) {
+      result.warnings.push_back("the entry of " + t.date + " \"" + t.description + "\" does not balance by " +
+                                Money(sum) + "; the difference is on the account Unbalanced");
+      std::string unbalanced = "Unbalanced";
+      if (options_.format == JournalFormat::kBeancount) {
+        unbalanced = "Equity:Unbalanced";
+        opened_.insert(unbalanced);
+      }
+      WritePosting(body, unbalanced, -sum);
+    }
+    ++result.transactions;
+    if (first_.empty() || t.date < first_) first_ = t.date;
+    if (options_.format == JournalFormat::kLedger) {
+      std::string date = t.date;
+      for (char& c : date)
+        if (c == '-') c = '/';
+      out_ << date << (t.code.empty() ? "" : " (" + t.code + ")") << " " << t.description << "\n";
+    } else {
+      transactions_ << t.date << " * \"" << Quoted(t.description) << "\"\n";
+      if (!t.code.empty()) transactions_ << "  code: \"" << Quoted(t.code) << "\"\n";
+    }
+    (options_.format == JournalFormat::kLedger ? out_ : transactions_) << body.str() << "\n";
+  }
+
+  // Beancount wants each account opened before its first use: the open
+  // directives come first, dated with the first transaction.
+  void Finish() {
+    if (options_.format != JournalFormat::kBeancount) return;
+    out_ << "option \"operating_currency\" \"USD\"\n\n";
+    const std::string date = first_.empty() ? "1900-01-01" : first_;
+    for (const std::string& account : opened_) out_ << date << " open " << account << " USD\n";
+    if (!opened_.empty()) out_ << "\n";
+    out_ << transactions_.str();
+  }
+
+ private:
+  static std::string Quoted(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    return out;
+  }
+
+  void WritePosting(std::ostream& body, const std::string& account, int64_t cents) {
+    body << "    " << account << "  " << Money(cents) << (options_.format == JournalFormat::kBeancount ? " USD" : "")
+         << "\n";
+  }
+
+  const JournalExportOptions& options_;
+  std::ostream& out_;
+  std::set<std::string> opened_;
+  std::ostringstream transactions_;
+  std::string first_;
+};
 
 }  // namespace
 
-int ExportJournal(RecordFiles& files, int f, std::ostream& out) {
-  int written = 0;
+std::string BeancountRoot(int fsLine, const JournalExportOptions& options) {
+  for (const RootRange& range : options.roots)
+    if (fsLine >= range.first && fsLine <= range.last) return range.root;
+  const int first = options.firstIncomeStatementLine;
+  if (fsLine < first) return fsLine < 20 ? "Assets" : fsLine < 40 ? "Liabilities" : "Equity";
+  return fsLine < first + 10 ? "Income" : "Expenses";
+}
+
+std::vector<RootRange> ParseRootMapping(const std::string& text) {
+  static const std::set<std::string> kRoots = {"Assets", "Liabilities", "Equity", "Income", "Expenses"};
+  std::vector<RootRange> ranges;
+  std::istringstream in(text);
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::string span, root, extra;
+    if (!(words >> span)) continue;
+    const std::string where = "line " + std::to_string(number) + ": ";
+    if (!(words >> root) || (words >> extra)) throw std::runtime_error(where + "write \"FIRST-LAST ROOT\"");
+    if (!kRoots.count(root))
+      throw std::runtime_error(where + "the root must be Assets, Liabilities, Equity, Income or Expenses");
+    const size_t dash = span.find('-');
+    const std::string a = span.substr(0, dash), b = dash == std::string::npos ? a : span.substr(dash + 1);
+    if (!Digits(a) || !Digits(b) || a.size() > 2 || b.size() > 2 || std::stoi(a) > std::stoi(b))
+      throw std::runtime_error(where + "\"" + span + "\" is not an F/S line range such as 1-19");
+    ranges.push_back({std::stoi(a), std::stoi(b), root});
+  }
+  return ranges;
+}
+
+void ReadExportChart(RecordFiles& files, int f, JournalExportOptions& options) {
+  LedgerFile ledger(files, f);
+  if (files.RecordCount(f) == 0) return;
+  const int first = ledger.ReadHeader().FirstIncomeStatementLine();
+  if (first > 0) options.firstIncomeStatementLine = first;
+  ledger.ForEachAccount([&](int, const AccountRecord& a) {
+    options.chart[Trimmed(a.AccountNumber())] = {Trimmed(Cp437ToUtf8(a.AccountName())), a.FsLine()};
+  });
+}
+
+JournalExportResult ExportJournal(RecordFiles& files, int f, const JournalExportOptions& options, std::ostream& out) {
+  JournalExportResult result;
+  Writer writer(options, out);
+  std::optional<Transaction> open;
   const int n = files.RecordCount(f);
   for (int r = 1; r <= n; ++r) {
     files.ReadRecord(f, r);
     for (const std::string& entry : EntriesOf(files.Buffer(f))) {
-      WriteEntry(entry, out);
-      ++written;
+      const std::string header = entry.substr(1, kEntryHeaderLength - 1);
+      if (open && open->header != header) {
+        writer.Write(*open, result);
+        open.reset();
+      }
+      if (!open) open = FromEntry(entry);
+      AddPairs(entry, *open);
     }
   }
-  return written;
+  if (open) writer.Write(*open, result);
+  writer.Finish();
+  return result;
 }
 
 }  // namespace qm

@@ -1,5 +1,6 @@
-// The posting journal exported for ledger-cli: read back by ledger itself,
-// every account's balance equals its period activity in the ledger.
+// The posting journal exported as a plain-text journal: read back by
+// ledger-cli and hledger, every account's balance equals its period activity
+// in the ledger; the beancount form passes bean-check.
 #include "tools/journal_export.h"
 
 #include <gtest/gtest.h>
@@ -9,78 +10,194 @@
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include "batch/posting.h"
 #include "batch/posting_test_fixture.h"
 #include "formats/journal_file.h"
+#include "formats/ledger_file.h"
 #include "frame/program_harness.h"
 #include "qmlib/os/test_dir.h"
 
 namespace qm {
 namespace {
 
-std::string Export(PostingFixture& x) {
+struct Exported {
+  std::string text;
+  JournalExportResult result;
+};
+
+Exported Export(PostingFixture& x, JournalFormat format = JournalFormat::kLedger) {
   DriveMap drives(x.env, "/h");
   RecordFiles files(drives, 0);
+  JournalExportOptions options;
+  options.format = format;
+  files.OpenDataFile(2, kLedgerRecordLength, "C:\\QM\\DATA\\", "CAB0387.GL1", 1, OpenMode::kReadOnly);
+  ReadExportChart(files, 2, options);
   files.OpenDataFile(1, kJournalRecordLength, "C:\\QM\\DATA\\", "CAB0387.GL2", 1, OpenMode::kReadOnly);
   std::ostringstream out;
-  ExportJournal(files, 1, out);
-  return out.str();
+  Exported e;
+  e.result = ExportJournal(files, 1, options, out);
+  e.text = out.str();
+  return e;
 }
 
-void PostBatch(PostingFixture& x, bool tinyLines) {
-  std::vector<BatchLine> lines = {TestLine(kSourceJournal, "Rent", "6100", 100),
-                                  TestLine(kSourceJournal, "Rent", "1000", -100),
-                                  TestLine(kSourceCheck, " 12/Person 12", "2000", 50.25, 1001),
-                                  TestLine(kSourceCheck, "Check 1001", "1000", -50.25, 1001)};
-  if (tinyLines) {
-    lines.push_back(TestLine(kSourceJournal, "Tiny", "6100", 0.005));
-    lines.push_back(TestLine(kSourceJournal, "Tiny", "1000", -0.005));
-  }
+void Post(PostingFixture& x, const std::vector<BatchLine>& lines) {
   x.Batch(lines);
   Frame& f = x.Start(x.env, "N<ENTER>N<ENTER><ENTER>");
   UpdateLedger(f, x.context);
   f.files.CloseDataFile(0);
 }
 
-TEST(JournalExport, TransactionsWithCodesAndVirtualPostings) {
-  PostingFixture x;
-  PostBatch(x, true);
-  const std::string text = Export(x);
-  EXPECT_NE(text.find("1987/03/15 Rent\n    (6100)  100.00\n    (1000)  -100.00\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("1987/03/15 (1001) 12/Person 12\n    (2000)  50.25\n"), std::string::npos) << text;
-  EXPECT_EQ(text.find("Tiny"), std::string::npos);  // below 0.008: no journal pair
+std::vector<BatchLine> BalancedLines(bool tinyLines) {
+  std::vector<BatchLine> lines = {TestLine(kSourceJournal, "Rent", "6100", 100),
+                                  TestLine(kSourceJournal, "Rent", "1000", -100),
+                                  TestLine(kSourceCheck, " 12/Person 12", "2000", 50.25, 1001),
+                                  TestLine(kSourceCheck, " 12/Person 12", "1000", -50.25, 1001)};
+  if (tinyLines) {
+    lines.push_back(TestLine(kSourceJournal, "Tiny", "6100", 0.005));
+    lines.push_back(TestLine(kSourceJournal, "Tiny", "1000", -0.005));
+  }
+  return lines;
 }
 
-TEST(JournalExport, LedgerCliBalancesEqualThePeriodActivity) {
-  if (std::system("ledger --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ledger-cli is not installed";
-  PostingFixture x;
-  PostBatch(x, false);
-  TestDir dir;
-  const std::string journal = dir / "journal.ledger";
-  const std::string balances = dir / "balances.txt";
-  FILE* out = std::fopen(journal.c_str(), "w");
-  const std::string text = Export(x);
+std::string WriteTemp(const TestDir& dir, const std::string& name, const std::string& text) {
+  const std::string path = dir / name;
+  FILE* out = std::fopen(path.c_str(), "w");
   std::fwrite(text.data(), 1, text.size(), out);
   std::fclose(out);
-  const std::string command = "ledger -f " + journal +
-                              " bal --flat --no-total --format '%(account)\\t%(quantity(scrub(display_total)))\\n' > " +
-                              balances;
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  return path;
+}
+
+// "ACCOUNT<TAB>AMOUNT" lines of a balance report, read into a map.
+std::map<std::string, double> Balances(const std::string& path) {
   std::map<std::string, double> reported;
-  std::istringstream in(Installation::Slurp(balances));
+  std::istringstream in(Installation::Slurp(path));
   for (std::string account, amount; std::getline(in, account, '\t') && std::getline(in, amount);)
     reported[account] = std::atof(amount.c_str());
+  return reported;
+}
+
+void ExpectPeriodActivity(PostingFixture& x, std::map<std::string, double> reported, const char* tool) {
   int accounts = 0;
   for (int r = 2; r <= 7; ++r) {
     const AccountRecord a = x.Account(r);
-    std::string number = a.AccountNumber();
+    std::string number = a.AccountNumber(), name = a.AccountName();
     number.erase(number.find_last_not_of(' ') + 1);
+    name.erase(name.find_last_not_of(' ') + 1);
     const double activity = a.PeriodActivity();
-    EXPECT_NEAR(reported[number], activity, 1e-9) << number;
+    EXPECT_NEAR(reported[number + " " + name], activity, 1e-9) << tool << ": " << number;
     accounts += activity != 0 ? 1 : 0;
   }
   EXPECT_EQ(accounts, 3);
+}
+
+TEST(JournalExport, BalancedTransactionsOnNamedAccounts) {
+  PostingFixture x;
+  Post(x, BalancedLines(true));
+  const Exported e = Export(x);
+  EXPECT_NE(e.text.find("1987/03/15 Rent\n    6100 Office supplies  100.00\n    1000 Cash in bank  -100.00\n"),
+            std::string::npos)
+      << e.text;
+  EXPECT_NE(e.text.find("1987/03/15 (1001) 12/Person 12\n    2000 Accounts payable  50.25\n"), std::string::npos)
+      << e.text;
+  EXPECT_EQ(e.text.find("Tiny"), std::string::npos);  // below 0.008: no journal pair
+  EXPECT_EQ(e.text.find("Unbalanced"), std::string::npos);
+  EXPECT_TRUE(e.result.warnings.empty());
+  EXPECT_EQ(e.result.transactions, 2);
+}
+
+TEST(JournalExport, AnEntryOfMoreThanElevenPairsIsOneTransaction) {
+  PostingFixture x;
+  std::vector<BatchLine> lines;
+  for (int k = 0; k < 12; ++k) lines.push_back(TestLine(kSourceJournal, "Split", "6100", 10));
+  lines.push_back(TestLine(kSourceJournal, "Split", "1000", -120));
+  Post(x, lines);
+  const Exported e = Export(x);
+  EXPECT_EQ(e.result.transactions, 1) << e.text;
+  EXPECT_TRUE(e.result.warnings.empty()) << e.result.warnings.front();
+}
+
+TEST(JournalExport, AnUnbalancedEntryCarriesItsDifferenceAndAWarning) {
+  PostingFixture x;
+  Post(x, {TestLine(kSourceJournal, "Short", "6100", 100), TestLine(kSourceJournal, "Short", "1000", -90)});
+  const Exported e = Export(x);
+  EXPECT_NE(e.text.find("    Unbalanced  -10.00\n"), std::string::npos) << e.text;
+  ASSERT_EQ(e.result.warnings.size(), 1u);
+  EXPECT_NE(e.result.warnings[0].find("\"Short\" does not balance by 10.00"), std::string::npos)
+      << e.result.warnings[0];
+}
+
+TEST(JournalExport, BeancountRoots) {
+  JournalExportOptions o;
+  o.firstIncomeStatementLine = 50;
+  struct Case {
+    int fsLine;
+    const char* root;
+  } rule[] = {{1, "Assets"},  {19, "Assets"}, {20, "Liabilities"}, {39, "Liabilities"}, {40, "Equity"},
+              {49, "Equity"}, {50, "Income"}, {59, "Income"},      {60, "Expenses"},    {99, "Expenses"}};
+  for (const Case& c : rule) EXPECT_EQ(BeancountRoot(c.fsLine, o), c.root) << c.fsLine;
+  o.roots = ParseRootMapping("# custom\n1-9 Assets\n10-45 Liabilities   # debts\n46 Equity\n");
+  EXPECT_EQ(BeancountRoot(12, o), "Liabilities");
+  EXPECT_EQ(BeancountRoot(46, o), "Equity");
+  EXPECT_EQ(BeancountRoot(47, o), "Equity");    // no range: the rule
+  EXPECT_EQ(BeancountRoot(75, o), "Expenses");  // no range: the rule
+  for (const char* bad : {"1-9 Asset\n", "9-1 Assets\n", "x Assets\n", "1-9\n", "1-9 Assets extra\n"})
+    EXPECT_THROW(ParseRootMapping(std::string("2 Assets\n") + bad), std::runtime_error) << bad;
+  try {
+    ParseRootMapping("1-9 Assets\n1-9 Asset\n");
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
+  }
+}
+
+TEST(JournalExport, LedgerCliAndHledgerBalancesEqualThePeriodActivity) {
+  const bool haveLedger = std::system("ledger --version >/dev/null 2>&1") == 0;
+  const bool haveHledger = std::system("hledger --version >/dev/null 2>&1") == 0;
+  if (!haveLedger && !haveHledger) GTEST_SKIP() << "neither ledger-cli nor hledger is installed";
+  PostingFixture x;
+  Post(x, BalancedLines(false));
+  TestDir dir;
+  const std::string journal = WriteTemp(dir, "journal.ledger", Export(x).text);
+  if (haveLedger) {
+    const std::string balances = dir / "ledger.txt";
+    const std::string command =
+        "ledger -f " + journal +
+        " bal --flat --no-total --format '%(account)\\t%(quantity(scrub(display_total)))\\n' > " + balances;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ExpectPeriodActivity(x, Balances(balances), "ledger");
+  }
+  if (haveHledger) {
+    const std::string balances = dir / "hledger.csv";
+    const std::string command = "hledger -f " + journal + " bal --flat --no-total -O csv > " + balances;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    // "account","balance" rows; quotes and the header row dropped.
+    std::string tabbed;
+    std::istringstream in(Installation::Slurp(balances));
+    for (std::string line; std::getline(in, line);) {
+      std::string plain;
+      for (const char c : line)
+        if (c != '"') plain += c;
+      const size_t comma = plain.rfind(',');
+      if (comma == std::string::npos || plain.rfind("account,", 0) == 0) continue;
+      tabbed += plain.substr(0, comma) + "\t" + plain.substr(comma + 1) + "\n";
+    }
+    ExpectPeriodActivity(x, Balances(WriteTemp(dir, "hledger.txt", tabbed)), "hledger");
+  }
+}
+
+TEST(JournalExport, BeancountPassesBeanCheck) {
+  PostingFixture x;
+  Post(x, {TestLine(kSourceJournal, "Rent", "6100", 100), TestLine(kSourceJournal, "Rent", "1000", -90)});
+  const Exported e = Export(x, JournalFormat::kBeancount);
+  EXPECT_NE(e.text.find("1987-03-15 open Assets:A6100-Office-supplies USD\n"), std::string::npos) << e.text;
+  EXPECT_NE(e.text.find("1987-03-15 * \"Rent\"\n    Assets:A6100-Office-supplies  100.00 USD\n"), std::string::npos)
+      << e.text;
+  EXPECT_NE(e.text.find("    Equity:Unbalanced  -10.00 USD\n"), std::string::npos) << e.text;
+  if (std::system("bean-check --help >/dev/null 2>&1") != 0) GTEST_SKIP() << "beancount is not installed";
+  TestDir dir;
+  const std::string path = WriteTemp(dir, "journal.beancount", e.text);
+  EXPECT_EQ(std::system(("bean-check " + path).c_str()), 0) << e.text;
 }
 
 }  // namespace

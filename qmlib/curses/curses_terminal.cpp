@@ -1,4 +1,5 @@
 #include "qmlib/curses/curses_terminal.h"
+#include "qmlib/curses/terminal_check.h"
 
 #include <langinfo.h>
 #include <poll.h>
@@ -122,6 +123,7 @@ CursesTerminal::CursesTerminal(const TerminalState& state) : state_(state) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
     EndProgram(kExitTerminalGone,
                "QM: standard input and output must be a terminal (or QM_KEYS must name a key script)");
+  if (const std::optional<std::string> why = UnusableTerminalReason()) EndProgram(kExitTerminalGone, "QM: " + *why);
   CatchLostSignals();
   UseUtf8CharacterType();
   curses_ = newterm(nullptr, stdout, stdin);
@@ -137,7 +139,11 @@ CursesTerminal::CursesTerminal(const TerminalState& state) : state_(state) {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   set_escdelay(25);
-  if (has_colors() && start_color() == OK) {
+  // NO_COLOR (any value but empty) asks for no colours: the screen keeps
+  // reverse video and bold where the colours carried meaning.
+  const char* noColour = std::getenv("NO_COLOR");
+  const bool coloursWanted = noColour == nullptr || *noColour == '\0';
+  if (coloursWanted && has_colors() && start_color() == OK) {
     colours_ = true;
     sixteenColours_ = COLORS >= 16;
   }
@@ -155,6 +161,11 @@ void CursesTerminal::Close() {
 void CursesTerminal::CheckStillThere() {
   if (gLostSignal == SIGTERM) EndProgram(kExitTerminalGone, "QM: ended by SIGTERM");
   if (gLostSignal != 0) EndProgram(kExitTerminalGone, "QM: the terminal has gone away (hang-up)");
+}
+
+int CursesTerminal::Columns() const {
+  if (curses_ == nullptr) return Screen::kColumns;
+  return std::clamp(COLS, Screen::kColumns, Screen::kMaxColumns);
 }
 
 bool CursesTerminal::TooSmall() const { return COLS < Screen::kColumns || LINES < Screen::kRows; }
@@ -225,10 +236,14 @@ void CursesTerminal::Draw(const Screen& screen) {
     erase();
     showingSizeMessage_ = false;
   }
+  // Columns past the screen's width read as blanks, so a screen that has
+  // narrowed again clears what the wider one left.
+  const int columns = std::min(std::max(screen.columns(), drawnColumns_), std::min(COLS, Screen::kMaxColumns));
+  drawnColumns_ = screen.columns();
   for (int row = 0; row < Screen::kRows; ++row)
-    for (int column = 0; column < Screen::kColumns; ++column) {
+    for (int column = 0; column < columns; ++column) {
       const Screen::Cell& cell = screen.at(row, column);
-      Screen::Cell& shown = shown_[static_cast<size_t>(row * Screen::kColumns + column)];
+      Screen::Cell& shown = shown_[static_cast<size_t>(row * Screen::kMaxColumns + column)];
       if (shownValid_ && shown == cell) continue;
       DrawCell(row, column, cell);
       shown = cell;

@@ -7,6 +7,10 @@
 // terminal's UTF-8 to CP437; a character CP437 lacks, another control
 // character or an unknown function key rings the bell and is ignored.
 //
+// NO_COLOR (non-empty) turns the colours off; reverse video and bold then
+// show what the colours showed.  A terminal without cursor addressing
+// (TERM=dumb, say) is refused with a message.
+//
 // A terminal smaller than 80 x 25 shows a message asking for a larger
 // window instead of the screen; while it does, only ESC and Ctrl-C are
 // taken as keys.  When standard input or output is not a terminal, or the
@@ -38,6 +42,7 @@ class CursesTerminal final : public Terminal {
   void Pause(double seconds) override;
   void Close() override;
   TerminalState State() const override { return state_; }
+  int Columns() const override;
 
  private:
   enum class Read { kKey, kNone, kIgnored };
@@ -54,7 +59,9 @@ class CursesTerminal final : public Terminal {
   bool colours_ = false;
   bool sixteenColours_ = false;
   // What the terminal shows now, so only changed cells are drawn.
-  std::array<Screen::Cell, Screen::kRows * Screen::kColumns> shown_{};
+  std::array<Screen::Cell, Screen::kRows * Screen::kMaxColumns> shown_{};
+  // The columns drawn last time: narrowing the screen blanks the rest.
+  int drawnColumns_ = Screen::kColumns;
   bool shownValid_ = false;
   bool showingSizeMessage_ = false;
   int cursorShown_ = -1;

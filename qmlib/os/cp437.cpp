@@ -74,4 +74,59 @@ std::string Cp437ToUtf8(std::string_view bytes, bool glyphs) {
   return out;
 }
 
+// Decodes one UTF-8 character at text[pos], advancing pos; nullopt for a
+// malformed, overlong or surrogate sequence.
+std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& pos) {
+  const auto lead = static_cast<uint8_t>(text[pos]);
+  int length = 0;
+  char32_t c = 0;
+  if (lead < 0x80) {
+    ++pos;
+    return lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    c = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    c = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    c = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (pos + length > text.size()) return std::nullopt;
+  for (int k = 1; k < length; ++k) {
+    const auto next = static_cast<uint8_t>(text[pos + k]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (next & 0x3F);
+  }
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  pos += length;
+  return c;
+}
+
+std::optional<std::u32string> DecodeUtf8(std::string_view text) {
+  std::u32string out;
+  for (size_t pos = 0; pos < text.size();) {
+    const std::optional<char32_t> c = DecodeUtf8(text, pos);
+    if (!c) return std::nullopt;
+    out += *c;
+  }
+  return out;
+}
+
+std::optional<std::string> Utf8ToCp437(std::string_view text) {
+  const std::optional<std::u32string> points = DecodeUtf8(text);
+  if (!points) return std::nullopt;
+  std::string out;
+  for (const char32_t c : *points) {
+    const int b = UnicodeToCp437(c);
+    if (b < 0) return std::nullopt;
+    out += static_cast<char>(b);
+  }
+  return out;
+}
+
 }  // namespace qm

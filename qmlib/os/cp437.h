@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,15 @@ std::string Cp437ToUtf8(std::string_view bytes, bool glyphs = false);
 // Appends the UTF-8 form of `bytes` to `out` (plain ASCII is copied as it
 // stands, which is most of any report).
 void AppendCp437AsUtf8(std::string& out, std::string_view bytes);
+
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+// Decodes one character at text[pos] and advances pos past it; nullopt for a
+// malformed sequence (pos unchanged).
+std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& pos);
+// Every character of `text`, or nullopt when any of it is malformed.
+std::optional<std::u32string> DecodeUtf8(std::string_view text);
+// Command-line text (UTF-8) in the code page of the data files; nullopt
+// when it is not UTF-8 or holds a character the code page lacks.
+std::optional<std::string> Utf8ToCp437(std::string_view text);
 
 }  // namespace qm

@@ -32,6 +32,10 @@ std::string TodayAsSystemDate() {
   return text;
 }
 
+std::string PeriodOfDate(std::string_view date) {
+  return std::string(date.substr(0, 2)) + std::string(date.substr(date.size() >= 8 ? 6 : date.size(), 2));
+}
+
 std::string PeriodRecordFor(std::string_view date, std::string_view oldRecord) {
   std::string record(oldRecord);
   if (record.empty()) {
@@ -39,8 +43,7 @@ std::string PeriodRecordFor(std::string_view date, std::string_view oldRecord) {
     for (size_t i = 15; i < 19; ++i) record[i] = '\0';
   }
   if (record.size() < 4) record.resize(4, ' ');
-  record.replace(0, 2, date.substr(0, 2));
-  record.replace(2, 2, date.substr(6, 2));
+  record.replace(0, 4, PeriodOfDate(date));
   return record;
 }
 

@@ -14,6 +14,9 @@ bool IsValidDate(std::string_view date);
 // A typed date in the MM/DD/YY form: six digits MMDDYY get their slashes;
 // anything else stays as typed.
 std::string TypedDate(std::string_view typed);
+// The period MMYY of a date MM/DD/YY (the ledger files of a month are named
+// by it).
+std::string PeriodOfDate(std::string_view date);
 // Today as MM/DD/YY.
 std::string TodayAsSystemDate();
 // The period record for `date`: positions 1-4 hold the period MMYY; the rest

@@ -1,5 +1,8 @@
 #include "qmlib/screen/scripted_terminal.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -48,8 +51,9 @@ std::vector<Key> LoadKeyScript(const std::string& path) {
   }
 }
 
-ScriptedTerminal::ScriptedTerminal(std::vector<Key> keys, const TerminalState& state, const std::string& screenFile)
-    : keys_(std::move(keys)), state_(state), screenFile_(screenFile) {
+ScriptedTerminal::ScriptedTerminal(std::vector<Key> keys, const TerminalState& state, const std::string& screenFile,
+                                   KeysOut keysOut)
+    : keys_(std::move(keys)), state_(state), screenFile_(screenFile), keysOut_(keysOut) {
   if (screenFile_.empty()) return;
   screenFd_ = ::open(screenFile_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (screenFd_ < 0) throw TerminalSetupError("QM_SCREEN: cannot open " + screenFile_ + ": " + SystemError());
@@ -57,7 +61,14 @@ ScriptedTerminal::ScriptedTerminal(std::vector<Key> keys, const TerminalState& s
 
 std::unique_ptr<ScriptedTerminal> ScriptedTerminal::FromFiles(const std::string& keyFile, const std::string& screenFile,
                                                               const TerminalState& state) {
-  return std::make_unique<ScriptedTerminal>(LoadKeyScript(keyFile), state, screenFile);
+  auto terminal = std::make_unique<ScriptedTerminal>(LoadKeyScript(keyFile), state, screenFile);
+  const char* columns = std::getenv("QM_COLUMNS");
+  if (columns != nullptr && *columns != '\0') terminal->SetColumns(std::atoi(columns));
+  return terminal;
+}
+
+void ScriptedTerminal::SetColumns(int columns) {
+  columns_ = std::clamp(columns, Screen::kColumns, Screen::kMaxColumns);
 }
 
 ScriptedTerminal::~ScriptedTerminal() {
@@ -73,9 +84,12 @@ void ScriptedTerminal::AppendScreen(const Screen& screen) {
 Key ScriptedTerminal::WaitKey(const Screen& screen) {
   ++state_.screenNumber;
   if (screenFd_ >= 0) AppendScreen(screen);
-  if (state_.keyPosition >= keys_.size())
-    EndProgram(kExitKeysRanOut, "QM_KEYS: the key script has ended (" + std::to_string(keys_.size()) +
-                                    " keys) at screen " + std::to_string(state_.screenNumber));
+  if (state_.keyPosition >= keys_.size()) {
+    const std::string message = "QM_KEYS: the key script has ended (" + std::to_string(keys_.size()) +
+                                " keys) at screen " + std::to_string(state_.screenNumber);
+    if (keysOut_ == KeysOut::kThrow) throw KeysRanOut(message);
+    EndProgram(kExitKeysRanOut, message);
+  }
   return keys_[state_.keyPosition++];
 }
 

@@ -10,12 +10,16 @@
 //                   "--- screen N ---" and its 25 rows (Screen::Dump), N
 //                   counting on from TerminalState's screenNumber (the first
 //                   screen of a session is 1).
+//   QM_COLUMNS=N    optional: the terminal is N columns wide (80 to 255;
+//                   default 80), which the report viewer uses.
 // Each screen is written with plain write(2) calls on a file opened for
 // appending before the terminal hands out the key, so a program killed
 // while it works leaves only complete screens behind.
 //
 // When the keys run out, the program waiting for one ends at once with exit
-// code 98, after its last screen is written (see Terminal::EndProgram).
+// code 98, after its last screen is written (see Terminal::EndProgram).  A
+// test that runs program code in its own process makes the terminal throw
+// KeysRanOut instead, so one test fails and the others go on.
 #pragma once
 
 #include <memory>
@@ -34,6 +38,14 @@ class TerminalSetupError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Thrown by a terminal built with KeysOut::kThrow when a program waits for a
+// key the script does not have.  Not a RunTimeError: no error trap of the
+// programs catches it.
+class KeysRanOut : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Reads and parses a key script.  Throws TerminalSetupError.
 std::vector<Key> LoadKeyScript(const std::string& path);
 
@@ -41,7 +53,9 @@ class ScriptedTerminal final : public Terminal {
  public:
   // `screenFile` empty: no screens are written (they are still counted).
   // Throws TerminalSetupError when the screen file cannot be opened.
-  ScriptedTerminal(std::vector<Key> keys, const TerminalState& state, const std::string& screenFile);
+  enum class KeysOut { kEndProgram, kThrow };
+  ScriptedTerminal(std::vector<Key> keys, const TerminalState& state, const std::string& screenFile,
+                   KeysOut keysOut = KeysOut::kEndProgram);
   // From the files QM_KEYS and QM_SCREEN name.  Throws TerminalSetupError.
   static std::unique_ptr<ScriptedTerminal> FromFiles(const std::string& keyFile, const std::string& screenFile,
                                                      const TerminalState& state);
@@ -56,6 +70,8 @@ class ScriptedTerminal final : public Terminal {
   void Pause(double) override {}
   void Close() override {}
   TerminalState State() const override { return state_; }
+  int Columns() const override { return columns_; }
+  void SetColumns(int columns);
 
   // The bells rung through Bell().
   uint64_t bells() const { return bells_; }
@@ -68,6 +84,8 @@ class ScriptedTerminal final : public Terminal {
   std::string screenFile_;
   int screenFd_ = -1;
   uint64_t bells_ = 0;
+  KeysOut keysOut_;
+  int columns_ = Screen::kColumns;
 };
 
 }  // namespace qm

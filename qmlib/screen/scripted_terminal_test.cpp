@@ -25,6 +25,19 @@ TEST(ScriptedTerminal, HandsOutKeysInOrderAndCountsScreens) {
   EXPECT_EQ(terminal.bells(), 1u);
 }
 
+TEST(ScriptedTerminal, KeysRunningOutThrowWhenAskedTo) {
+  ScriptedTerminal terminal(ParseKeyScript("a"), TerminalState{}, "", ScriptedTerminal::KeysOut::kThrow);
+  Screen screen;
+  EXPECT_EQ(terminal.WaitKey(screen), CharKey('a'));
+  try {
+    terminal.WaitKey(screen);
+    ADD_FAILURE() << "no error";
+  } catch (const KeysRanOut& e) {
+    EXPECT_NE(std::string(e.what()).find("the key script has ended (1 keys) at screen 2"), std::string::npos)
+        << e.what();
+  }
+}
+
 TEST(ScriptedTerminal, LoadErrorsNameFileAndLine) {
   TestDir dir;
   try {

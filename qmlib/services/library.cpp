@@ -185,6 +185,7 @@ void Library::Pause(double seconds) {
 
 KeyPress Library::WaitKey() {
   if (sessionChanged_) SaveSession();
+  DrawPendingNotice();
   const Key key = terminal_.WaitKey(screen_);
   KeyPress press;
   press.code = key_codes::CodeOf(key);
@@ -292,8 +293,8 @@ Reply Library::Edit(int row, int column, int length, int visible) {
 }
 
 void Library::StoreSystemDate(std::string_view date) {
-  StoreItemText(7, date);
-  StoreItem(8, 0, PeriodRecordFor(date, ItemText(8)), 0);
+  StoreItemText(items::kSystemDate, date);
+  StoreItem(items::kPeriodRecord, 0, PeriodRecordFor(date, ItemText(items::kPeriodRecord)), 0);
 }
 
 }  // namespace qm

@@ -33,7 +33,7 @@ ClientChoice Library::ClientList(std::span<const ClientEntry> clients) {
     const uint8_t normal = screen_.attribute();
     const uint8_t highlight = static_cast<uint8_t>(((normal & 15) << 4) | (normal >> 4));
     screen_.PutText(0, 1, "Client List", normal);
-    const std::string date = "System date " + ItemText(7);
+    const std::string date = "System date " + ItemText(items::kSystemDate);
     screen_.PutText(0, Screen::kColumns - 1 - static_cast<int>(date.size()), date, normal);
     screen_.PutText(2, 2, "File  Client Name", normal);
     for (int k = 0; k < kRowsPerPage; ++k) {

@@ -49,7 +49,7 @@ void Library::ShowMenu(std::string_view program, std::string_view version, std::
   const uint8_t bar = Attribute(background, foreground);
   screen_.Fill(0, 0, 0, Screen::kColumns - 1, ' ', bar);
   screen_.PutText(0, 1, std::string(program) + " " + std::string(version), bar);
-  const std::string date = ItemText(7);
+  const std::string date = ItemText(items::kSystemDate);
   screen_.PutText(0, Screen::kColumns - 1 - static_cast<int>(date.size()), date, bar);
   const std::string name(company.substr(0, 40));
   screen_.PutText(0, (Screen::kColumns - static_cast<int>(name.size())) / 2, name, bar);
@@ -175,9 +175,12 @@ int Library::Choose(int firstRow, int column, int count, int promptRow, int prom
 int Library::AskChoice(std::string_view question, std::span<const std::string> choices) {
   int count = 0;
   while (count < static_cast<int>(choices.size()) && !choices[static_cast<size_t>(count)].empty()) ++count;
-  // Wide enough for the question and the longest entry on one line each.
+  // Wide enough for the question and the longest numbered entry (" 1.  "
+  // and the text) on one line each, with a column to spare: a line as wide
+  // as the window would wrap, push the question off the top and leave a
+  // blank line behind it.
   size_t widest = question.size();
-  for (int k = 0; k < count; ++k) widest = std::max(widest, choices[static_cast<size_t>(k)].size() + 4);
+  for (int k = 0; k < count; ++k) widest = std::max(widest, Numbered(k + 1, choices[static_cast<size_t>(k)]).size());
   OpenWindow("", count + 4, static_cast<int>(widest) + 5);
   Area& area = windows_.back().area;
   Print(question);
@@ -201,7 +204,7 @@ int Library::AskChoice(std::string_view question, std::span<const std::string> c
 
 bool Library::ChangeSystemDate() {
   OpenWindow("Change System Date", 8);
-  Print("The system date is " + ItemText(7));
+  Print("The system date is " + ItemText(items::kSystemDate));
   NewLine();
   NewLine();
   bool changed = false;

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "qmlib/os/mem_file_env.h"
+#include "qmlib/os/test_dir.h"
 #include "qmlib/screen/keys.h"
 #include "qmlib/screen/scripted_terminal.h"
 
@@ -113,19 +117,44 @@ TEST_F(LibraryTest, ChoiceListsByNumberArrowsOrNothing) {
   }
 }
 
+// An entry as long as the window allows never wraps: the question stays on
+// the first line and the entries follow one a line.
+TEST_F(LibraryTest, AChoiceListFitsItsLongestEntry) {
+  const std::vector<std::string> choices = {
+      "Zero out period activity in new month (1 step)", "Option #1 & allow auto year-end closing",
+      "Option #1 & allow balances to be copied forward (2 step)", "Option #3 & allow auto year-end closing"};
+  TestDir dir;
+  ScriptedTerminal terminal(ParseKeyScript("<ENTER>"), TerminalState{}, dir / "screens");
+  Library lib(session_, env_, terminal);
+  lib.AskChoice("WHICH METHOD DO YOU WANT", choices);
+  std::ifstream in(dir / "screens");
+  const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = dump.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(dump.substr(at, end - at));
+  int question = -1;
+  for (int r = 0; r < static_cast<int>(lines.size()); ++r)
+    if (lines[static_cast<size_t>(r)].find("WHICH METHOD DO YOU WANT") != std::string::npos) question = r;
+  ASSERT_GE(question, 0) << dump;
+  for (int k = 1; k <= 4; ++k)
+    EXPECT_NE(lines[static_cast<size_t>(question + 1 + k)].find(std::to_string(k) + ".  " + choices[k - 1]),
+              std::string::npos)
+        << dump;
+}
+
 TEST_F(LibraryTest, TheSystemDateIsCheckedAndChangesThePeriod) {
   session_.SetItem(7, 0, "03/15/87", 0);
   session_.SetItem(8, 0, "0387  KEPTKEPT", 0);
   Library& lib = With("13/01/87<ENTER>02/29/87<ENTER>040188<ENTER><ENTER>");
   EXPECT_TRUE(lib.ChangeSystemDate());
-  EXPECT_EQ(lib.ItemText(7), "04/01/88");
-  EXPECT_EQ(lib.ItemText(8), "0488  KEPTKEPT");
+  EXPECT_EQ(lib.ItemText(items::kSystemDate), "04/01/88");
+  EXPECT_EQ(lib.ItemText(items::kPeriodRecord), "0488  KEPTKEPT");
   // By the next key wait the session file holds the new date.
   lib.WaitKey();
   std::string why;
   const auto saved = Session::Load(env_, "/s/S1.SES", &why);
   ASSERT_TRUE(saved) << why;
-  EXPECT_EQ(saved->ItemText(7), "04/01/88");
+  EXPECT_EQ(saved->ItemText(items::kSystemDate), "04/01/88");
 
   for (const auto& [date, valid] : std::vector<std::pair<const char*, bool>>{{"02/29/88", true},
                                                                              {"02/29/87", false},

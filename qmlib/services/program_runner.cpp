@@ -1,4 +1,5 @@
 #include "qmlib/services/program_runner.h"
+#include "qmlib/services/items.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -129,7 +130,8 @@ std::vector<bool> InstalledPrograms(const DriveMap& drives, std::span<const std:
 
 void RunProgramInPlace(const std::string& program, const Session& session, const DriveMap& drives,
                        const std::string& ownDirectory) {
-  const std::optional<std::string> found = FindProgram(drives, program, session.ItemText(16, 0), ownDirectory);
+  const std::optional<std::string> found =
+      FindProgram(drives, program, session.ItemText(items::kPaths, 0), ownDirectory);
   if (!found) throw RunTimeError(kErrFileNotFound, program, "program not found");
   if (::setenv("QM_SESSION", session.path().c_str(), 1) != 0)
     throw RunTimeError(kErrFileNotFound, program, "cannot pass the session on");

@@ -52,6 +52,7 @@
 #include <vector>
 
 #include "qmlib/os/file_env.h"
+#include "qmlib/os/file_util.h"
 
 namespace qm {
 
@@ -68,14 +69,6 @@ constexpr size_t kSessionFileSize = 49824;
 // The three lines a program prints when it finds no valid session (the
 // resident library "is not present"), each on its own line.
 void PrintMissingLibraryMessage(std::ostream& out);
-
-// Replaces the file at `path` by `bytes` so that a reader sees either the
-// old file or the whole new one, never a part: the bytes go to a temporary
-// file of this process's own beside it (`path`.PID-RANDOM.new, created
-// exclusively), are synced, the temporary file is renamed over `path` and
-// the directory is synced.  On failure the temporary file is removed (as far as possible)
-// and the RunTimeError is passed on; the old file is untouched.
-void WriteFileAtomically(FileEnv& env, const std::string& path, std::span<const uint8_t> bytes);
 
 class Session {
  public:

@@ -8,6 +8,7 @@
 #include "qmlib/os/fault_file_env.h"
 #include "qmlib/os/mem_file_env.h"
 #include "qmlib/os/run_time_error.h"
+#include "qmlib/services/items.h"
 
 namespace qm {
 namespace {
@@ -33,16 +34,16 @@ Session Filled() {
 }
 
 void ExpectSameAsFilled(const Session& s) {
-  EXPECT_EQ(s.ItemText(13), "66");
-  EXPECT_EQ(s.ItemValue(13), 66);
-  EXPECT_EQ(s.ItemText(16, 0), "C:\\QM\\");
-  EXPECT_EQ(s.ItemText(16, 1), "C:\\QM\\DATA\\");
-  EXPECT_EQ(s.ItemText(28, 3), "N");
-  EXPECT_EQ(s.ItemValue(28, 3), -28);
+  EXPECT_EQ(s.ItemText(items::kStatus), "66");
+  EXPECT_EQ(s.ItemValue(items::kStatus), 66);
+  EXPECT_EQ(s.ItemText(items::kPaths, 0), "C:\\QM\\");
+  EXPECT_EQ(s.ItemText(items::kPaths, 1), "C:\\QM\\DATA\\");
+  EXPECT_EQ(s.ItemText(items::kNetworkUser, 3), "N");
+  EXPECT_EQ(s.ItemValue(items::kNetworkUser, 3), -28);
   EXPECT_EQ(s.ItemText(40, 3), std::string(255, '\xB3'));
   EXPECT_EQ(s.ItemValue(40, 3), 123456);
-  EXPECT_EQ(s.ItemText(8), std::string("0387\0\0 x", 8));
-  EXPECT_EQ(s.ItemText(1), "");
+  EXPECT_EQ(s.ItemText(items::kPeriodRecord), std::string("0387\0\0 x", 8));
+  EXPECT_EQ(s.ItemText(items::kDesignation), "");
   EXPECT_EQ(s.SharedByte(-3580), 1);
   EXPECT_EQ(s.SharedByte(-4096), 7);
   EXPECT_EQ(s.SharedByte(4095), 9);
@@ -87,7 +88,7 @@ TEST(SessionTest, ItemsAndBytesOutsideTheirRangesReadZeroAndIgnoreWrites) {
   EXPECT_EQ(s.SharedByte(4095), 0);
 
   s.SetItem(2, 0, std::string(300, 'a'), 0);
-  EXPECT_EQ(s.ItemText(2), std::string(255, 'a'));
+  EXPECT_EQ(s.ItemText(items::kCompanyName), std::string(255, 'a'));
 }
 
 TEST(SessionTest, BadFilesAreRefusedWithTheirReason) {
@@ -170,10 +171,10 @@ TEST(SessionTest, ACrashDuringSaveLeavesTheOldOrTheNewSession) {
     std::string why;
     const auto loaded = Session::Load(mem, kPath, &why);
     ASSERT_TRUE(loaded) << "crash at step " << step << ": " << why;
-    if (loaded->ItemText(9) == "OLD") {
+    if (loaded->ItemText(items::kNextProgram) == "OLD") {
       ++sawOld;
     } else {
-      EXPECT_EQ(loaded->ItemText(9), "NEW");
+      EXPECT_EQ(loaded->ItemText(items::kNextProgram), "NEW");
       ExpectSameAsFilled(*loaded);
       ++sawNew;
     }

@@ -1,0 +1,105 @@
+#include "consolidation/entity_screens.h"
+
+#include <cmath>
+
+#include "records/number_text.h"
+
+namespace qm {
+namespace {
+
+constexpr int kQuestionRow = 3;
+constexpr int kNoMatchRow = 5;
+constexpr int kNumberRow = 2;
+
+}  // namespace
+
+EntityFile OpenEntityFile(Frame& f, ConsolidationState& state, int lockMode) {
+  f.CurrentFile = kEntityFileName;
+  f.files.OpenDataFile(kEntityFileNo, kEntityRecordLength, f.DataPath[0], kEntityFileName, lockMode);
+  if (f.files.RecordCount(kEntityFileNo) == 0) {
+    std::fill_n(f.files.Buffer(kEntityFileNo), kEntityRecordLength, static_cast<uint8_t>(' '));
+    f.files.WriteRecord(kEntityFileNo, 1);
+  }
+  if (!state.loaded) {
+    f.LibText = std::string("{wait=1.5}... Loading ") + kEntityWord + " file from drive/path " + f.DataPath[0];
+    f.AskInWindow();
+    state.loaded = true;
+  }
+  EntityFile file(f.files, kEntityFileNo);
+  file.FindLastEntity();
+  return file;
+}
+
+void ClearFrom(Frame& f, int row) {
+  f.LibRow = row;
+  f.LibColumn = 0;
+  f.Locate();
+  f.ClearToEndOfScreen();
+}
+
+void StartScreen(Frame& f, const std::string& title) {
+  f.ClearScreen();
+  f.ChoiceQuestion = title;
+  f.ShowTitle();
+}
+
+void PrintAt(Frame& f, int row, int column, const std::string& text) {
+  f.LibRow = row;
+  f.LibColumn = column;
+  f.Locate();
+  f.Print(text);
+  f.LibRow = 0;
+  f.LibColumn = 0;
+}
+
+int AskEntityNumber(Frame& f) {
+  for (;;) {
+    f.LibRow = kQuestionRow;
+    f.LibColumn = 0;
+    f.Locate();
+    f.ClearToEndOfLine();
+    f.Print(std::string("What is the ") + kEntityWord + " file designation ? ");
+    f.InputLine();
+    if (f.LibText.empty()) return 0;
+    const double n = f.InputValue;
+    if (IsEntityNumber(n) && n == std::floor(n)) return static_cast<int>(n);
+    f.LibText = "Must be 50 to 99";
+    f.LibValue = 8;
+    f.OpenWindow();
+    f.LibText = "Consolidation entities are assigned file numbers from";
+    f.ShowInWindow();
+    f.LibText = "50 to 99. Press ENTER to re-try :";
+    f.ShowInWindow();
+    f.CloseWindow();
+  }
+}
+
+int AskEntityOnFile(Frame& f, EntityFile& file) {
+  for (;;) {
+    const int number = AskEntityNumber(f);
+    if (number == 0) return 0;
+    const SearchResult at = file.FindEntity(number);
+    ClearFrom(f, kNoMatchRow);
+    if (at.found) return at.record;
+    PrintAt(f, kNoMatchRow, 0, ">>> No Match Found <<<");
+  }
+}
+
+void ShowEntity(Frame& f, EntityForm& form, int number) {
+  ClearFrom(f, kNumberRow);
+  PrintAt(f, kNumberRow, 0, std::string(kEntityWord) + " NO. : " + std::to_string(number));
+  form.RunForm(form_mode::kShow);
+}
+
+void ShowNoEntities(Frame& f) {
+  f.LibText = "Note";
+  f.LibValue = 8;
+  f.OpenWindow();
+  f.LibText = "There are no consolidation entities set up yet,|      so this option cannot be performed.";
+  f.ShowInWindow();
+  f.LibText = "Press ENTER to continue :";
+  f.ShowInWindow();
+  f.CloseWindow();
+}
+
+}  // namespace qm

@@ -1,0 +1,60 @@
+#include "qmlib/os/cp437.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstring>
+
+namespace qm {
+namespace {
+
+// The character the C library's own CP437 table gives for one byte, or 0
+// when the conversion is not available.
+char32_t IconvCp437(uint8_t byte) {
+  iconv_t cd = iconv_open("UTF-32LE", "CP437");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
+  char in[1] = {static_cast<char>(byte)};
+  unsigned char out[8] = {};
+  char* inp = in;
+  char* outp = reinterpret_cast<char*>(out);
+  size_t inLeft = 1, outLeft = sizeof out;
+  const size_t done = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+  iconv_close(cd);
+  if (done == static_cast<size_t>(-1)) return 0;
+  return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+}
+
+TEST(Cp437, PrintableRangeAgreesWithTheSystemTable) {
+  if (IconvCp437('A') == 0) GTEST_SKIP() << "the C library has no CP437 conversion";
+  for (int b = 0x20; b <= 0xFF; ++b) {
+    if (b == 0x7F) continue;  // DEL: a control character, shown as a glyph only on the screen
+    const auto byte = static_cast<uint8_t>(b);
+    EXPECT_EQ(Cp437ToUnicode(byte), IconvCp437(byte)) << "byte " << b;
+    EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(byte)), b) << "byte " << b;
+  }
+}
+
+TEST(Cp437, Utf8RoundTripAndRefusals) {
+  const std::string cp437 = "Caf\x82 \xC9\xCD\xBB \x9C";  // é, box corner, bar, corner, £
+  const std::string utf8 = Cp437ToUtf8(cp437);
+  EXPECT_EQ(utf8, "Café ╔═╗ £");
+  EXPECT_EQ(Utf8ToCp437(utf8), cp437);
+  struct Bad {
+    const char* text;
+    const char* why;
+  };
+  for (const Bad& bad : {Bad{"\xC0\xAF", "overlong"}, Bad{"\xED\xA0\x80", "surrogate"},
+                         Bad{"\xF4\x90\x80\x80", "above U+10FFFF"}, Bad{"\xE2\x82", "cut short"},
+                         Bad{"\x80", "continuation byte first"}, Bad{"\xE2\x82\xAC", "euro sign: not in CP437"}}) {
+    EXPECT_EQ(Utf8ToCp437(bad.text), std::nullopt) << bad.why;
+  }
+  size_t pos = 0;
+  EXPECT_EQ(DecodeUtf8("\xC3\xA9x", pos), U'é');
+  EXPECT_EQ(pos, 2u);
+  pos = 0;
+  EXPECT_EQ(DecodeUtf8("\xC3", pos), std::nullopt);
+  EXPECT_EQ(pos, 0u);
+}
+
+}  // namespace
+}  // namespace qm
