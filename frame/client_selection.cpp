@@ -166,6 +166,36 @@ void SelectClient(Frame& f) {
   }
 }
 
+void ChooseDesignation(Frame& f) {
+  for (;;) {
+    if (f.ClientLocked != 1) {
+      const std::vector<ClientEntry> clients = ReadRegister(f);
+      const ClientChoice choice = f.lib.ClientList(clients);
+      f.lib.ClearScreen();
+      f.LibKey = choice.key;
+      f.LibText = choice.designation;
+      f.CheckLeave();
+      f.Designation = CutAtSixBlanks(choice.designation);
+      // The list may have changed the system date.
+      const int state = f.ClientState;
+      ReadDateAndPeriod(f);
+      f.ClientState = state;
+    }
+    if (f.Designation.empty() || !IsValidDesignation(f.Designation)) {
+      f.ClientLocked = 0;
+      f.InvalidEntry(0);
+      continue;
+    }
+    if (f.Designation.size() <= 2) {
+      f.lib.StoreSharedByte(Frame::SharedBase - 68, static_cast<uint8_t>(f.Designation.front()));
+      if (f.Designation.size() == 2)
+        f.lib.StoreSharedByte(Frame::SharedBase - 69, static_cast<uint8_t>(f.Designation.back()));
+    }
+    f.lib.StoreItemText(1, f.Designation);
+    return;
+  }
+}
+
 void EnsureClient(Frame& f) {
   if (f.ClientState < 1) SelectClient(f);
 }

@@ -18,6 +18,9 @@
 //   C/QM/DATA/C<des><MMYY>.GL1  each client's ledger for the period of the
 //                             system date: 40-80 accounts with balanced
 //                             opening balances, then 10 empty slots
+//   C/QM/DATA/FIELDING.GL5    the field file: four column layouts
+//   C/QM/DATA/CRT.GL5         the retailer's report file: a balance sheet
+//                             and an income statement over its F/S lines
 //   C/QM/DATA/CRT.PR0, CRT.PR4, CRT<YY>.PR1, .PR2, .PR5, .AP1
 //                             the retailer's payroll codes, payroll control,
 //                             employees, their empty earnings and deduction

@@ -7,9 +7,11 @@
 #include "consolidation/entity_file.h"
 #include "formats/batch_file.h"
 #include "formats/client_control.h"
+#include "formats/field_file.h"
 #include "formats/fs_line_file.h"
 #include "formats/ledger_test_util.h"
 #include "formats/payroll_files.h"
+#include "formats/report_file.h"
 
 namespace qm {
 namespace {
@@ -210,7 +212,8 @@ TEST(Dump, VendorFieldsStandWhereThePayablesModulePutsThem) {
 
 TEST(Dump, EveryByteOfTheBatchAndPayrollRecordsShowsOnce) {
   const std::vector<uint8_t> zeros(1024, 0);
-  for (const char* name : {"batch", "edcodes", "employees", "earnings", "payrollcontrol", "deductions", "vendors"}) {
+  for (const char* name : {"batch", "edcodes", "employees", "earnings", "payrollcontrol", "deductions", "vendors",
+                           "fields", "reportlines"}) {
     SCOPED_TRACE(name);
     const DumpKind* kind = FindDumpKind(name);
     ASSERT_NE(kind, nullptr);
@@ -233,6 +236,40 @@ TEST(Dump, EveryByteOfTheBatchAndPayrollRecordsShowsOnce) {
   EXPECT_EQ(DumpKindForFile("/x/CAB.PR4")->name, "payrollcontrol");
   EXPECT_EQ(DumpKindForFile("/x/CAB87.PR5")->name, "deductions");
   EXPECT_EQ(DumpKindForFile("/x/CAB87.AP1")->name, "vendors");
+}
+
+TEST(Dump, ReportLinesAndFieldRecords) {
+  MemFileEnv env;
+  ReportLineRecord line = ReportLineRecord::Blank(1, 5, kLineFsRange);
+  line.SetText(report_fields::kDescription, "Cash*");
+  line.SetText(report_fields::kData, "1-2");
+  line.SetByte(report_fields::kFieldNo, 1);
+  line.SetText(report_fields::kSign, "-");
+  line.SetAmount(report_fields::kAmount1, 12.5);
+  env.SetContents("/x/cab.gl5", std::vector<uint8_t>(line.bytes.begin(), line.bytes.end()));
+  const auto lines = Lines(Dump(env, "/x/cab.gl5"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0],
+            "#record\tpage\tline\tlevel\tdescription\tdata\tfieldNo\tsign\tpercent\tamount1\tamount2\treserved1\t"
+            "reserved2\tinUse\tUnused151");
+  EXPECT_EQ(lines[1], "1\t1\t5\t4\tCash*" + std::string(35, ' ') + "\t1-2" + std::string(77, ' ') +
+                          "\t1\t-\t0\t12.5\t0\t0x00000000\t0x00000000\tY\t0x000000");
+
+  FieldRecord field = FieldRecord::Blank();
+  field.SetDescTab(5);
+  field.SetTab(1, 50);
+  field.SetFormat(1, "$####");
+  std::vector<uint8_t> bytes(field.bytes.begin(), field.bytes.end());
+  bytes.resize(100, 0);
+  bytes[50] = bytes[51] = kEndMarkerByte;
+  env.SetContents("/x/FIELDING.GL5", bytes);
+  const auto fields = Lines(Dump(env, "/x/FIELDING.GL5"));
+  ASSERT_EQ(fields.size(), 4u);
+  EXPECT_EQ(fields[0].rfind("#record\tdescTab\tcurTab\tcurFormat\t", 0), 0u) << fields[0];
+  EXPECT_EQ(fields[1].rfind("1\t5\t50\t$####          \t0\t      \t0\t", 0), 0u) << fields[1];
+  EXPECT_EQ(fields[3], "2\tEndMarker");
+  EXPECT_EQ(DumpKindForFile("/x/WORKFILE.GL5"), nullptr);
+  EXPECT_EQ(DumpKindForFile("/x/fielding.gl5")->name, "fields");
 }
 
 }  // namespace
