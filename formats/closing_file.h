@@ -42,7 +42,6 @@
 
 #include "records/record_file.h"
 #include "records/record_format.h"
-#include "records/record_transaction.h"
 
 namespace qm {
 
@@ -194,11 +193,10 @@ struct ClosingEntry {
 // Today's date as the file keeps it: MM/DD/YY becomes MMDDYY.
 std::string ClosingDate(std::string_view date);
 
-// The closing-entry file of a client: prefix + designation + ".GL7".
+// The closing-entry file of a client: prefix + designation + ".GL7".  The
+// posting of closing entries keeps its intent log beside it, "CAB.GLQ" for
+// "CAB.GL7" (frame/posting_recovery.h).
 std::string ClosingFileName(std::string_view prefix, std::string_view designation);
-// The intent log of the posting of closing entries, beside the file: for
-// "CAB.GL7" "CAB.GLC".
-std::string ClosingPostingLogName(std::string_view closingFileName);
 
 // The closing-entry file open as file number f.
 class ClosingEntryFile {
@@ -224,9 +222,12 @@ class ClosingEntryFile {
   // The month start: every closing entry in use (records 3, 5, ...) is
   // armed to be posted again and written back; each "R" entry writes its
   // reversing copy into the record before it.  Returns the entries armed.
-  // Run RecoverClosingPosting first: a posting that a crash interrupted
-  // must be completed before the entries are armed again, or completing it
-  // afterwards would mark an armed entry posted.
+  // A posting that a crash interrupted must be completed before the entries
+  // are armed again, or completing it afterwards would mark an armed entry
+  // posted.  The frame does so when the file is opened, in shared operation
+  // only when it can hold the file in lock mode 7 for it; the month start
+  // holds the file in mode 7 and calls RecoverClosingEntriesPosting
+  // (frame/posting_recovery.h) before it re-arms.
   int Rearm();
 
   // Throws a run-time error naming the fault when the file is not a whole
@@ -239,13 +240,5 @@ class ClosingEntryFile {
   RecordFiles& files_;
   int f_;
 };
-
-// Completes a posting of closing entries a crash interrupted, from the log
-// beside the closing-entry file `closingName` in the DOS directory `path`.
-// Files are opened through `spareFile` as needed; the caller holds the
-// closing-entry file exclusively (lock mode 7) so no posting runs meanwhile.
-// The log is removed afterwards.  No log: nothing to do.
-RecordTransaction::Recovery RecoverClosingPosting(RecordFiles& files, const std::string& path,
-                                                  std::string_view closingName, int spareFile);
 
 }  // namespace qm

@@ -7,6 +7,7 @@
 #include "chartmaint/change_log.h"
 #include "consolidation/entity_file.h"
 #include "formats/batch_file.h"
+#include "formats/budget_file.h"
 #include "formats/client_control.h"
 #include "formats/closing_file.h"
 #include "formats/field_file.h"
@@ -167,6 +168,11 @@ constexpr std::array<Field, kSlots * 3 + 1> MakeDeductionFields() {
 constexpr std::array<Field, kSlots* 3 + 1> kDeductionDumpFields = MakeDeductionFields();
 constexpr RecordFormat kDeductionDumpFormat{"DeductionHistory", kDeductionRecordLength, kDeductionDumpFields};
 
+bool IsBudgetName(std::string_view name) { return HasExtension(name, "GL9"); }
+const RecordFormat* ClassifyBudget(int, const uint8_t* record) {
+  return BudgetRecord::From(record).IsDeletionMarker() ? nullptr : &kBudgetRecordFormat;
+}
+
 const RecordFormat* ClassifyBatch(int, const uint8_t*) { return &kBatchLineFormat; }
 // Free and deleted slots show whole too: their line area keeps what it held.
 const RecordFormat* ClassifyClosing(int, const uint8_t*) { return &kClosingEntryFormat; }
@@ -207,6 +213,8 @@ constexpr DumpKind kKinds[] = {
      IsFieldFileName, ClassifyField},
     {"reportlines", "report file (C<designation>.GL5): the lines of a client's custom statement",
      kReportLineRecordLength, IsReportFileName, ClassifyReportLine},
+    {"budgets", "budget file (*.GL9): one record per budgeted account, deletion markers at the end",
+     kBudgetRecordLength, IsBudgetName, ClassifyBudget},
 };
 
 bool Printable(const uint8_t* p, int width) {
