@@ -12,8 +12,8 @@
 #include "closing/closing_test_fixture.h"
 #include "frame/client_selection.h"
 #include "frame/file_slots.h"
-#include "records/record_transaction.h"
 #include "qmlib/os/fault_file_env.h"
+#include "records/record_transaction.h"
 
 namespace qm {
 namespace {
