@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "formats/budget_file.h"
 #include "formats/client_control.h"
 #include "formats/ledger_file.h"
 #include "frame/file_slots.h"
@@ -86,6 +87,8 @@ DataFileLocation DataFileName(const Frame& f, DataFile kind) {
       return {prefix + p + year + ".PR5", 5};
     case DataFile::kVendors:
       return {prefix + p + year + ".AP1", 1};
+    case DataFile::kBudgets:
+      return {BudgetFileName(prefix, d), 1};
   }
   return {"", 0};
 }

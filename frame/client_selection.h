@@ -24,6 +24,7 @@ enum class DataFile {
   kEarningsHistory,   // C + payroll designation + YY + ".PR2", slot 2
   kDeductionHistory,  // C + payroll designation + YY + ".PR5", slot 5
   kVendors,           // C + payroll designation + YY + ".AP1", slot 1
+  kBudgets,           // C + designation + ".GL9", slot 1
 };
 
 struct DataFileLocation {

@@ -7,6 +7,7 @@
 #include "clients/start_ledger.h"
 #include "consolidation/entity_file.h"
 #include "formats/batch_file.h"
+#include "formats/budget_file.h"
 #include "formats/config_file.h"
 #include "formats/field_file.h"
 #include "formats/fs_line_file.h"
@@ -445,12 +446,36 @@ void WriteEntities(const DemoContext&, std::vector<DemoFile>& files) {
   files.push_back({std::string(kDemoProgramPath) + kEntityFileName, std::move(bytes)});
 }
 
+// The retailer's budgets: one for every income-statement account (F/S line
+// 50 and up), in account order.  The fiscal year ends in December, so fiscal
+// month m is calendar month m.  Sales and their cost follow the seasons of a
+// hardware store, busiest in spring and early summer; every other account is
+// budgeted flat.  Each month is 4 percent above the account's usual month,
+// in whole dollars.
+constexpr double kSeason[kBudgetMonths] = {0.75, 0.80, 0.95, 1.10, 1.25, 1.30, 1.20, 1.10, 1.00, 0.95, 0.85, 0.75};
+
+void WriteBudgets(const DemoContext&, std::vector<DemoFile>& files) {
+  std::vector<uint8_t> bytes;
+  for (const DemoAccount& a : RetailerChart()) {
+    if (a.fsLine < 50) continue;
+    const bool seasonal = a.fsLine == 50 || a.fsLine == 51 || a.fsLine == 60;
+    BudgetRecord budget = BudgetRecord::New(a.number, a.name, std::to_string(a.fsLine));
+    for (int m = 1; m <= kBudgetMonths; ++m) {
+      const double factor = seasonal ? kSeason[m - 1] : 1.0;
+      budget.SetMonthBudget(m, std::round(a.monthly * 1.04 * factor));
+    }
+    Append(bytes, budget.bytes.data(), budget.bytes.size());
+  }
+  files.push_back({DataName(BudgetFileName("C", "RT")), std::move(bytes)});
+}
+
 using DemoWriter = void (*)(const DemoContext&, std::vector<DemoFile>&);
 // Every data file of the demo comes from one of these writers, in this
 // order; a further kind of file (a batch of journal lines for one client,
 // say) is one more writer at the end of the list.
 constexpr DemoWriter kWriters[] = {WriteClientControl, WriteFsLines, WriteTemplate, WriteLedgers,
-                                   WritePayroll,       WriteBatch,   WriteEntities, WriteReportDefinitions};
+                                   WritePayroll,       WriteBatch,   WriteEntities, WriteReportDefinitions,
+                                   WriteBudgets};
 
 }  // namespace
 

@@ -25,6 +25,9 @@
 //                             the retailer's payroll codes, payroll control,
 //                             employees, their empty earnings and deduction
 //                             histories, and its vendors
+//   C/QM/DATA/CRT.GL6         the retailer's batch of journal lines
+//   C/QM/DATA/CRT.GL9         the retailer's budgets: one for every
+//                             income-statement account
 //
 // Everything is a function of the system date: the same date gives the same
 // bytes.  The balances are those at the start of the period: balance-sheet

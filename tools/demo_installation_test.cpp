@@ -11,6 +11,7 @@
 
 #include "clients/start_ledger.h"
 #include "consolidation/entity_file.h"
+#include "formats/budget_file.h"
 #include "formats/config_file.h"
 #include "formats/field_file.h"
 #include "formats/fs_line_file.h"
@@ -322,6 +323,28 @@ TEST_F(DemoTest, TheRetailersStatementsBalanceAndShowTheYearsIncome) {
       EXPECT_GT(income.printed.at("NET INCOME"), 0) << "a year of profit";
     }
   }
+}
+
+TEST_F(DemoTest, TheRetailerHasABudgetForEveryIncomeStatementAccount) {
+  Build("03/15/26");
+  std::vector<std::string> incomeStatement;
+  for (const AccountRecord& a : Accounts("CRT0326.GL1"))
+    if (!a.IsBalanceSheet(50)) incomeStatement.push_back(a.AccountNumber());
+  const std::vector<uint8_t> bytes = File(std::string(kData) + "CRT.GL9");
+  ASSERT_EQ(bytes.size() % kBudgetRecordLength, 0u);
+  std::vector<std::string> budgeted;
+  for (size_t at = 0; at < bytes.size(); at += kBudgetRecordLength) {
+    const BudgetRecord b = BudgetRecord::From(bytes.data() + at);
+    budgeted.push_back(b.BudgetAccount());
+    for (int m = 1; m <= kBudgetMonths; ++m) EXPECT_EQ(b.MonthBudget(m), std::round(b.MonthBudget(m)));
+    EXPECT_NE(b.MonthBudget(1), 0) << b.BudgetAccount();
+  }
+  EXPECT_GE(incomeStatement.size(), 20u);
+  EXPECT_EQ(budgeted, incomeStatement) << "in account order, one each";
+  files_.OpenDataFile(1, kBudgetRecordLength, std::string(kDemoDataPath), "CRT.GL9", 1, OpenMode::kReadOnly);
+  EXPECT_EQ(BudgetFileDamage(files_, 1, bytes.size()), "");
+  files_.CloseDataFile(1);
+  EXPECT_FALSE(env_.Exists(std::string(kData) + "CMF.GL9"));
 }
 
 TEST_F(DemoTest, SameDateSameBytesAndAnInstallationIsKept) {

@@ -7,6 +7,7 @@
 #include "chartmaint/change_log.h"
 #include "consolidation/entity_file.h"
 #include "formats/batch_file.h"
+#include "formats/budget_file.h"
 #include "formats/client_control.h"
 #include "formats/field_file.h"
 #include "formats/fs_line_file.h"
@@ -165,6 +166,11 @@ constexpr std::array<Field, kSlots * 3 + 1> MakeDeductionFields() {
 constexpr std::array<Field, kSlots* 3 + 1> kDeductionDumpFields = MakeDeductionFields();
 constexpr RecordFormat kDeductionDumpFormat{"DeductionHistory", kDeductionRecordLength, kDeductionDumpFields};
 
+bool IsBudgetName(std::string_view name) { return HasExtension(name, "GL9"); }
+const RecordFormat* ClassifyBudget(int, const uint8_t* record) {
+  return BudgetRecord::From(record).IsDeletionMarker() ? nullptr : &kBudgetRecordFormat;
+}
+
 const RecordFormat* ClassifyBatch(int, const uint8_t*) { return &kBatchLineFormat; }
 const RecordFormat* ClassifyChartChange(int, const uint8_t*) { return &kChangeRecordFormat; }
 const RecordFormat* ClassifyPayrollCode(int, const uint8_t*) { return &kPayrollCodeFormat; }
@@ -201,6 +207,8 @@ constexpr DumpKind kKinds[] = {
      IsFieldFileName, ClassifyField},
     {"reportlines", "report file (C<designation>.GL5): the lines of a client's custom statement",
      kReportLineRecordLength, IsReportFileName, ClassifyReportLine},
+    {"budgets", "budget file (*.GL9): one record per budgeted account, deletion markers at the end",
+     kBudgetRecordLength, IsBudgetName, ClassifyBudget},
 };
 
 bool Printable(const uint8_t* p, int width) {

@@ -6,6 +6,7 @@
 
 #include "consolidation/entity_file.h"
 #include "formats/batch_file.h"
+#include "formats/budget_file.h"
 #include "formats/client_control.h"
 #include "formats/field_file.h"
 #include "formats/fs_line_file.h"
@@ -59,6 +60,29 @@ TEST(Dump, LedgerHeaderAndAccountsWithEveryField) {
   EXPECT_NE(lines[4].find("\t-0.1\t-0.1\t"), std::string::npos);
   // The empty slot's number of bytes 255 and zero amounts are not text.
   EXPECT_EQ(lines[5].substr(0, 27), "4\t0\t0xFFFFFFFFFFFFFFFFFFFF\t");
+}
+
+TEST(Dump, BudgetsAndTheirDeletionMarkers) {
+  MemFileEnv env;
+  BudgetRecord budget = BudgetRecord::New("4000", "Sales", "50");
+  budget.SetMonthBudget(1, 2.5);
+  budget.SetMonthBudget(12, -0.025);
+  BudgetRecord marker = budget;
+  marker.SetBudgetAccount(kDeletedBudgetAccount);
+  std::vector<uint8_t> bytes(budget.bytes.begin(), budget.bytes.end());
+  bytes.insert(bytes.end(), marker.bytes.begin(), marker.bytes.end());
+  env.SetContents("/x/CAB.GL9", bytes);
+  const auto lines = Lines(Dump(env, "/x/CAB.GL9"));
+  ASSERT_EQ(lines.size(), 4u);
+  std::string header = "#record\tReserved\tBudgetAccount\tBudgetName";
+  for (int m = 1; m <= 12; ++m) header += "\tMonthBudget" + std::to_string(m);
+  EXPECT_EQ(lines[0], header + "\tBudgetFsLine\tUnused140");
+  std::string zeros;
+  for (int m = 2; m <= 11; ++m) zeros += "\t0";
+  EXPECT_EQ(lines[1], "1\t0x0000\t4000      \tSales" + std::string(25, ' ') + "\t2.5" + zeros + "\t-0.025\t50\t0x" +
+                          std::string(32, '0'));
+  EXPECT_EQ(lines[2], "#record\tKind");
+  EXPECT_EQ(lines[3], "2\tDeleted");
 }
 
 TEST(Dump, ClientControlWithDeletedSlots) {

@@ -20,6 +20,7 @@
 #include "qmlib/os/run_time_error.h"
 #include "qmlib/services/session.h"
 #include "records/record_file.h"
+#include "tools/budget_csv.h"
 #include "tools/chart_csv.h"
 #include "tools/demo_installation.h"
 #include "tools/dump.h"
@@ -61,6 +62,11 @@ void Usage(std::ostream& out) {
          "                            CSVFILE - reads standard input\n"
          "  export-report DESIGNATION [CSVFILE]\n"
          "                            write a client's report file as CSV (standard output by default)\n"
+         "  export-budgets LEDGER [CSVFILE]\n"
+         "                            write the budgets of the client of a ledger (*.GL1) as CSV (standard\n"
+         "                            output by default): the budget file C<designation>.GL9 beside the\n"
+         "                            ledger, one line per budget (account, name, F/S line, then one\n"
+         "                            column per fiscal month, named from the ledger's fiscal year-end)\n"
          "  demo DIR [--date MM/DD/YY] [--force]\n"
          "                            build a demo installation in DIR (a QM_HOME): configuration, client\n"
          "                            register, three clients' ledgers for the period of the date (default\n"
@@ -331,6 +337,29 @@ int ExportReportCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
+int ExportBudgetsCommand(const std::vector<std::string>& all) {
+  const Parsed p = ParseCommand("export-budgets", all, {});
+  if (!p.ok) return 2;
+  const std::vector<std::string>& args = p.operands;
+  if (args.empty() || args.size() > 2) {
+    std::cerr << "gltool export-budgets: give the ledger file and, optionally, the CSV file to write\n";
+    return 2;
+  }
+  try {
+    const std::string csv = qm::ExportBudgetsFile(qm::PosixEnv(), args[0]);
+    if (args.size() == 1 || args[1] == "-") {
+      std::cout << csv;
+      std::cout.flush();
+      return std::cout ? 0 : 1;
+    }
+    qm::WriteFileAtomically(qm::PosixEnv(), args[1], {reinterpret_cast<const uint8_t*>(csv.data()), csv.size()});
+  } catch (const qm::BudgetExportError& e) {
+    std::cerr << "gltool export-budgets: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 int DemoCommand(const std::vector<std::string>& args) {
   const Parsed p = ParseCommand("demo", args, {{"date", true}, {"force", false}});
   if (!p.ok) return 2;
@@ -386,6 +415,7 @@ int main(int argc, char** argv) {
     if (args[0] == "dump") return Dump({args.begin() + 1, args.end()});
     if (args[0] == "import-chart") return ImportChartCommand({args.begin() + 1, args.end()});
     if (args[0] == "export-chart") return ExportChartCommand({args.begin() + 1, args.end()});
+    if (args[0] == "export-budgets") return ExportBudgetsCommand({args.begin() + 1, args.end()});
     if (args[0] == "demo") return DemoCommand({args.begin() + 1, args.end()});
     if (args[0] == "import-report") return ImportReportCommand({args.begin() + 1, args.end()});
     if (args[0] == "export-report") return ExportReportCommand({args.begin() + 1, args.end()});
