@@ -121,6 +121,7 @@ class BatchEntryTest : public InProcessFrameTest {
     f.CurrentPeriod = "0387";
     f.SystemDate = "03/15/87";
     f.ClientState = 2;
+    f.LeftMargin = leftMargin_;
     for (size_t slot = 1; slot <= 5; ++slot) f.DataPath[slot] = "C:\\D\\";
     static constexpr const char* kSources[] = {"", "CK", "AR", "PR", "CR", "JE", "CE", " "};
     for (size_t k = 1; k <= 7; ++k) f.SourceName[k] = kSources[k];
@@ -157,6 +158,7 @@ class BatchEntryTest : public InProcessFrameTest {
 
   BatchContext context_;
   std::string keys_;
+  int leftMargin_ = 0;
 };
 
 // A text as a screen row shows it, without trailing blanks.
@@ -266,6 +268,17 @@ TEST_F(BatchEntryTest, TheScreenAndItsTotals) {
   EXPECT_EQ(Row(4), "J/E Total (3) :" + FormatPicture(Frame::MoneyFormat, 1.5) +
                         "         Batch Total : " + Trimmed(FormatPicture(Frame::MoneyFormat, 5 + 10 + 2.5 - 1)));
   EXPECT_EQ(Row(12).substr(27), "Press the <ESC> key when finished.");
+}
+
+// With a left margin the batch total stays where the screen first put it
+// after every update.
+TEST_F(BatchEntryTest, TheBatchTotalKeepsItsColumn) {
+  leftMargin_ = 1;
+  context_.BatchTotal = 5;
+  Enter("N<ENTER><ENTER>5<ENTER>3<ENTER>Other<ENTER>5000<ENTER>250<ENTER><ESC>");
+  const std::string label = "Batch Total : ";
+  EXPECT_EQ(ScreenAfter("N<ENTER>")[4].substr(41), label + Trimmed(FormatPicture(Frame::MoneyFormat, 5)));
+  EXPECT_EQ(Row(4).substr(41), label + Trimmed(FormatPicture(Frame::MoneyFormat, 7.5)));
 }
 
 TEST_F(BatchEntryTest, AmountsAreCentsUnlessTypedWithAPoint) {
@@ -398,6 +411,37 @@ TEST_F(BatchEntryTest, ExistingLinesAreEditedPostedOnesRefused) {
   ExpectLine(Line(3), {5, "03/01/87", 0, "Old text", "6000", -45.67, 0}, 'Y', 3);
   EXPECT_NEAR(context_.BatchTotal, 300 - 45.67, 1e-9);
   EXPECT_EQ(Row(4).substr(54), Trimmed(FormatPicture(Frame::MoneyFormat, 300 - 45.67)));
+}
+
+// A field being typed over shows the reply alone: the old value, however
+// wide it was shown, is cleared first, and F1 leaves no "@" behind.
+TEST_F(BatchEntryTest, TypingOverAFieldClearsTheOldValue) {
+  BatchLine l = BatchLine::Blank();
+  l.SetSource(kSourceJournal);
+  l.SetEntryDate("03/01/87");
+  l.SetDescription("Old text");
+  l.SetLineAccount("6000");
+  l.SetAmount(4904.08);
+  l.SetPosted('N');
+  Batch({l});
+  context_.BatchTotal = 4904.08;
+  Enter(
+      "<ENTER>"
+      "1<ENTER><ENTER>2<ENTER>X<F1>"               // the date typed over, F1 at the description
+      "1<ENTER><ENTER><ENTER><ENTER><ENTER>7<F1>"  // the amount typed over
+      "<ESC>");
+  const std::vector<std::string> lines = SplitLines(Installation::Slurp(dir_ / "screens"));
+  bool dateSeen = false, amountSeen = false;
+  for (const std::string& row : lines) {
+    if (row.rfind("   1E", 0) != 0) continue;
+    const std::string padded = row + std::string(80, ' ');
+    if (padded.substr(10, 9) == "2        ") dateSeen = true;
+    if (padded.substr(63, 16) == "7               ") amountSeen = true;
+    EXPECT_EQ(row.find('@'), std::string::npos) << row;
+  }
+  EXPECT_TRUE(dateSeen) << Installation::Slurp(dir_ / "screens");
+  EXPECT_TRUE(amountSeen) << Installation::Slurp(dir_ / "screens");
+  EXPECT_EQ(Row(9).substr(63, 12), "*** VOID ***");
 }
 
 TEST_F(BatchEntryTest, F1VoidsTheLineAtAnyField) {

@@ -49,7 +49,8 @@ void AskWhichLines(Frame& f, ListingState& s) {
   const int column = f.LibColumn;
   f.PromptRow = 6;
   f.PromptColumn = column;
-  f.LibText = "been updated into the General Ledger ?";
+  // A blank after the question, so the answer does not run into it.
+  f.LibText = "been updated into the General Ledger ? ";
   f.PromptAt();
   f.AskYesNo();
   s.OnlyUnposted = f.LibText != "N";
@@ -77,20 +78,26 @@ void ShowScreenHeadings(Frame& f) {
   f.SetScrollTop();
 }
 
-void BeginListingReport(Frame& f) {
+void BeginListingReport(Frame& f, const ListingState& s) {
+  // The posting run's listing is the posting register: its spool file is
+  // named apart from the plain listing.
+  if (s.ListMode == ListingMode::kPosting) f.ReportFileName = "Posting Register";
   f.ReportTitle = "Batch Transactions Listing";
   f.ReportHeading[1] = kPrintedHeading + "\r";
   f.ReportHeading[2] = std::string(f.ReportHeading[1].size(), '-');
   f.ReportHeading[3].clear();
   f.ReportHeading[4].clear();
   f.ReportWidth = static_cast<int>(f.ReportHeading[1].size());
+  // The hard-copy question was the program's own: the report goes to the
+  // printer without asking again.
+  f.PrinterChoice = kToPrinter;
   f.BeginReport();
 }
 
 void ShowLine(Frame& f, const ListingState& s, int lineNo, const BatchLine& line) {
   const int m = f.LeftMargin;
   std::string text;
-  PutAt(text, m + 2, FormatPicture(Frame::Format3, lineNo));
+  PutAt(text, m + 2, FormatCounter(Frame::Format3, lineNo));
   PutAt(text, m + 7, line.EntryDate());
   PutAt(text, m + 17, line.Description());
   PutAt(text, m + 43, line.LineAccount());
@@ -99,10 +106,11 @@ void ShowLine(Frame& f, const ListingState& s, int lineNo, const BatchLine& line
   else
     PutAt(text, m + 54, Money(line.Amount()));
   const bool rejected = s.ListMode == ListingMode::kPosting && line.Posted() != 'Y';
-  if (s.ListMode == ListingMode::kPosting) text += rejected ? "REJECTED" : "Accepted";
-  f.Print(text.substr(0, 79));
+  // A column clear of the amount's sign and of a memo's ")", so the outcome
+  // never runs into them.
+  if (s.ListMode == ListingMode::kPosting) PutAt(text, m + 72, rejected ? "REJECTED" : "Accepted");
   if (rejected) f.Bell();
-  f.NextLine();
+  f.ShowLine(text);
 }
 
 // The name printed beside a line in plain mode.  An account that is not in
@@ -119,7 +127,7 @@ void PrintLine(Frame& f, const ListingState& s, int lineNo, const BatchLine& lin
   const int source = line.Source();
   const std::string sourceName = source >= 1 && source <= 7 ? f.SourceName[static_cast<size_t>(source)] : "";
   std::string text;
-  PutAt(text, 1, FormatPicture(Frame::Format3, lineNo));
+  PutAt(text, 1, FormatCounter(Frame::Format3, lineNo));
   PutAt(text, 5, FormatPicture(Frame::Format1, source) + " " + sourceName + " " + line.EntryDate());
   // Only check and payroll lines carry a reference; 0 is none and stays blank.
   if ((source == kSourceCheck || source == kSourcePayroll) && line.Reference() != 0)
@@ -178,7 +186,7 @@ void ListBatch(Frame& f) {
   }
   ListTotals(f, s);
   if (!s.Printing) {
-    PressEnterForMenu(f);
+    f.EndShown("Press ENTER to return to the menu :");
     return;
   }
   f.EjectPage();
@@ -198,7 +206,7 @@ void SetUpListing(Frame& f, ListingState& s) {
   else
     AskWhichLines(f, s);
   if (s.Printing)
-    BeginListingReport(f);
+    BeginListingReport(f, s);
   else
     ShowScreenHeadings(f);
 }
@@ -232,10 +240,7 @@ void ListTotals(Frame& f, ListingState& s) {
     return;
   }
   const int m = f.LeftMargin;
-  const auto show = [&f](const std::string& text) {
-    f.Print(text.substr(0, 79));
-    f.NextLine();
-  };
+  const auto show = [&f](const std::string& text) { f.ShowLine(text); };
   std::string rule;
   PutAt(rule, m + 57, "------------");
   show(rule);

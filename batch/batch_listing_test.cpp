@@ -117,7 +117,7 @@ TEST_F(BatchListingTest, PrintedListingNamesEachAccountAndLeavesTheBatchAlone) {
   const std::vector<uint8_t> batch = BatchBytes(kBatchLines);
   env_.SetContents(kBatch, batch);
   // A printout, every line (posted ones too), from line 1, on the printer.
-  ListBatch(Start("<ENTER>N<ENTER><ENTER>P<ENTER>"));
+  ListBatch(Start("<ENTER>N<ENTER><ENTER>"));
   EXPECT_TRUE(AllKeysRead());
   const std::vector<std::string> expected = {
       kHeading,
@@ -142,7 +142,7 @@ TEST_F(BatchListingTest, OnlyUnpostedOfAPostedBatchPrintsHeadingsAndAZeroTotal) 
   std::vector<Line> posted = kBatchLines;
   for (Line& l : posted) l.posted = 'Y';
   env_.SetContents(kBatch, BatchBytes(posted));
-  ListBatch(Start("<ENTER>Y<ENTER><ENTER>P<ENTER>"));
+  ListBatch(Start("<ENTER>Y<ENTER><ENTER>"));
   EXPECT_TRUE(AllKeysRead());
   const std::vector<std::string> expected = {
       kHeading,         kHeadingRule,
@@ -193,7 +193,7 @@ TEST_F(BatchListingTest, ScreenListingFromTheStartLine) {
 
 TEST_F(BatchListingTest, PostingModePrintsWhatThePostingRunLeft) {
   env_.SetContents(kBatch, BatchBytes(kBatchLines));
-  Frame& f = Start("<ENTER>P<ENTER>");
+  Frame& f = Start("<ENTER>");
   f.files.OpenDataFile(kBatchFile, kBatchRecordLength, "C:\\D\\", "CAB.GL6", 1);
   f.files.OpenDataFile(1, kLedgerRecordLength, "C:\\D\\", "CAB0387.GL1", 1);
   ListingState s;
@@ -243,10 +243,10 @@ TEST_F(BatchListingTest, PostingModeOnTheScreenShowsEachOutcome) {
   ListTotals(f, s);
   EXPECT_EQ(terminal_->bells() - bellsBefore, 1u);
   EXPECT_EQ(ScreenRows(5, 11), (std::vector<std::string>{
-                                   "    1  03/02/87   12/Office Depot          5000               $125.50 Accepted",
-                                   "    2  03/02/87   12/Office Depot          1000               $125.50-Accepted",
-                                   "    3  03/05/87  Accrued rent              9999                $40.00 REJECTED",
-                                   "    4  03/06/87  7/Jane Roe           /10  T         (         $30.00 )Accepted",
+                                   "    1  03/02/87   12/Office Depot          5000               $125.50   Accepted",
+                                   "    2  03/02/87   12/Office Depot          1000               $125.50-  Accepted",
+                                   "    3  03/05/87  Accrued rent              9999                $40.00   REJECTED",
+                                   "    4  03/06/87  7/Jane Roe           /10  T         (         $30.00 ) Accepted",
                                    std::string(57, ' ') + "------------",
                                    "                                        Batch Total :          $40.00",
                                    std::string(57, ' ') + "============",

@@ -473,9 +473,9 @@ using DemoWriter = void (*)(const DemoContext&, std::vector<DemoFile>&);
 // Every data file of the demo comes from one of these writers, in this
 // order; a further kind of file (a batch of journal lines for one client,
 // say) is one more writer at the end of the list.
-constexpr DemoWriter kWriters[] = {WriteClientControl, WriteFsLines, WriteTemplate, WriteLedgers,
-                                   WritePayroll,       WriteBatch,   WriteEntities, WriteReportDefinitions,
-                                   WriteBudgets};
+constexpr DemoWriter kWriters[] = {WriteClientControl, WriteFsLines,           WriteTemplate,
+                                   WriteLedgers,       WritePayroll,           WriteBatch,
+                                   WriteEntities,      WriteReportDefinitions, WriteBudgets};
 
 }  // namespace
 
@@ -533,7 +533,10 @@ std::vector<std::string> WriteDemoInstallation(FileEnv& env, const std::string& 
     written.push_back(drives.Resolve(file.dosName));
     WriteFileAtomically(env, written.back(), file.bytes);
   }
-  ConfigFile::InstallationDefaults(true, kDemoProgramPath, kDemoDataPath).WriteAtomically(env, configPath);
+  ConfigFile config = ConfigFile::InstallationDefaults(true, kDemoProgramPath, kDemoDataPath);
+  // Demo reports say when they were run.
+  config.SetIncludeRunDate(true);
+  config.WriteAtomically(env, configPath);
   written.push_back(configPath);
   return written;
 }
