@@ -163,8 +163,7 @@ TEST_F(BudgetFileTest, DamagedFilesAreNamed) {
   BudgetRecord marker = Budget("4500");
   marker.SetBudgetAccount(kDeletedBudgetAccount);
   EXPECT_EQ(Damage(FileOf({Budget("4000"), marker, marker})), "");
-  EXPECT_NE(Damage(FileOf({marker, Budget("4000")})).find("record 2"), std::string::npos)
-      << "a budget after a marker";
+  EXPECT_NE(Damage(FileOf({marker, Budget("4000")})).find("record 2"), std::string::npos) << "a budget after a marker";
 }
 
 }  // namespace
