@@ -47,7 +47,10 @@ std::optional<LoadedSources> LoadStatementSources(RecordFiles& files, int f, con
     size_t end = all.size();
     while (end > 0 && !all[end - 1].InUse()) --end;
     for (size_t k = 0; k < end; ++k)
-      if (all[k].InUse()) s.lines.push_back(all[k]);
+      if (all[k].InUse()) {
+        s.lines.push_back(all[k]);
+        loaded.lineRecords.push_back(static_cast<int>(k) + 1);
+      }
     loaded.hasReportFile = !s.lines.empty();
   }
 

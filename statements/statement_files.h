@@ -25,6 +25,7 @@ struct StatementPlace {
 struct LoadedSources {
   StatementSources sources;
   bool hasReportFile = false;
+  std::vector<int> lineRecords;  // the report file's record number of each of sources.lines
 };
 
 // Reads everything as file number f (closed again after each file);
