@@ -164,7 +164,9 @@ TEST(AccountMaintenanceTest, ALedgerOpenAtAnotherWorkstationIsNotChanged) {
 TEST(AccountMaintenanceTest, AnUnfinishedPostingKeepsTheRecordsInPlace) {
   ChartFixture x;
   x.Ledger(kChart, 1);
-  x.SetFile("CAB.GLP", {1, 2, 3});
+  // A log of groups all done: nothing to recover, but the run that wrote
+  // it has not finished.
+  x.SetFile("CAB.GLP", {'Q', 'M', 'T', 'X', 20, 0, 0, 0, 'D', 'O', 'N', 'E', 0, 0, 0, 0, 0, 0, 0, 0});
   const std::vector<uint8_t> before = x.File(kLedgerName);
   Workstation& w = x.Start(x.env, "1<ENTER>1500<ENTER><ENTER><ESC>");
   ChartFixture::RunToEscape(*w.frame, MaintainAccounts);

@@ -109,6 +109,12 @@ TEST_F(ClientRegisterTest, WithoutARegisterChangeBecomesAddAndEscapeLeavesTheAdd
   // operations, not to the program's menu.
   EXPECT_NE(run.LastScreen().find("What do you want to do"), std::string::npos) << run.LastScreen();
   EXPECT_TRUE(Control().empty());
+  // Leaving the option with nothing added leaves no empty register behind
+  // (the run above ended inside the option, when its keys ran out).
+  std::filesystem::remove(install_.Path(kControlPath));
+  const ProgramRun left = Run("2<ENTER>2<ENTER><ENTER><ESC><ENTER>");
+  EXPECT_TRUE(left.Shows("Cannot Change/Delete since no file exists.")) << left.AllScreens();
+  EXPECT_FALSE(Exists(install_, kControlPath));
 }
 
 TEST_F(ClientRegisterTest, TheDesignationPromptRefusesWhatTheRegisterCannotHold) {
@@ -224,6 +230,7 @@ TEST_F(ClientRegisterTest, DeletingNeedsThreeClientsAndALedgerOfAtMostOneAccount
     ASSERT_EQ(file.size(), three.size()) << what;
     if (!c.deleted) {
       EXPECT_TRUE(run.Shows(">>> Invalid entry - please try again <<<")) << what;
+      EXPECT_TRUE(run.Shows("Client CD has a general ledger (CCD0387.GL1) and cannot be deleted.")) << what;
       EXPECT_FALSE(run.Shows("*** Do you want to DELETE this Client ?")) << what;
       EXPECT_EQ(file, three) << what;
       continue;

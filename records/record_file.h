@@ -28,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,12 @@ class RecordFiles {
   // as it was), abandon throws AbandonWork.  Without one, errors propagate.
   void SetErrorTrap(ErrorTrap* trap) { trap_ = trap; }
   ErrorTrap* errorTrap() const { return trap_; }
+
+  // Called at the start of every OpenDataFile with the DOS directory and
+  // name, before anything is opened: the frame completes an interrupted
+  // posting there before any program reads the files it changed.
+  using OpenHook = std::function<void(std::string_view filePath, std::string_view name)>;
+  void SetOpenHook(OpenHook hook) { openHook_ = std::move(hook); }
 
   // A file whose count is not refreshed before reads; -1 stops all
   // refreshing, 0 none.
@@ -90,6 +97,16 @@ class RecordFiles {
   void LockRecord(int f, int r);
   // Releases the record lock of file f.
   void UnlockRecord(int f);
+  // Record locks held together, for a group of changes: adds record r to
+  // the locks file f keeps (besides the one LockRecord holds).  With `wait`
+  // a refusal goes to the error trap until granted; without, a refusal
+  // returns false at once and nothing is asked.  Single-user: always true.
+  bool KeepRecordLock(int f, int r, bool wait);
+  // Releases every record lock file f keeps.
+  void ReleaseKeptRecords(int f);
+  // A file lock by mode without asking anyone: false when refused (the old
+  // mode still held).
+  bool TryLockDataFile(int f, int lockRequest);
   // Makes everything written to file f durable.
   void SyncDataFile(int f);
 
@@ -140,6 +157,7 @@ class RecordFiles {
   int shareMode_;
   int noRefreshFile_ = 0;
   ErrorTrap* trap_ = nullptr;
+  OpenHook openHook_;
   std::array<std::unique_ptr<Slot>, kMaxDataFiles + 1> slots_;
 };
 

@@ -433,19 +433,6 @@ void WriteReportDefinitions(const DemoContext&, std::vector<DemoFile>& files) {
   files.push_back({DataName(ReportFileName("C", "RT")), std::move(report)});
 }
 
-// The entity file: the blank header and entity 50, a holding company that
-// owns the retailer outright and 60 % of the foundry.
-void WriteEntities(const DemoContext&, std::vector<DemoFile>& files) {
-  std::vector<uint8_t> bytes(kEntityRecordLength, ' ');
-  EntityRecord holdings = EntityRecord::New(kLowestEntity);
-  holdings.SetEntityName("Lakeshore Holdings Group");
-  holdings.SetMember(1, "RT", 100);
-  holdings.SetMember(2, "MF", 60);
-  holdings.SetMemberCount(2);
-  Append(bytes, holdings.bytes.data(), holdings.bytes.size());
-  files.push_back({std::string(kDemoProgramPath) + kEntityFileName, std::move(bytes)});
-}
-
 // The retailer's budgets: one for every income-statement account (F/S line
 // 50 and up), in account order.  The fiscal year ends in December, so fiscal
 // month m is calendar month m.  Sales and their cost follow the seasons of a
@@ -467,6 +454,19 @@ void WriteBudgets(const DemoContext&, std::vector<DemoFile>& files) {
     Append(bytes, budget.bytes.data(), budget.bytes.size());
   }
   files.push_back({DataName(BudgetFileName("C", "RT")), std::move(bytes)});
+}
+
+// The entity file: the blank header and entity 50, a holding company that
+// owns the retailer outright and 60 % of the foundry.
+void WriteEntities(const DemoContext&, std::vector<DemoFile>& files) {
+  std::vector<uint8_t> bytes(kEntityRecordLength, ' ');
+  EntityRecord holdings = EntityRecord::New(kLowestEntity);
+  holdings.SetEntityName("Lakeshore Holdings Group");
+  holdings.SetMember(1, "RT", 100);
+  holdings.SetMember(2, "MF", 60);
+  holdings.SetMemberCount(2);
+  Append(bytes, holdings.bytes.data(), holdings.bytes.size());
+  files.push_back({std::string(kDemoProgramPath) + kEntityFileName, std::move(bytes)});
 }
 
 using DemoWriter = void (*)(const DemoContext&, std::vector<DemoFile>&);

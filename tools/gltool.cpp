@@ -349,10 +349,7 @@ int ExportReportCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
-int ExportBudgetsCommand(const std::vector<std::string>& all) {
-  const Parsed p = ParseCommand("export-budgets", all, {});
-  if (!p.ok) return 2;
-  const std::vector<std::string>& args = p.operands;
+int ExportBudgetsCommand(const std::vector<std::string>& args) {
   if (args.empty() || args.size() > 2) {
     std::cerr << "gltool export-budgets: give the ledger file and, optionally, the CSV file to write\n";
     return 2;

@@ -11,9 +11,10 @@
 namespace qm {
 
 // Replaces the file at `path` by `bytes` so that a reader sees either the
-// old file or the whole new one, never a part: the bytes go to `path` +
-// ".new" in the same directory, are synced, and the temporary file is renamed
-// over `path`.  On failure the temporary file is removed (as far as possible)
+// old file or the whole new one, never a part: the bytes go to a temporary
+// file of this process's own beside it (`path`.PID-RANDOM.new, created
+// exclusively), are synced, the temporary file is renamed over `path` and
+// the directory is synced.  On failure the temporary file is removed (as far as possible)
 // and the RunTimeError is passed on; the old file is untouched.
 void WriteFileAtomically(FileEnv& env, const std::string& path, std::span<const uint8_t> bytes);
 

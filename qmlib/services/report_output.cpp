@@ -148,18 +148,16 @@ void ReportOutput::SetOrigin(std::string_view designation, std::string_view peri
 }
 
 void ReportOutput::BeginPlain(std::string_view title, int width) {
-  if (active_ || viewer_.active()) Abandon();
   title_ = std::string(title);
   width_ = std::clamp(width, 1, 255);
   headings_.clear();
   toScreen_ = false;
   plain_ = true;
   active_ = true;
-  delivering_ = false;
   page_ = 1;
   pageEnded_ = false;
   linesOnPage_ = 0;
-  OpenPrinter();
+  if (!printer_) OpenPrinter();
 }
 
 int ReportOutput::StartFirstPage() {
@@ -283,7 +281,8 @@ int ReportOutput::Count(int linesJustPrinted, int* key) {
   *key = 0;
   linesOnPage_ += std::max(0, linesJustPrinted);
   if (viewer_.halted() || lib_.HaltRequested()) *key = key_codes::kEscape;
-  if (!active_ || toScreen_ || !printer_ || plain_) return linesOnPage_;
+  if (!active_ || toScreen_ || !printer_) return linesOnPage_;
+  if (plain_) return linesOnPage_;
   const int last =
       std::clamp(lib_.ItemValue(items::kLastPrintLine) > 0 ? lib_.ItemValue(items::kLastPrintLine) : 51, 1, 100);
   if (linesOnPage_ >= last) EndPrintedPage();

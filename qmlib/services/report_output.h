@@ -140,8 +140,8 @@ class ReportOutput {
   bool toScreen_ = false;
   bool active_ = false;
   bool pageEnded_ = false;
-  bool plain_ = false;
   int lastAnswer_ = kToScreen;
+  bool plain_ = false;
   int width_ = 80;
   int page_ = 0;
   int linesOnPage_ = 0;
