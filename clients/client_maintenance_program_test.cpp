@@ -291,6 +291,22 @@ TEST_F(ClientRegisterTest, TheReportPrintsFourteenLinesAndARulePerClient) {
   EXPECT_FALSE(Exists(install_, DataPath("CCD0387.GL1")));
 }
 
+// On the screen the report scrolls as a whole: each full screen shows the
+// title and the lines that follow, and no row of an earlier client stays
+// frozen above the next ones.
+TEST_F(ClientRegisterTest, TheReportOnTheScreenShowsEachClientInTurn) {
+  WriteFile(install_, kControlPath, ControlBytes({FullClient("AB"), FullClient("CD"), FullClient("EF")}));
+  const ProgramRun run = Run("3<ENTER>1<ENTER>S<ENTER><ENTER><ENTER><ENTER>");
+  std::vector<std::string> pages;
+  for (const std::string& screen : run.screens)
+    if (screen.find("Press ENTER to continue, F3 to stop") != std::string::npos) pages.push_back(screen);
+  ASSERT_GE(pages.size(), 2u) << run.AllScreens();
+  EXPECT_NE(pages[0].find("File Designation : AB"), std::string::npos) << pages[0];
+  EXPECT_EQ(pages[1].find("File Designation : AB"), std::string::npos) << pages[1];
+  EXPECT_NE(pages[1].find("Client Control Report"), std::string::npos) << pages[1];
+  EXPECT_TRUE(run.Shows("File Designation : EF")) << run.AllScreens();
+}
+
 TEST_F(ClientRegisterTest, PrintingWithoutARegisterSaysSoAndLeavesNoFile) {
   const ProgramRun run = Run("3<ENTER><ENTER>");
   EXPECT_TRUE(run.Shows("No Client Control file has been set up yet.")) << run.AllScreens();
