@@ -296,7 +296,10 @@ int ExportChartCommand(const std::vector<std::string>& all) {
   return 0;
 }
 
-int ImportReportCommand(const std::vector<std::string>& args) {
+int ImportReportCommand(const std::vector<std::string>& all) {
+  const Parsed p = ParseCommand("import-report", all, {});
+  if (!p.ok) return 2;
+  const std::vector<std::string>& args = p.operands;
   if (args.size() != 2) {
     std::cerr << "gltool import-report: give the designation (or report file) and the CSV file (see gltool --help)\n";
     return 2;
@@ -316,7 +319,10 @@ int ImportReportCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
-int ExportReportCommand(const std::vector<std::string>& args) {
+int ExportReportCommand(const std::vector<std::string>& all) {
+  const Parsed p = ParseCommand("export-report", all, {});
+  if (!p.ok) return 2;
+  const std::vector<std::string>& args = p.operands;
   if (args.empty() || args.size() > 2) {
     std::cerr << "gltool export-report: give the designation (or report file) and, optionally, the CSV file to write\n";
     return 2;
@@ -337,7 +343,10 @@ int ExportReportCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
-int ExportBudgetsCommand(const std::vector<std::string>& args) {
+int ExportBudgetsCommand(const std::vector<std::string>& all) {
+  const Parsed p = ParseCommand("export-budgets", all, {});
+  if (!p.ok) return 2;
+  const std::vector<std::string>& args = p.operands;
   if (args.empty() || args.size() > 2) {
     std::cerr << "gltool export-budgets: give the ledger file and, optionally, the CSV file to write\n";
     return 2;
