@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "batch/batch_listing.h"
 #include "batch/file_slots.h"
@@ -89,6 +90,8 @@ struct LedgerPass {
   Frame& f;
   RecordTransaction& tx;
   JournalQueue& journal;
+  // Alone on the ledger, its account numbers searched in memory.
+  std::optional<AccountKeys> keys;
 
   // Posts line r; returns the account name or the reason it was refused.
   std::string PostLine(int r) {
@@ -108,7 +111,8 @@ struct LedgerPass {
   }
 
   std::string PostToAccount(BatchLine& line) {
-    const SearchResult found = LedgerFile(f.files, kLedgerFile).FindAccount(line.LineAccount());
+    const std::string number = line.LineAccount();
+    const SearchResult found = keys ? keys->Find(number) : LedgerFile(f.files, kLedgerFile).FindAccount(number);
     if (!found.found) {
       line.SetPosted('R');
       return ">>> INVALID ACCOUNT NUMBER <<<";
@@ -263,7 +267,8 @@ void UpdateLedger(Frame& f, BatchContext& context) {
   OpenClientFile(f, kJournalFile, DataFile::kJournal, kJournalRecordLength, 1);
   JournalQueue journal(tx, f.files, kJournalFile);
   journal.Resume(resume.journalRecord, resume.journalOffset);
-  LedgerPass pass{f, tx, journal};
+  LedgerPass pass{f, tx, journal, std::nullopt};
+  if (f.ShareMode == 0) pass.keys = LedgerFile(f.files, kLedgerFile).Keys();
   bool anyRejected = false;
   CommittingOnExit(tx, [&] {
     const int count = tx.RecordCount(kBatchFile);

@@ -106,11 +106,15 @@ void LedgerFile::WriteHeader(const LedgerHeader& header) {
   files_.UnlockRecord(f_);
 }
 
-SearchResult LedgerFile::FindAccount(std::string_view key) {
+namespace {
+
+// The binary search of an account number over records 1..n, comparing the
+// padded key with keyAt(mid).
+template <typename KeyAt>
+SearchResult SearchAccounts(std::string_view key, int n, KeyAt keyAt) {
   char padded[kAccountNumberLength];
   std::memset(padded, ' ', sizeof padded);
   std::memcpy(padded, key.data(), key.size() < sizeof padded ? key.size() : sizeof padded);
-  const int n = files_.RecordCount(f_);
   int low = 1;
   int high = n + 1;
   int mid = 0;
@@ -118,8 +122,7 @@ SearchResult LedgerFile::FindAccount(std::string_view key) {
   // otherwise never end the search.
   while (high - low > 1) {
     mid = (low + high) / 2;
-    files_.ReadRecord(f_, mid);
-    const int order = std::memcmp(padded, files_.Buffer(f_) + lf::kAccountNumber.offset, sizeof padded);
+    const int order = std::memcmp(padded, keyAt(mid), sizeof padded);
     if (order > 0) {
       low = mid;
     } else if (order < 0) {
@@ -129,6 +132,32 @@ SearchResult LedgerFile::FindAccount(std::string_view key) {
     }
   }
   return {false, high < 2 ? 2 : high, mid};
+}
+
+}  // namespace
+
+SearchResult LedgerFile::FindAccount(std::string_view key) {
+  return SearchAccounts(key, files_.RecordCount(f_), [&](int mid) {
+    files_.ReadRecord(f_, mid);
+    return files_.Buffer(f_) + lf::kAccountNumber.offset;
+  });
+}
+
+AccountKeys LedgerFile::Keys() {
+  AccountKeys keys;
+  keys.count_ = files_.RecordCount(f_);
+  keys.keys_.resize(static_cast<size_t>(keys.count_) * kAccountNumberLength);
+  for (int r = 2; r <= keys.count_; ++r) {
+    files_.ReadRecord(f_, r);
+    std::memcpy(keys.keys_.data() + static_cast<size_t>(r - 1) * kAccountNumberLength,
+                files_.Buffer(f_) + lf::kAccountNumber.offset, kAccountNumberLength);
+  }
+  return keys;
+}
+
+SearchResult AccountKeys::Find(std::string_view key) const {
+  return SearchAccounts(key, count_,
+                        [&](int mid) { return keys_.data() + static_cast<size_t>(mid - 1) * kAccountNumberLength; });
 }
 
 int LedgerFile::LastAccountRecord() {

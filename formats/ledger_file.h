@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/record_file.h"
 #include "records/record_format.h"
@@ -173,6 +174,22 @@ struct SearchResult {
   int last = 0;
 };
 
+// The account numbers of a ledger's records as they were when read: a run
+// that alone holds the ledger (no other workstation can add or remove an
+// account) searches them in memory rather than reading a record at every
+// probe.  Find takes the same probes as LedgerFile::FindAccount, so both
+// give the same answer on any file, ordered or not.
+class AccountKeys {
+ public:
+  SearchResult Find(std::string_view key) const;
+
+ private:
+  friend class LedgerFile;
+  // kAccountNumberLength bytes per record, record 1's first.
+  std::vector<char> keys_;
+  int count_ = 0;
+};
+
 // The ledger open as file number f of `files`; every operation goes through
 // the record-file layer.
 class LedgerFile {
@@ -189,6 +206,8 @@ class LedgerFile {
   // Binary search over the whole file for a 10-character key (shorter keys
   // are padded with blanks, longer ones cut).  Record 1 is never compared.
   SearchResult FindAccount(std::string_view key);
+  // The account number of every record, read once (see AccountKeys).
+  AccountKeys Keys();
   // L: the last record of the run of accounts in use that starts at record
   // 2 (1 when record 2 is empty or missing).
   int LastAccountRecord();
