@@ -122,23 +122,45 @@ std::string LedgerName(Frame& f, const BatchLine& line) {
   return found.found ? ledger.ReadAccount(found.record).AccountName() : kInvalidAccount;
 }
 
-void PrintLine(Frame& f, const ListingState& s, int lineNo, const BatchLine& line, std::string_view accountName) {
-  const std::string name = s.ListMode == ListingMode::kPlain ? LedgerName(f, line) : std::string(accountName);
+// The printed line is built in the listing's own buffer, without a copy of
+// any field: the posting register prints one for every batch line.
+void PrintLine(Frame& f, ListingState& s, int lineNo, const BatchLine& line, std::string_view accountName) {
+  std::string looked;
+  if (s.ListMode == ListingMode::kPlain) looked = LedgerName(f, line);
+  const std::string_view name = s.ListMode == ListingMode::kPlain ? std::string_view(looked) : accountName;
   const int source = line.Source();
-  const std::string sourceName = source >= 1 && source <= 7 ? f.SourceName[static_cast<size_t>(source)] : "";
-  std::string text;
+  const std::string_view sourceName =
+      source >= 1 && source <= 7 ? std::string_view(f.SourceName[static_cast<size_t>(source)]) : std::string_view();
+  const uint8_t* bytes = line.bytes.data();
+  std::string& text = s.PrintedLine;
+  text.clear();
   PutAt(text, 1, FormatCounter(Frame::Format3, lineNo));
-  PutAt(text, 5, FormatPicture(Frame::Format1, source) + " " + sourceName + " " + line.EntryDate());
+  PutAt(text, 5, "");
+  AppendPicture(text, Frame::Format1, source);
+  text += ' ';
+  text += sourceName;
+  text += ' ';
+  text += FieldText(bytes, batch_fields::kEntryDate);
   // Only check and payroll lines carry a reference; 0 is none and stays blank.
-  if ((source == kSourceCheck || source == kSourcePayroll) && line.Reference() != 0)
-    PutAt(text, 20, FormatPicture(Frame::Format6, line.Reference()));
-  PutAt(text, 27, line.Description());
-  PutAt(text, 52, line.LineAccount());
+  if (source == kSourceCheck || source == kSourcePayroll) {
+    const double reference = line.Reference();
+    if (reference != 0) {
+      PutAt(text, 20, "");
+      AppendPicture(text, Frame::Format6, reference);
+    }
+  }
+  PutAt(text, 27, FieldText(bytes, batch_fields::kDescription));
+  PutAt(text, 52, FieldText(bytes, batch_fields::kLineAccount));
   const double amount = line.Amount();
-  if (line.IsMemo())
-    PutAt(text, 62, "(" + Money(std::fabs(amount)) + ")");
-  else
-    PutAt(text, 63, Money(std::fabs(amount)) + (amount < 0 ? "CR" : ""));
+  if (line.IsMemo()) {
+    PutAt(text, 62, "(");
+    AppendPicture(text, Frame::MoneyFormat, std::fabs(amount));
+    text += ')';
+  } else {
+    PutAt(text, 63, "");
+    AppendPicture(text, Frame::MoneyFormat, std::fabs(amount));
+    if (amount < 0) text += "CR";
+  }
   PutAt(text, 82, name);
   f.ReportLine(text);
   f.CountPrinted();

@@ -27,6 +27,7 @@ struct ListingState {
   double ListTotal = 0;       // the amounts listed, memo lines left out
   bool Printing = false;      // to the printer, else to the screen
   int ValidityOn = 0;         // 0: ListLine lists nothing
+  std::string PrintedLine;    // the printed line being built, kept for the next
 };
 
 // Places `text` at `column` of a line under construction, padding with

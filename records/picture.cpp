@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "records/number_text.h"
 
@@ -70,9 +71,33 @@ struct RoundedDigits {
   int64_t IntegerDigits() const { return count > 0 && top >= 0 ? top + 1 : 0; }
 };
 
-void RoundMagnitude(double a, size_t decimals, RoundedDigits& r) {
+// Amounts are nearly always whole cents and counts whole numbers: the value
+// scaled to the picture's decimals then lies close to an integer, far from
+// any half, and the rounding needs no shown digits.  Below 10^13 at that
+// scale, the shown digits (the shortest form, or 16 significant digits) lie
+// within 0.01 of the double, and the scaling errs by less than 0.001, so
+// both round to the same integer whenever the scaled value is within 0.25
+// of it.  Returns false when the value is not such a case.
+bool RoundNearInteger(double a, size_t decimals, RoundedDigits& r) {
+  static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+  if (decimals >= std::size(kPowers)) return false;
+  const double scaled = a * kPowers[decimals];
+  if (!(scaled < 1e13)) return false;
+  const double whole = std::round(scaled);
+  if (std::fabs(scaled - whole) > 0.25) return false;
+  r.count = 0;
+  const auto n = static_cast<uint64_t>(whole);
+  if (n == 0) return true;
+  const auto res = std::to_chars(r.digits, r.digits + sizeof r.digits, n);
+  r.count = static_cast<int>(res.ptr - r.digits);
+  r.top = r.count - 1 - static_cast<int64_t>(decimals);
+  return true;
+}
+
+void RoundMagnitude(double a, size_t decimals, bool quick, RoundedDigits& r) {
   r.count = 0;
   if (a == 0.0) return;
+  if (quick && RoundNearInteger(a, decimals, r)) return;
   if (a >= 1e16) {
     // An integer with more than 16 digits: its exact digits, so that it
     // still reads back as the same number.
@@ -116,19 +141,17 @@ void RoundMagnitude(double a, size_t decimals, RoundedDigits& r) {
   }
 }
 
-}  // namespace
-
-std::string FormatPicture(std::string_view picture, double value) {
+void Append(std::string& out, std::string_view picture, double value, bool quick) {
   Field f;
-  if (!FindField(picture, f)) return std::string(picture);
-
-  std::string out;
-  out.reserve(picture.size());
+  if (!FindField(picture, f)) {
+    out.append(picture);
+    return;
+  }
   out.append(picture.substr(0, f.begin));
 
   const bool finite = std::isfinite(value);
   RoundedDigits r;
-  if (finite) RoundMagnitude(std::fabs(value), f.decimals, r);
+  if (finite) RoundMagnitude(std::fabs(value), f.decimals, quick, r);
   const bool negative = finite ? (r.count > 0 && value < 0) : value < 0;  // NaN is not negative
 
   bool fits = false;
@@ -176,6 +199,22 @@ std::string FormatPicture(std::string_view picture, double value) {
   }
   if (f.sign_place) out.push_back(negative ? '-' : ' ');
   out.append(picture.substr(f.end));
+}
+
+}  // namespace
+
+void AppendPicture(std::string& out, std::string_view picture, double value) { Append(out, picture, value, true); }
+
+std::string FormatPicture(std::string_view picture, double value) {
+  std::string out;
+  out.reserve(picture.size());
+  Append(out, picture, value, true);
+  return out;
+}
+
+std::string FormatPictureByShownDigits(std::string_view picture, double value) {
+  std::string out;
+  Append(out, picture, value, false);
   return out;
 }
 

@@ -43,6 +43,12 @@
 namespace qm {
 
 std::string FormatPicture(std::string_view picture, double value);
+// FormatPicture's result appended to `out` (a line built in place).
+void AppendPicture(std::string& out, std::string_view picture, double value);
+// The same result always reached through the digits STR$ shows, without the
+// shortcut FormatPicture takes for values near a whole number at the
+// picture's decimals; for checking that shortcut.
+std::string FormatPictureByShownDigits(std::string_view picture, double value);
 
 // The width of every result of FormatPicture for this picture.
 int PictureWidth(std::string_view picture);

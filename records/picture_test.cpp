@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "records/vector_table.h"
 
@@ -177,6 +178,53 @@ TEST(Picture, WidthKeptAndNumberNeverWrong) {
       ExpectShowsOrStars(picture, v, FormatPicture(picture, v));
     }
   }
+}
+
+// The shortcut for values near a whole number at the picture's decimals
+// gives what the shown digits give: over the vectors, and over amounts in
+// cents, counts, and values close to the halves where the two could part
+// (x.xx5 and its neighbours, the largest amounts the shortcut takes).
+TEST(Picture, ShortcutAgreesWithShownDigits) {
+  std::set<std::string> pictures = {"$$##,###,###.##-", "$$#,###,###.##-",        "###",    "######", "#",
+                                    "####.#",           "##,###,###,###,###.##-", "#.####", "$$.##"};
+  for (const auto& row : ReadVectors("print_using.tsv", 3)) {
+    pictures.insert(row.cols[0]);
+    const double v = ParseDouble(row.cols[1]);
+    EXPECT_EQ(FormatPicture(row.cols[0], v), FormatPictureByShownDigits(row.cols[0], v))
+        << "print_using.tsv:" << row.line;
+  }
+  std::mt19937_64 rng(21);
+  std::vector<double> values = {0,
+                                -0.0,
+                                0.004,
+                                0.005,
+                                0.006,
+                                0.0025,
+                                2.675,
+                                2.665,
+                                0.125,
+                                99.995,
+                                1e11 - 0.005,
+                                1e11 + 0.005,
+                                9.99999999999e10,
+                                1e13,
+                                9999999999999.0,
+                                1e12 + 0.25,
+                                1e12 + 0.75};
+  for (int n = 0; n < 3000; ++n) {
+    const double cents = static_cast<double>(static_cast<int64_t>(rng() % 2000000000000) - 1000000000000);
+    values.push_back(cents / 100);
+    values.push_back(cents / 1000);
+    values.push_back(cents / 1000 + 0.0005);
+    values.push_back(std::nextafter(cents / 200, 0.0));
+    values.push_back(static_cast<double>(rng() % 1000000) / 8);
+  }
+  for (const std::string& picture : pictures)
+    for (const double v : values)
+      ASSERT_EQ(FormatPicture(picture, v), FormatPictureByShownDigits(picture, v)) << "[" << picture << "] " << v;
+  std::string line = "x";
+  AppendPicture(line, "$$##,###,###.##-", -1234.5);
+  EXPECT_EQ(line, "x      $1,234.50-");
 }
 
 // Arbitrary pictures and arbitrary doubles: always the picture's width.

@@ -45,6 +45,10 @@ struct RecordFormat {
 inline std::string GetField(const uint8_t* record, const Field& f) {
   return GetText(f.in(record), static_cast<size_t>(f.width));
 }
+// The stored text in place, for a line built without copies.
+inline std::string_view FieldText(const uint8_t* record, const Field& f) {
+  return std::string_view(reinterpret_cast<const char*>(f.in(record)), static_cast<size_t>(f.width));
+}
 inline std::string GetTrimmedField(const uint8_t* record, const Field& f) {
   return GetTrimmedText(f.in(record), static_cast<size_t>(f.width));
 }
