@@ -232,8 +232,11 @@ void PayrollPass(PayrollPassState& s, int pass) {
       }
     }
     if (r % 10 == 0) ShowCounter(s.f, r);
+    ForgetLinesBehind(s.f, r);
   }
   s.tx.Commit();
+  // Writing the pass read back lines from all over the batch.
+  s.f.files.ForgetRecords(kBatchFile, 1, count);
   ShowCounter(s.f, count);
   s.f.NextLine();
 }

@@ -173,6 +173,11 @@ void CommittingOnExit(RecordTransaction& tx, Work work) {
 
 }  // namespace
 
+void ForgetLinesBehind(Frame& f, int r) {
+  constexpr int kForgetEvery = 4096;
+  if (r % kForgetEvery == 0 && r > 4 * kForgetEvery) f.files.ForgetRecords(kBatchFile, 1, r - 4 * kForgetEvery);
+}
+
 double ToCents(double v) {
   const double s = v > 0 ? 1 : (v < 0 ? -1 : 0);
   if (StrDouble(v).size() == 18) v += s * 0.0001;
@@ -275,6 +280,7 @@ void UpdateLedger(Frame& f, BatchContext& context) {
     int sinceCommit = 0;
     GroupBound bound(f.ShareMode > 0);
     for (int r = 1; r <= count; ++r) {
+      ForgetLinesBehind(f, r - 1);
       if (BatchLine::From(tx.Peek(kBatchFile, r)).Posted() == 'Y') continue;
       const std::string name = pass.PostLine(r);
       const BatchLine line = BatchLine::From(tx.Record(kBatchFile, r, false));

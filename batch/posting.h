@@ -40,6 +40,12 @@ struct PostingResume {
 // the user in one line.  Called right after the batch file is opened.
 PostingResume RecoverPosting(Frame& f);
 
+// Every pass of a posting reads the batch from its first line to its last:
+// called for each line r, it lets the memory of the lines well behind it go
+// (behind the group being posted, which its writing reads again) every few
+// thousand lines, so a large batch never sits in memory whole.
+void ForgetLinesBehind(Frame& f, int r);
+
 // The posting's rounding to whole cents.
 double ToCents(double v);
 // The part of x that still counts as limited wages, given the limited

@@ -156,6 +156,13 @@ size_t RecordFiles::ReadBytes(Slot& slot, uint64_t offset, uint8_t* dst, size_t 
   return slot.file->ReadAt(offset, dst, n);
 }
 
+void RecordFiles::ForgetRecords(int f, int first, int last) {
+  Slot& slot = Open(f);
+  if (first < 1 || last < first) return;
+  const auto length = static_cast<uint64_t>(slot.recordLength);
+  slot.file->Forget(static_cast<uint64_t>(first - 1) * length, static_cast<uint64_t>(last - first + 1) * length);
+}
+
 void RecordFiles::Attach(Slot& slot, int recordLength, const std::string& host, OpenMode mode) {
   slot.created = mode != OpenMode::kReadOnly && !drives_.env().Exists(host);
   slot.file = drives_.env().Open(host, mode);

@@ -82,6 +82,10 @@ class RecordFiles {
   // Reads record r into the buffer; the part of it beyond the end of the
   // file reads as zero bytes.
   void ReadRecord(int f, int r);
+  // Records first..last of file f have been read for the last time for a
+  // while: a run reading a large file from end to end lets the memory they
+  // took go.  They still read the same afterwards.
+  void ForgetRecords(int f, int first, int last);
   // Writes the buffer as record r, extending the file when r is past the
   // records in use.  Appending a record that begins with the end marker is
   // run-time error 201.

@@ -261,6 +261,31 @@ TEST(RecordFilesMapping, ReadsSeeEveryWriteToTheFile) {
   EXPECT_EQ(one.Buffer(1)[0], 0);
 }
 
+// Records let go of after reading read the same again, written records
+// included; ranges past the file, partial pages and bad ranges are harmless.
+TEST(RecordFilesMapping, ForgottenRecordsReadTheSame) {
+  TestDir home;
+  std::filesystem::create_directories(home / "C/D");
+  DriveMap drives(PosixEnv(), home.path());
+  RecordFiles files(drives, 0);
+  files.OpenDataFile(1, 60, "C:\\D\\", "B.GL6", 1);
+  for (int r = 1; r <= 1000; ++r) {
+    std::memset(files.Buffer(1), 'a' + r % 26, 60);
+    files.WriteRecord(1, r);
+  }
+  for (int r = 1; r <= 1000; ++r) files.ReadRecord(1, r);
+  files.ForgetRecords(1, 1, 700);
+  files.ForgetRecords(1, 900, 5000);
+  files.ForgetRecords(1, 0, -3);
+  std::memset(files.Buffer(1), 'Z', 60);
+  files.WriteRecord(1, 500);
+  for (int r = 1; r <= 1000; ++r) {
+    files.ReadRecord(1, r);
+    ASSERT_EQ(files.Buffer(1)[0], r == 500 ? 'Z' : 'a' + r % 26) << r;
+    ASSERT_EQ(files.Buffer(1)[59], r == 500 ? 'Z' : 'a' + r % 26) << r;
+  }
+}
+
 // Two workstations sharing one data directory.
 class SharedFilesTest : public RecordFilesTest {
  protected:

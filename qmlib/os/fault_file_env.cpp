@@ -29,6 +29,7 @@ class FaultFile final : public File {
     if (env_.crashed()) env_.Crash();
     return base_->View(needed, length);
   }
+  void Forget(uint64_t offset, uint64_t length) override { base_->Forget(offset, length); }
   void Truncate(uint64_t size) override {
     if (env_.Next(Path()) == FaultFileEnv::Outcome::kTear) env_.Crash();
     base_->Truncate(size);

@@ -58,6 +58,14 @@ class File {
     *length = 0;
     return nullptr;
   }
+  // The view's bytes in [offset, offset + length) need not stay in memory:
+  // a run reading a large file once lets go of what it has read, and a later
+  // read of them finds them again (from the system's cache).  Nothing about
+  // the file changes; the view stays valid.
+  virtual void Forget(uint64_t offset, uint64_t length) {
+    (void)offset;
+    (void)length;
+  }
   // The host path this file was opened with (for messages).
   virtual const std::string& Path() const = 0;
 };

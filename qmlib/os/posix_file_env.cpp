@@ -78,6 +78,16 @@ class PosixFile final : public File {
     return static_cast<const uint8_t*>(map_);
   }
 
+  // The mapping is shared and backed by the file: dropping its pages loses
+  // nothing, and touching them again maps the cached file pages anew.
+  void Forget(uint64_t offset, uint64_t length) override {
+    if (map_ == nullptr || offset >= mapped_) return;
+    const uint64_t end = std::min<uint64_t>(mapped_, offset + std::min<uint64_t>(length, mapped_));
+    const uint64_t first = (offset + 4095) & ~uint64_t{4095};
+    const uint64_t last = end & ~uint64_t{4095};
+    if (last > first) ::madvise(static_cast<uint8_t*>(map_) + first, last - first, MADV_DONTNEED);
+  }
+
   size_t ReadAt(uint64_t offset, uint8_t* buf, size_t n) override {
     size_t done = 0;
     while (done < n) {
