@@ -199,12 +199,34 @@ void ValidatePersonLine(PayrollPassState& s, int r) {
   s.tx.Changed(kBatchFile, r);
 }
 
+enum class PersonLine { kNone, kCheck, kPayroll };
+
+// A check line names a vendor, a payroll line an employee and one of the
+// codes 1-20; the number is read only for lines of those sources.
+PersonLine Classify(const BatchLine& line) {
+  const int source = line.Source();
+  if (source != kSourceCheck && source != kSourcePayroll) return PersonLine::kNone;
+  if (!(Val(line.Description()) > 0)) return PersonLine::kNone;
+  if (source == kSourceCheck) return PersonLine::kCheck;
+  const int code = line.PayrollCode();
+  return code >= 1 && code <= 20 ? PersonLine::kPayroll : PersonLine::kNone;
+}
+
 void ShowCounter(Frame& f, int r) {
   f.Print(std::string(Frame::BackTwo) + Frame::BackTwo + Frame::BackTwo + FormatPicture("###", r));
   f.lib.Flush();
 }
 
 }  // namespace
+
+bool NeedsPayrollPasses(RecordTransaction& tx) {
+  const int count = tx.RecordCount(kBatchFile);
+  for (int r = 1; r <= count; ++r) {
+    const BatchLine line = BatchLine::From(tx.Peek(kBatchFile, r));
+    if (line.Posted() != 'Y' && Classify(line) != PersonLine::kNone) return true;
+  }
+  return false;
+}
 
 void PayrollPass(PayrollPassState& s, int pass) {
   s.payrollPosted = false;
@@ -213,11 +235,10 @@ void PayrollPass(PayrollPassState& s, int pass) {
   int sinceCommit = 0;
   for (int r = 1; r <= count; ++r) {
     const BatchLine line = BatchLine::From(s.tx.Peek(kBatchFile, r));
-    if (line.Posted() != 'Y') {
-      const double v = Val(line.Description());
-      const bool check = line.Source() == kSourceCheck && v > 0;
-      const int code = line.PayrollCode();
-      const bool payroll = line.Source() == kSourcePayroll && v > 0 && code >= 1 && code <= 20;
+    const PersonLine kind = Classify(line);
+    if (line.Posted() != 'Y' && kind != PersonLine::kNone) {
+      const bool check = kind == PersonLine::kCheck;
+      const bool payroll = kind == PersonLine::kPayroll;
       if ((check || payroll) && pass == 1) {
         ValidatePersonLine(s, r);
       } else if ((check || payroll) && s.applied.count(r) > 0) {

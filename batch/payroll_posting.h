@@ -27,5 +27,8 @@ struct PayrollPassState {
 // Pass 1 validates the accounts of check and payroll lines; pass 2 posts
 // them to the payables and payroll files.
 void PayrollPass(PayrollPassState& s, int pass);
+// Whether any line not yet posted is a check or payroll line the passes
+// would take (a batch of journal entries alone needs neither pass).
+bool NeedsPayrollPasses(RecordTransaction& tx);
 
 }  // namespace qm

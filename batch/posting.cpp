@@ -239,14 +239,16 @@ void UpdateLedger(Frame& f, BatchContext& context) {
   PayrollPassState payroll{f, context, tx, resume.applied};
   payroll.groupLines = f.ShareMode > 0 ? kSharedLinesPerGroup : kLinesPerGroup;
 
-  // Pass 1: the accounts of check and payroll lines.
+  // Pass 1: the accounts of check and payroll lines.  A batch without such
+  // lines (journal entries only) needs neither payroll pass.
+  const bool payrollPasses = NeedsPayrollPasses(tx);
   OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, 1);
-  if (listing.Printing) {
+  if (listing.Printing && payrollPasses) {
     f.LibText = "Updating non-Ledger files";
     f.LibValue = 8;
     f.OpenWindow();
   }
-  CommittingOnExit(tx, [&] { PayrollPass(payroll, 1); });
+  if (payrollPasses) CommittingOnExit(tx, [&] { PayrollPass(payroll, 1); });
   // Pass 2: vendors and employees.
   f.files.CloseDataFile(kLedgerFile);
   payroll.hasEmployees = OpenIfPresent(f, kEmployeeFile, DataFile::kEmployees, kEmployeeRecordLength, 3);
@@ -257,13 +259,13 @@ void UpdateLedger(Frame& f, BatchContext& context) {
     LoadEDTable(f, context.payroll, kCodeFile);
   }
   payroll.hasVendors = OpenIfPresent(f, kVendorFile, DataFile::kVendors, kVendorRecordLength, 3);
-  CommittingOnExit(tx, [&] { PayrollPass(payroll, 2); });
+  if (payrollPasses) CommittingOnExit(tx, [&] { PayrollPass(payroll, 2); });
   // Payroll lines an interrupted run already carried into the histories
   // count as posted to payroll too.
   for (const int line : resume.applied)
     if (line <= tx.RecordCount(kBatchFile) && BatchLine::From(tx.Peek(kBatchFile, line)).Source() == kSourcePayroll)
       payroll.payrollPosted = true;
-  if (listing.Printing) f.CloseWindow();
+  if (listing.Printing && payrollPasses) f.CloseWindow();
   for (const int file : {kEarningsFile, kEmployeeFile, kVendorFile, kDeductionFile, kCodeFile})
     f.files.CloseDataFile(file);
 

@@ -138,6 +138,34 @@ TEST(PostingTest, EntriesMergeUpToElevenPairs) {
   EXPECT_EQ(second[0][0], 1);
 }
 
+// The payroll passes run only for a batch with check or payroll lines: a
+// batch of journal entries posts without them, its screen shows no pass.
+TEST(PostingTest, PayrollPassesOnlyForChecksAndPayroll) {
+  for (const bool withCheck : {false, true}) {
+    SCOPED_TRACE(withCheck ? "with a check" : "journal entries only");
+    TestDir dir;
+    const std::string screens = dir / "screens.txt";
+    PostingFixture x;
+    std::vector<BatchLine> lines = {TestLine(kSourceJournal, "Rent", "6100", 100),
+                                    TestLine(kSourceJournal, "Rent", "1000", -100)};
+    if (withCheck) {
+      lines.push_back(TestLine(kSourceCheck, " 12/Person 12", "2000", 50, 1001));
+      lines.push_back(TestLine(kSourceCheck, "Check 1001", "1000", -50, 1001));
+    }
+    x.Batch(lines);
+    Frame& f = x.Start(x.env, "N<ENTER>N<ENTER><ENTER>", 0, screens);
+    UpdateLedger(f, x.context);
+    f.files.CloseDataFile(0);
+    std::ifstream in(screens);
+    const std::string shown{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_NE(shown.find("The General Ledger has been updated."), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Posting to payroll & payables files, pass1") != std::string::npos, withCheck) << shown;
+    EXPECT_EQ(x.Line(2).Posted(), 'Y');
+    EXPECT_DOUBLE_EQ(x.Account(7).Balance(), 100);
+    EXPECT_DOUBLE_EQ(GetMbfField(x.File("CAB87.AP1").data(), pf::kVendorPaid), withCheck ? 50 : 0);
+  }
+}
+
 std::map<std::string, std::vector<uint8_t>> Files(const PostingFixture& x) {
   std::map<std::string, std::vector<uint8_t>> out;
   for (const char* name : {"CAB0387.GL1", "CAB0387.GL2", "CAB.GL6", "CAB87.AP1", "CAB87.PR2", "CAB87.PR5"})
