@@ -255,17 +255,34 @@ void RecordTransaction::ApplyEntries(const std::vector<const Entry*>& changed) {
   try {
     std::set<int> touched;
     std::vector<uint8_t> run;
+    // Alone on the files, a few unchanged records between two changed ones
+    // are written too, as the file holds them: one write instead of two,
+    // and rewriting a record's own bytes can harm nothing, torn or not.
+    // Shared, another workstation may be writing them.
+    const bool bridge = files_.ShareMode() == 0;
+    constexpr size_t kBridgeBytes = 4096;
     for (size_t k = 0; k < changed.size();) {
-      size_t end = k + 1;
-      // (At most a piece of the log's size in one write, to keep the copy small.)
-      while (end < changed.size() && changed[end]->f == changed[k]->f && changed[end]->r == changed[end - 1]->r + 1 &&
-             (end - k) * changed[k]->length < kLogPiece)
-        ++end;
       const Entry& first = *changed[k];
       run.clear();
-      for (size_t j = k; j < end; ++j) run.insert(run.end(), changed[j]->after, changed[j]->after + changed[j]->length);
+      run.insert(run.end(), first.after, first.after + first.length);
+      size_t end = k + 1;
+      // (At most a piece of the log's size in one write, to keep the copy small.)
+      while (end < changed.size() && run.size() < kLogPiece) {
+        const Entry& before = *changed[end - 1];
+        const Entry& next = *changed[end];
+        if (next.f != first.f || next.length != first.length) break;
+        const auto gap = static_cast<size_t>(next.r - before.r - 1);
+        if (gap > 0 && !(bridge && before.existed && next.existed && gap * first.length <= kBridgeBytes)) break;
+        for (int r = before.r + 1; r < next.r; ++r) {
+          files_.ReadRecord(first.f, r);
+          run.insert(run.end(), files_.Buffer(first.f), files_.Buffer(first.f) + first.length);
+        }
+        run.insert(run.end(), next.after, next.after + next.length);
+        ++end;
+      }
+      const int count = static_cast<int>(run.size() / first.length);
       WriteOrLeavePending(trap, "writing record " + std::to_string(first.r) + " of " + files_.FileName(first.f),
-                          [&] { files_.WriteRecords(first.f, first.r, static_cast<int>(end - k), run.data()); });
+                          [&] { files_.WriteRecords(first.f, first.r, count, run.data()); });
       touched.insert(first.f);
       k = end;
     }

@@ -134,6 +134,67 @@ TEST(RecordTransactionTest, ACrashAnywhereLeavesWholeGroupsAfterRecovery) {
   EXPECT_GT(outcomes[2], 0);
 }
 
+// Alone on the files, the unchanged records between changed ones go out in
+// the same write as the file holds them (a record read into the group and
+// altered without being marked changed included); a crash at any point of
+// that write still leaves the group whole or absent once recovered.
+TEST(RecordTransactionTest, UnchangedRecordsBetweenChangesKeepTheirBytes) {
+  const auto initial = [](MemFileEnv& env) {
+    std::vector<uint8_t> ledger;
+    for (int r = 0; r < 60; ++r) ledger.insert(ledger.end(), 128, static_cast<uint8_t>('A' + r % 26));
+    env.SetContents(kFiles[0], ledger);
+  };
+  const auto work = [](RecordFiles& files) {
+    files.OpenDataFile(1, 128, kPath, "L.GL1", 3);
+    RecordTransaction tx(files, kPath, "B.GLP");
+    for (const int r : {2, 5, 9, 39, 60}) Set(tx, 1, r, '*', 128);
+    tx.Record(1, 7)[0] = '?';  // read, altered, never marked changed
+    tx.Commit();
+  };
+  std::vector<uint8_t> expected;
+  {
+    MemFileEnv env;
+    initial(env);
+    expected = env.Contents(kFiles[0]);
+    for (const int r : {2, 5, 9, 39, 60}) std::memset(expected.data() + (r - 1) * 128, '*', 128);
+  }
+  long operations = 0;
+  {
+    MemFileEnv env;
+    initial(env);
+    FaultFileEnv counting(env);
+    DriveMap drives(counting, "/h");
+    RecordFiles files(drives, 0);
+    work(files);
+    operations = counting.operations();
+    EXPECT_EQ(env.Contents(kFiles[0]), expected);
+  }
+  for (long n = 1; n <= operations; ++n) {
+    for (const size_t torn : {size_t{0}, size_t{100}, size_t{1000}}) {
+      MemFileEnv env;
+      initial(env);
+      const std::vector<uint8_t> before = env.Contents(kFiles[0]);
+      FaultFileEnv faulty(env);
+      faulty.CrashAt(n, torn);
+      {
+        DriveMap drives(faulty, "/h");
+        RecordFiles files(drives, 0);
+        try {
+          work(files);
+        } catch (const SimulatedCrash&) {
+        }
+      }
+      env.Crash();
+      DriveMap drives(env, "/h");
+      RecordFiles files(drives, 0);
+      RecordTransaction tx(files, kPath, "B.GLP");
+      tx.Recover(14);
+      const std::vector<uint8_t> after = env.Contents(kFiles[0]);
+      EXPECT_TRUE(after == before || after == expected) << "a crash at operation " << n << " (torn " << torn << ")";
+    }
+  }
+}
+
 TEST(RecordTransactionTest, GroupsReadTheirOwnChangesAndFinishRemovesTheLog) {
   MemFileEnv env;
   Initial(env);
