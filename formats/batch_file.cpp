@@ -47,11 +47,16 @@ bool BatchLine::SameEntryAs(const BatchLine& other) const {
 double BatchTotal(RecordFiles& files, int f) {
   double total = 0;
   const int n = files.RecordCount(f);
+  // Read once from end to end: the memory of the lines well behind goes as
+  // the sum goes on, and all of it at the end.
+  constexpr int kForgetEvery = 4096;
   for (int r = 1; r <= n; ++r) {
     files.ReadRecord(f, r);
     const BatchLine line = BatchLine::From(files.Buffer(f));
     if (line.Posted() != 'Y' && !line.IsMemo()) total += line.Amount();
+    if (r % kForgetEvery == 0 && r > 4 * kForgetEvery) files.ForgetRecords(f, 1, r - 4 * kForgetEvery);
   }
+  files.ForgetRecords(f, 1, n);
   return total;
 }
 
