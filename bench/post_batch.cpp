@@ -149,9 +149,38 @@ struct Measured {
   int status = 0;
 };
 
+// The peak memory of a program, measured by a small process of its own:
+// a child forked from this benchmark starts as a copy of it, and the kernel
+// counts that copy's size (the benchmark's own data, 20 MiB and more with
+// the large chart) towards the child's peak.  `bench_post_batch --measure
+// FILE PROGRAM ARGS...` runs PROGRAM from this small process, writes its
+// peak (KiB) to FILE and ends with its status.
+int Measure(int argc, char** argv) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execvp(argv[3], argv + 3);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return 125;
+  std::FILE* out = std::fopen(argv[2], "w");
+  if (out == nullptr) return 125;
+  std::fprintf(out, "%ld\n", usage.ru_maxrss);
+  std::fclose(out);
+  (void)argc;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string gSelf;
+std::string gPeakFile;
+
 // Runs argv with `env` added, stdout to `out`; its time and peak memory.
-Measured Run(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
+Measured Run(const std::vector<std::string>& program, const std::vector<std::pair<std::string, std::string>>& env,
              const std::string& out) {
+  std::vector<std::string> argv = {gSelf, "--measure", gPeakFile};
+  argv.insert(argv.end(), program.begin(), program.end());
+  std::remove(gPeakFile.c_str());
   Measured m;
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
@@ -169,7 +198,12 @@ Measured Run(const std::vector<std::string>& argv, const std::vector<std::pair<s
   rusage usage{};
   wait4(pid, &m.status, 0, &usage);
   m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  m.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  long peak = 0;
+  if (std::FILE* in = std::fopen(gPeakFile.c_str(), "r")) {
+    if (std::fscanf(in, "%ld", &peak) != 1) peak = 0;
+    std::fclose(in);
+  }
+  m.peakMiB = static_cast<double>(peak) / 1024.0;
   return m;
 }
 
@@ -190,13 +224,17 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 3 && std::string(argv[1]) == "--measure") return Measure(argc, argv);
+  gSelf = fs::canonical("/proc/self/exe").string();
   const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
   const fs::path root = getenv("QM_BENCH_KEEP") != nullptr ? fs::path(getenv("QM_BENCH_KEEP"))
                                                            : fs::temp_directory_path() / "qm_bench_post_batch";
   const int rounds = getenv("QM_BENCH_ROUNDS") != nullptr ? std::max(1, std::atoi(getenv("QM_BENCH_ROUNDS"))) : 3;
   const bool haveLedger = std::system("ledger --version >/dev/null 2>&1") == 0;
   fs::remove_all(root);
+  fs::create_directories(root);
+  gPeakFile = (root / "peak").string();
   int failed = 0;
   for (const int accounts : {2000, 20000}) {
     kAccounts = accounts;
