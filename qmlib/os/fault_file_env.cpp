@@ -73,4 +73,9 @@ void FaultFileEnv::Rename(const std::string& from, const std::string& to) {
   base_.Rename(from, to);
 }
 
+void FaultFileEnv::SyncDirectory(const std::string& path) {
+  if (Next(path) == Outcome::kTear) Crash();
+  base_.SyncDirectory(path);
+}
+
 }  // namespace qm

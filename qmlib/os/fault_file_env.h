@@ -1,7 +1,8 @@
 // A FileEnv wrapper that fails or crashes at the Nth mutating operation.
 //
-// Mutating operations are WriteAt, Truncate, Sync, Remove and Rename, counted
-// from 1 across every file opened through this env.  At the chosen one:
+// Mutating operations are WriteAt, Truncate, Sync, Remove, Rename and
+// SyncDirectory, counted from 1 across every file opened through this env.
+// At the chosen one:
 //   - FailAt: the operation throws RunTimeError(number) and changes nothing;
 //   - CrashAt: a write stores only its first `tornBytes` bytes, any other
 //     operation does nothing, and SimulatedCrash is thrown.  The test then
@@ -44,6 +45,7 @@ class FaultFileEnv final : public FileEnv {
   bool IsDirectory(const std::string& path) override { return base_.IsDirectory(path); }
   void Remove(const std::string& path) override;
   void Rename(const std::string& from, const std::string& to) override;
+  void SyncDirectory(const std::string& path) override;
   void MakeDirectories(const std::string& path) override { base_.MakeDirectories(path); }
   std::vector<std::string> ListDirectory(const std::string& path) override { return base_.ListDirectory(path); }
   std::string Canonical(const std::string& path) override { return base_.Canonical(path); }

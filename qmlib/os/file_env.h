@@ -77,6 +77,10 @@ class FileEnv {
   virtual void Remove(const std::string& path) = 0;
   // Replaces `to` when it exists (POSIX rename semantics).
   virtual void Rename(const std::string& from, const std::string& to) = 0;
+  // Makes the entries of a directory durable (a file created, renamed or
+  // removed in it), as fsync of the directory does.  Envs whose directory
+  // operations are durable at once do nothing.
+  virtual void SyncDirectory(const std::string& path) { (void)path; }
   virtual void MakeDirectories(const std::string& path) = 0;
   // Names of the entries in a directory ("." and ".." left out); empty when
   // the directory does not exist.

@@ -4,7 +4,14 @@
 
 namespace qm {
 
-void WriteFileAtomically(FileEnv& env, const std::string& path, std::span<const uint8_t> bytes) {
+std::string ParentDirectory(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void WriteFileAtomically(FileEnv& env, const std::string& path, std::span<const uint8_t> bytes,
+                         RenameDurability durability) {
   const std::string temporary = path + ".new";
   try {
     {
@@ -23,6 +30,9 @@ void WriteFileAtomically(FileEnv& env, const std::string& path, std::span<const 
     }
     throw;
   }
+  // After the rename the new file is in place whatever happens here; a
+  // failed directory sync is still reported, never taken for success.
+  if (durability == RenameDurability::kDirectorySynced) env.SyncDirectory(ParentDirectory(path));
 }
 
 std::vector<uint8_t> ReadWholeFile(FileEnv& env, const std::string& path) {

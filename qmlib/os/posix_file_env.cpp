@@ -193,6 +193,19 @@ class PosixEnvImpl final : public FileEnv {
     if (::rename(from.c_str(), to.c_str()) != 0) Fail(from, "rename");
   }
 
+  void SyncDirectory(const std::string& path) override {
+    int fd;
+    do {
+      fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) Fail(path, "open");
+    const bool synced = ::fsync(fd) == 0;
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+    if (!synced) Fail(path, "sync");
+  }
+
   void MakeDirectories(const std::string& path) override {
     std::string partial;
     size_t pos = 0;
