@@ -44,6 +44,7 @@ test-san: deps
 	cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_WERROR=ON >/dev/null
 	cmake --build $(BUILD_SAN) -j $(JOBS) $(QUIET)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt \
 	  ctest --test-dir $(BUILD_SAN) --output-on-failure -j $(JOBS)
 
 # A Release build with warnings as errors (the optimiser finds warnings the

@@ -400,6 +400,37 @@ TEST_F(BatchEntryTest, ExistingLinesAreEditedPostedOnesRefused) {
   EXPECT_EQ(Row(4).substr(54), Trimmed(FormatPicture(Frame::MoneyFormat, 300 - 45.67)));
 }
 
+// A field being typed over shows the reply alone: the old value, however
+// wide it was shown, is cleared first, and F1 leaves no "@" behind.
+TEST_F(BatchEntryTest, TypingOverAFieldClearsTheOldValue) {
+  BatchLine l = BatchLine::Blank();
+  l.SetSource(kSourceJournal);
+  l.SetEntryDate("03/01/87");
+  l.SetDescription("Old text");
+  l.SetLineAccount("6000");
+  l.SetAmount(4904.08);
+  l.SetPosted('N');
+  Batch({l});
+  context_.BatchTotal = 4904.08;
+  Enter(
+      "<ENTER>"
+      "1<ENTER><ENTER>2<ENTER>X<F1>"               // the date typed over, F1 at the description
+      "1<ENTER><ENTER><ENTER><ENTER><ENTER>7<F1>"  // the amount typed over
+      "<ESC>");
+  const std::vector<std::string> lines = SplitLines(Installation::Slurp(dir_ / "screens"));
+  bool dateSeen = false, amountSeen = false;
+  for (const std::string& row : lines) {
+    if (row.rfind("   1E", 0) != 0) continue;
+    const std::string padded = row + std::string(80, ' ');
+    if (padded.substr(10, 9) == "2        ") dateSeen = true;
+    if (padded.substr(63, 16) == "7               ") amountSeen = true;
+    EXPECT_EQ(row.find('@'), std::string::npos) << row;
+  }
+  EXPECT_TRUE(dateSeen) << Installation::Slurp(dir_ / "screens");
+  EXPECT_TRUE(amountSeen) << Installation::Slurp(dir_ / "screens");
+  EXPECT_EQ(Row(9).substr(63, 12), "*** VOID ***");
+}
+
 TEST_F(BatchEntryTest, F1VoidsTheLineAtAnyField) {
   const std::string line = "<ENTER>5<ENTER>2<ENTER>Kept<ENTER>5000<ENTER>100<ENTER>";
   Enter("N<ENTER>" + line +

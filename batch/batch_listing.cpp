@@ -77,20 +77,26 @@ void ShowScreenHeadings(Frame& f) {
   f.SetScrollTop();
 }
 
-void BeginListingReport(Frame& f) {
+void BeginListingReport(Frame& f, const ListingState& s) {
+  // The posting run's listing is the posting register: its spool file is
+  // named apart from the plain listing.
+  if (s.ListMode == ListingMode::kPosting) f.ReportFileName = "Posting Register";
   f.ReportTitle = "Batch Transactions Listing";
   f.ReportHeading[1] = kPrintedHeading + "\r";
   f.ReportHeading[2] = std::string(f.ReportHeading[1].size(), '-');
   f.ReportHeading[3].clear();
   f.ReportHeading[4].clear();
   f.ReportWidth = static_cast<int>(f.ReportHeading[1].size());
+  // The hard-copy question was the program's own: the report goes to the
+  // printer without asking again.
+  f.PrinterChoice = kToPrinter;
   f.BeginReport();
 }
 
 void ShowLine(Frame& f, const ListingState& s, int lineNo, const BatchLine& line) {
   const int m = f.LeftMargin;
   std::string text;
-  PutAt(text, m + 2, FormatPicture(Frame::Format3, lineNo));
+  PutAt(text, m + 2, FormatCounter(Frame::Format3, lineNo));
   PutAt(text, m + 7, line.EntryDate());
   PutAt(text, m + 17, line.Description());
   PutAt(text, m + 43, line.LineAccount());
@@ -100,9 +106,8 @@ void ShowLine(Frame& f, const ListingState& s, int lineNo, const BatchLine& line
     PutAt(text, m + 54, Money(line.Amount()));
   const bool rejected = s.ListMode == ListingMode::kPosting && line.Posted() != 'Y';
   if (s.ListMode == ListingMode::kPosting) text += rejected ? "REJECTED" : "Accepted";
-  f.Print(text.substr(0, 79));
   if (rejected) f.Bell();
-  f.NextLine();
+  f.ShowLine(text);
 }
 
 // The name printed beside a line in plain mode.  An account that is not in
@@ -119,7 +124,7 @@ void PrintLine(Frame& f, const ListingState& s, int lineNo, const BatchLine& lin
   const int source = line.Source();
   const std::string sourceName = source >= 1 && source <= 7 ? f.SourceName[static_cast<size_t>(source)] : "";
   std::string text;
-  PutAt(text, 1, FormatPicture(Frame::Format3, lineNo));
+  PutAt(text, 1, FormatCounter(Frame::Format3, lineNo));
   PutAt(text, 5, FormatPicture(Frame::Format1, source) + " " + sourceName + " " + line.EntryDate());
   // Only check and payroll lines carry a reference; 0 is none and stays blank.
   if ((source == kSourceCheck || source == kSourcePayroll) && line.Reference() != 0)
@@ -178,7 +183,7 @@ void ListBatch(Frame& f) {
   }
   ListTotals(f, s);
   if (!s.Printing) {
-    PressEnterForMenu(f);
+    f.EndShown("Press ENTER to return to the menu :");
     return;
   }
   f.EjectPage();
@@ -198,7 +203,7 @@ void SetUpListing(Frame& f, ListingState& s) {
   else
     AskWhichLines(f, s);
   if (s.Printing)
-    BeginListingReport(f);
+    BeginListingReport(f, s);
   else
     ShowScreenHeadings(f);
 }
@@ -232,10 +237,7 @@ void ListTotals(Frame& f, ListingState& s) {
     return;
   }
   const int m = f.LeftMargin;
-  const auto show = [&f](const std::string& text) {
-    f.Print(text.substr(0, 79));
-    f.NextLine();
-  };
+  const auto show = [&f](const std::string& text) { f.ShowLine(text); };
   std::string rule;
   PutAt(rule, m + 57, "------------");
   show(rule);

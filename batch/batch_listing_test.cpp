@@ -117,7 +117,7 @@ TEST_F(BatchListingTest, PrintedListingNamesEachAccountAndLeavesTheBatchAlone) {
   const std::vector<uint8_t> batch = BatchBytes(kBatchLines);
   env_.SetContents(kBatch, batch);
   // A printout, every line (posted ones too), from line 1, on the printer.
-  ListBatch(Start("<ENTER>N<ENTER><ENTER>P<ENTER>"));
+  ListBatch(Start("<ENTER>N<ENTER><ENTER>"));
   EXPECT_TRUE(AllKeysRead());
   const std::vector<std::string> expected = {
       kHeading,
@@ -142,7 +142,7 @@ TEST_F(BatchListingTest, OnlyUnpostedOfAPostedBatchPrintsHeadingsAndAZeroTotal) 
   std::vector<Line> posted = kBatchLines;
   for (Line& l : posted) l.posted = 'Y';
   env_.SetContents(kBatch, BatchBytes(posted));
-  ListBatch(Start("<ENTER>Y<ENTER><ENTER>P<ENTER>"));
+  ListBatch(Start("<ENTER>Y<ENTER><ENTER>"));
   EXPECT_TRUE(AllKeysRead());
   const std::vector<std::string> expected = {
       kHeading,         kHeadingRule,
@@ -193,7 +193,7 @@ TEST_F(BatchListingTest, ScreenListingFromTheStartLine) {
 
 TEST_F(BatchListingTest, PostingModePrintsWhatThePostingRunLeft) {
   env_.SetContents(kBatch, BatchBytes(kBatchLines));
-  Frame& f = Start("<ENTER>P<ENTER>");
+  Frame& f = Start("<ENTER>");
   f.files.OpenDataFile(kBatchFile, kBatchRecordLength, "C:\\D\\", "CAB.GL6", 1);
   f.files.OpenDataFile(1, kLedgerRecordLength, "C:\\D\\", "CAB0387.GL1", 1);
   ListingState s;

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "formats/batch_file.h"
 #include "formats/ledger_file.h"
@@ -26,11 +28,95 @@ class BatchProgramTest : public ::testing::Test {
   Installation install_;
 };
 
+// The rows of a screen.
+std::vector<std::string> Rows(const std::string& screen) {
+  std::vector<std::string> rows;
+  std::istringstream in(screen);
+  for (std::string row; std::getline(in, row);) rows.push_back(row);
+  rows.resize(25);
+  return rows;
+}
+
+// Every screen report of QLG422 for the retailer, read screen by screen:
+// each full screen waits with the headings at the top, and the screens
+// together show every line of the report once, in order.
+TEST_F(BatchProgramTest, ScreenReportsOfTheDemoClientReadScreenByScreen) {
+  const std::string ledger = Data("CRT0387.GL1");
+  std::vector<std::string> accounts;
+  for (size_t at = 128; at + 128 <= ledger.size(); at += 128) {
+    const AccountRecord a = AccountRecord::From(reinterpret_cast<const uint8_t*>(ledger.data()) + at);
+    if (a.Status() > 0) {
+      std::string number = a.AccountNumber();
+      number.erase(number.find_last_not_of(' ') + 1);
+      accounts.push_back(number);
+    }
+  }
+  const int batchLines = static_cast<int>(Data("CRT.GL6").size() / 60) - 1;  // less the end marker
+  ASSERT_GT(accounts.size(), 40u);
+  ASSERT_GT(batchLines, 19);
+  constexpr int kRows = 19;  // rows 5 to 23 below the headings
+  // A pause before each line that finds the screen full.
+  const auto pauses = [](int lines) { return (lines - 1) / kRows; };
+  const auto enters = [&pauses](int lines) {
+    std::string keys;
+    for (int k = 0; k < pauses(lines); ++k) keys += "<ENTER>";
+    return keys;
+  };
+  struct Case {
+    std::string name, keys, heading, endPrompt;
+    std::vector<std::string> items;  // the first word of each line, in order
+  };
+  std::vector<std::string> lineNumbers;
+  for (int k = 1; k <= batchLines; ++k) lineNumbers.push_back(std::to_string(k));
+  const int tbLines = static_cast<int>(accounts.size()) + 6;
+  const int listingLines = batchLines + 3;
+  const std::vector<Case> cases = {
+      {"Y-T-D trial balance", "3<ENTER>RT<ENTER><ENTER>" + enters(tbLines) + "<ENTER><ESC>",
+       " Account #           Account Name", "Press ENTER to return to the SubMenu :", accounts},
+      {"Period trial balance", "3<ENTER>RT<ENTER>1<ENTER>" + enters(tbLines) + "<ENTER><ESC>",
+       " Account #           Account Name", "Press ENTER to return to the SubMenu :", accounts},
+      {"batch listing", "5<ENTER>RT<ENTER>N<ENTER>N<ENTER><ENTER>" + enters(listingLines) + "<ENTER>",
+       " Line    Date       Description", "Press ENTER to return to the menu :", lineNumbers},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun run = install_.Run("QM", {"QLG422"}, c.keys);
+    std::vector<std::string> shown;
+    int paused = 0;
+    bool ended = false;
+    for (const std::string& screen : run.screens) {
+      const std::vector<std::string> rows = Rows(screen);
+      const bool pause = rows[24].rfind("Press ENTER to continue, F3 to stop", 0) == 0;
+      int endRow = -1;
+      for (int r = 5; r < 25; ++r)
+        if (rows[static_cast<size_t>(r)].rfind(c.endPrompt, 0) == 0) endRow = r;
+      if (!pause && endRow < 0) continue;
+      EXPECT_EQ(rows[3].rfind(c.heading, 0), 0u) << screen;
+      paused += pause;
+      ended = ended || endRow >= 0;
+      for (int r = 5; r < (pause ? 24 : endRow); ++r) {
+        std::istringstream words(rows[static_cast<size_t>(r)]);
+        std::string first;
+        if (words >> first) shown.push_back(first);
+      }
+    }
+    EXPECT_TRUE(ended) << run.AllScreens();
+    EXPECT_EQ(paused, pauses(c.name == "batch listing" ? listingLines : tbLines));
+    // Account numbers (or line numbers) in order, with the rules and totals
+    // between and after them.
+    std::vector<std::string> items;
+    for (const std::string& w : shown)
+      if (std::find(c.items.begin(), c.items.end(), w) != c.items.end()) items.push_back(w);
+    EXPECT_EQ(items, c.items) << run.AllScreens();
+  }
+}
+
 TEST_F(BatchProgramTest, PostingTheDemoBatchFromTheMenu) {
   const std::string batchBefore = Data("CRT.GL6");
   ASSERT_FALSE(batchBefore.empty());
   // Option 4 for RT: no printout, keep the batch file.
-  const ProgramRun run = install_.Run("QM", {"QLG422"}, "4<ENTER>RT<ENTER>N<ENTER>N<ENTER>");
+  // The listing pauses at each full screen (two of them for the demo batch).
+  const ProgramRun run = install_.Run("QM", {"QLG422"}, "4<ENTER>RT<ENTER>N<ENTER><ENTER><ENTER>N<ENTER>");
   EXPECT_EQ(run.exitCode, 98) << run.output;
   EXPECT_TRUE(run.Shows("The General Ledger has been updated.")) << run.AllScreens();
   EXPECT_TRUE(run.Shows("There were no rejected transactions."));

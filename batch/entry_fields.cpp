@@ -50,9 +50,29 @@ std::string TrimmedRight(std::string text) {
 
 // --- helpers ------------------------------------------------------------------------
 
+// The columns where the fields of a line begin; each field's values are
+// shown anywhere up to the next one (a date at 11-18, an amount right-aligned
+// before the mark), so that whole width is cleared before a reply is typed
+// there and again when F1 voids the line, and nothing of the old value
+// shows through the new reply.
+int FieldEnd(int column) {
+  for (const int next :
+       {kSourceColumn, kDateColumn, kReferenceColumn, kDescriptionColumn, kAccountColumn, kAmountColumn, kMarkColumn})
+    if (next > column) return next;
+  return Screen::kColumns;
+}
+
+void EntrySession::ClearField(int column) {
+  At(currentRow_, column, std::string(static_cast<size_t>(FieldEnd(column) - column), ' '));
+}
+
 std::string EntrySession::Ask(int column, int length) {
+  ClearField(column);
   f_.InputFieldAt(currentRow_, column, length);
-  if (f_.LibText == "@") throw LineVoided{};
+  if (f_.LibText == "@") {
+    ClearField(column);
+    throw LineVoided{};
+  }
   return f_.LibText;
 }
 

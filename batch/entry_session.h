@@ -86,6 +86,7 @@ class EntrySession {
 
   // A reply to the field at `column` of the current row; F1 voids the line.
   std::string Ask(int column, int length);
+  void ClearField(int column);
   // ENTER copies the field from the prior line; F2 copies it and every later
   // field of the line data, and the later fields are no longer asked.  True
   // when the reply was one of these.

@@ -290,6 +290,8 @@ void UpdateLedger(Frame& f, BatchContext& context) {
     f.NoAbandon = 0;
   } else {
     ListTotals(f, listing);
+    // The listing's last screen stays in view under the lines that follow.
+    f.EndShown("", 8);
   }
   f.NextLine();
   f.NextLine();

@@ -129,6 +129,8 @@ void PrintTrialBalance(Frame& f, const TBSettings& s) {
   SetTBHeadings(f, s.working);
   if (s.toPrinter) {
     f.ReportTitle = s.title;
+    // "to printer" was chosen here: the library does not ask again.
+    f.PrinterChoice = kToPrinter;
     f.BeginReport();
   } else {
     ShowScreenHeading(f, s.title);
@@ -140,8 +142,7 @@ void PrintTrialBalance(Frame& f, const TBSettings& s) {
     for (int k = 0; k < 3; ++k) f.ReportLine(" ");
     f.CountPrinted();
   } else {
-    f.Print(kScreenRule);
-    f.NextLine();
+    f.ShowLine(kScreenRule);
   }
   // The amounts are whole cents, and so are their totals: a balanced chart
   // shows a grand total of 0 in the debit column, whatever the binary sum's
@@ -157,10 +158,8 @@ void PrintTrialBalance(Frame& f, const TBSettings& s) {
     // printout of its own (on the screen it waits for ENTER first).
     f.EndReport();
   } else {
-    f.Print(kScreenRule);
-    f.NextLine();
-    f.Print("Press ENTER to return to the SubMenu :");
-    f.InputLine();
+    f.ShowLine(kScreenRule);
+    f.EndShown("Press ENTER to return to the SubMenu :");
   }
 }
 
@@ -185,8 +184,7 @@ void PrintTBLine(Frame& f, bool toPrinter, std::string_view number, std::string_
     f.ReportLine(line);
     f.CountPrinted();
   } else {
-    f.Print(line.substr(0, 79));
-    f.NextLine();
+    f.ShowLine(line);
   }
 }
 

@@ -149,7 +149,7 @@ TEST_F(TrialBalanceTest, PrintedTotalsOfABalancedChart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     env_.SetContents(kPrintFile, {});
-    Run(c.choice + "<ENTER>P<ENTER><ESC>");
+    Run(c.choice + "<ENTER><ESC>");
     const std::vector<std::string> lines = Printed();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_NE(lines[1].find(c.title), std::string::npos) << lines[1];
@@ -178,7 +178,7 @@ TEST_F(TrialBalanceTest, WorkingVariantsPrintTheAdjustmentColumnsBesideTheHeadin
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     env_.SetContents(kPrintFile, {});
-    Run(c.choice + "<ENTER>P<ENTER><ESC>");
+    Run(c.choice + "<ENTER><ESC>");
     const std::vector<std::string> lines = Printed();
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[1].find(c.title), c.titleColumn) << lines[1];

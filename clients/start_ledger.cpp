@@ -28,6 +28,7 @@ constexpr int kCopySource = 2;  // the work ledger, or the ledger to replicate
 constexpr int kExclusive = 7;
 constexpr int kScratchRecords = 4;
 constexpr int kWindowSize = 12;
+constexpr int kPromptWindowSize = 8;
 constexpr int kReplicate = 2;
 
 // The bytes a replicated account record gets cleared: its date, then its
@@ -65,7 +66,11 @@ void ForgetClient(Frame& f) {
 
 // The designation prompt: two characters that can name a file, in capitals.
 std::string AskLedgerDesignation(Frame& f, const std::string& kind) {
-  OpenBox(f, "Select " + kind + " file");
+  // A small window: opened inside the replication box it sits below that
+  // box's introduction instead of hiding it.
+  f.LibText = "Select " + kind + " file";
+  f.LibValue = kPromptWindowSize;
+  f.OpenWindow();
   for (;;) {
     f.ShowInWindow("Please enter the file designation (2 characters, alphanumeric) for the company ::");
     if (f.LibText.size() == 2) {
@@ -148,7 +153,7 @@ void BuildWorkLedger(Frame& f) {
 struct Source {
   std::string designation;
   std::string name;        // the ledger file found: the period's or the master
-  std::string clientName;  // its header's 30-character name field
+  std::string clientName;  // its header's company name, without the terminator
 };
 
 // The ledger `d` has to offer, the period's or else the master ledger; false
@@ -176,7 +181,8 @@ bool AskSource(Frame& f, Source* source) {
   const std::string d = AskLedgerDesignation(f, "Existing (Source)");
   if (!FindSourceLedger(f, d, source)) return false;
   f.files.ReadRecord(kNewLedger, 1);
-  source->clientName = GetField(f.files.Buffer(kNewLedger), lf::kCompanyName);
+  // Shown without the name field's "*" terminator, as every company name.
+  source->clientName = LedgerHeader::From(f.files.Buffer(kNewLedger)).CompanyName();
   f.files.CloseDataFile(kNewLedger);
   return true;
 }
@@ -288,7 +294,8 @@ void ShowCreatedNote(Frame& f, const Target& target) {
   ShowLine(f, "- Now change the master file data (menu option #4).");
   ShowLine(f, "- Set up the client's company name & other options.");
   ShowLine(f, "- You will then be ready to complete the");
-  ShowLine(f, "  set-up of the new Chart of Accounts.");
+  ShowLine(f, "  set-up of the new Chart of Accounts with");
+  ShowLine(f, "  QLG412, Chart of Accounts Maintenance.");
   ShowLine(f, "");
   ShowLine(f, "  Press ENTER to go to option #4");
   f.WaitKey();

@@ -182,7 +182,19 @@ TEST_F(StartLedgerTest, ReplicatingCopiesEverySlotWithDatesAndAmountsCleared) {
   WriteFile(install_, DataPath("CAB0387.GL1"), source);
   const ProgramRun run = Run(std::string("5<ENTER>2<ENTER>ab<ENTER><ENTER>") + kTargetXY + kThrough);
   EXPECT_TRUE(run.Shows("Ledger to be copied : AB    (source file)")) << run.AllScreens();
-  EXPECT_TRUE(run.Shows("Client : Acme Supply*"));
+  // The company name without its terminator.
+  EXPECT_TRUE(run.Shows("Client : Acme Supply "));
+  EXPECT_FALSE(run.Shows("Acme Supply*")) << run.AllScreens();
+  // While the source is asked for, the box's introduction stays in sight
+  // and the question breaks between words.
+  bool asked = false;
+  for (const std::string& screen : run.screens) {
+    if (screen.find("Select Existing (Source) file") == std::string::npos) continue;
+    asked = true;
+    EXPECT_NE(screen.find("using the Chart of Accounts of an existing file."), std::string::npos) << screen;
+    EXPECT_NE(screen.find("alphanumeric) for the company ::"), std::string::npos) << screen;
+  }
+  EXPECT_TRUE(asked) << run.AllScreens();
   ExpectReplica(source, "replica");
   EXPECT_EQ(ReadFile(install_, DataPath("CAB0387.GL1")), source);
   EXPECT_NE(run.LastScreen().find("Acme Supply"), std::string::npos) << run.LastScreen();

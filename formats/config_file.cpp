@@ -237,6 +237,7 @@ void Publish(const ConfigFile& config, StoreItem item, StoreByte shared, uint8_t
   item(items::kRunInfo, 0, config.IncludeRunDate() ? "Y" : "N", 0);
   item(items::kSystemBell, 0, std::to_string(config.SystemBell()), config.SystemBell());
   item(items::kLogOffMessage, 0, config.LogOffMessage(), 0);
+  item(items::kPrinterDevice, 0, config.PrinterDevice(), 0);
 
   constexpr int base = Session::kSharedBase;
   for (int i = 1; i <= kColourCount; ++i) shared(base - 79 - i, static_cast<uint8_t>(config.Colour(i)));

@@ -2,8 +2,10 @@
 #include "frame/frame.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "records/number_text.h"
+#include "records/picture.h"
 
 namespace qm {
 
@@ -233,6 +235,7 @@ void Frame::BeginReport() {
 
 void Frame::SetReportHeadings() {
   lib.StoreItemText(items::kCompanyName, CompanyName);
+  report.SetOrigin(Designation, Designation.empty() ? "" : CurrentPeriod, ReportFileName);
   report.SetHeadings(ReportTitle, std::span<const std::string>(ReportHeading.data() + 1, 4), CompanyName);
   RunTrapped(
       &trap, [] { return std::string("starting the report"); }, [&] { LinesOnPage = report.StartFirstPage(); });
@@ -280,7 +283,25 @@ void Frame::EndReport() {
   RunTrapped(
       &trap, [] { return std::string("finishing the report"); },
       [&] { PrinterChoice = report.End(LinesOnPage, &key); });
+  PrinterChoice = kAskDestination;
+  ReportFileName.clear();
   LibKey = key;
+  LibText.clear();
+  CheckLeave();
+}
+
+std::string FormatCounter(std::string_view picture, double value) {
+  std::string text = FormatPicture(picture, value);
+  if (text.find('*') == std::string::npos || !std::isfinite(value) || std::fabs(value) >= 1e15) return text;
+  std::string digits = std::to_string(std::llround(value));
+  if (digits.size() < picture.size()) digits.insert(0, picture.size() - digits.size(), ' ');
+  return digits;
+}
+
+void Frame::ShowLine(std::string_view text) { report.ShowLine(text); }
+
+void Frame::EndShown(std::string_view prompt, int roomAfter) {
+  LibKey = report.EndShown(prompt, roomAfter);
   LibText.clear();
   CheckLeave();
 }

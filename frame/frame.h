@@ -110,7 +110,13 @@ class Frame {
   std::string ReportTitle;
   int ReportWidth = 80;
   std::array<std::string, 5> ReportHeading{};  // 1..4
+  // 1 asks where each report goes (the last answer the default); a program
+  // that asked its own question sets kToPrinter or kToScreen before
+  // BeginReport.  EndReport sets it back to 1.
   int PrinterChoice = 1;
+  // The words a printed report's spool file is named by when the title
+  // does not tell it apart ("Posting Register"); cleared by EndReport.
+  std::string ReportFileName;
   int LinesOnPage = 0;
   int LinesJustPrinted = 0;
   int MessageState = 0;
@@ -238,6 +244,15 @@ class Frame {
   void EjectPage();
   void EjectIfUsed();
   void EndReport();
+  // Reports a program lays out on the screen itself (its headings drawn
+  // above ScrollTop): each line goes through the report viewer, which
+  // pauses at full screens, pages back and scrolls sideways; F3 there halts
+  // the report (the next CountPrinted or CountListed sees the halt key).
+  void ShowLine(std::string_view text);
+  // Ends such a report: waits at `prompt` (ESC leaves for the menu), or
+  // without a prompt leaves `roomAfter` rows for what the program prints
+  // next.
+  void EndShown(std::string_view prompt, int roomAfter = 0);
 
   // --- the menu loop and leaving ---------------------------------------------
   [[noreturn]] void ReturnToMenuProgram(bool fromStepTwo = false);
@@ -256,6 +271,11 @@ class Frame {
 // Opens the terminal a program runs on (`OpenTerminal` of the curses
 // terminal for the real programs); passed in so that the frame, and every
 // test that links it, does not depend on ncurses.
+// A count (line number, record number) through a picture of "#"s: a value
+// wider than the picture is printed in full, widening the field, where an
+// amount would be starred.
+std::string FormatCounter(std::string_view picture, double value);
+
 using TerminalOpener = std::unique_ptr<Terminal> (*)(const TerminalState& state);
 
 int RunProgram(const ProgramDefinition& program, TerminalOpener openTerminal);

@@ -10,6 +10,7 @@
 #include "qmlib/os/mem_file_env.h"
 #include "qmlib/screen/keys.h"
 #include "qmlib/screen/scripted_terminal.h"
+#include "records/picture.h"
 
 namespace qm {
 namespace {
@@ -71,6 +72,23 @@ TEST(FrameReports, PrinterNotReadySkipGoesOnWithoutTheLine) {
   EXPECT_EQ(Count(printed, "line 7\n"), 1u) << printed;
   EXPECT_EQ(Count(printed, "line 8\n"), 0u) << printed;
   EXPECT_EQ(Count(printed, "line 9\n"), 1u) << printed;
+}
+
+// Counts are printed in full, widening the field; amounts keep their stars.
+TEST(FrameReports, CountersWiderThanTheirPictureArePrintedInFull) {
+  const struct {
+    const char* picture;
+    double value;
+    const char* shown;
+  } cases[] = {
+      {"###", 7, "  7"},
+      {"###", 999, "999"},
+      {"###", 1000, "1000"},
+      {"###", 12345, "12345"},
+      {"######", 1234567, "1234567"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatCounter(c.picture, c.value), c.shown) << c.value;
+  EXPECT_EQ(FormatPicture(Frame::MoneyFormat, 1e12).find('*') != std::string::npos, true);
 }
 
 }  // namespace

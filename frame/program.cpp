@@ -87,6 +87,7 @@ void BuildAndShowMenu(Frame& f) {
   }
   f.lib.ShowMenu(f.ProgramName, f.ProgramVersion, f.CompanyName);
   f.PrinterChoice = 1;
+  f.ReportFileName.clear();
   f.RejectedLines = 0;
 }
 
@@ -100,6 +101,7 @@ void RunOption(Frame& f, size_t k) {
 // One pass of the menu: returns to be shown again.
 void MenuPass(Frame& f) {
   f.files.CloseDataFile(0);
+  f.report.Abandon();
   f.NoAbandon = 0;
   f.lib.SetScrollTop(0);
   BuildAndShowMenu(f);

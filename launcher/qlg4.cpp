@@ -21,6 +21,7 @@ constexpr Installed kPrograms[] = {
     {"QLG423", "Recurring closing entries and auto-reversing entries"},
     {"QLG421", "Month start, balances carried forward, year-end closing"},
     {"QLG411", "Client register, client master data, new client ledgers"},
+    {"QLG412", "Chart of accounts maintenance, F/S line names, account inquiry"},
     {"QLG417", "Budgets and budget reports"},
     {"QLG416", "Custom financial report definitions"},
     {"QLG424", "Consolidation of companies"},

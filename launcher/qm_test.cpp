@@ -166,6 +166,7 @@ TEST_F(QmTest, TheSessionCarriesTheConfiguration) {
       {"29.0", "0|N"},
       {"30.0", "2|2"},
       {"31.0", "0|Backup your data before exiting Quillmark"},
+      {"32.0", "0|LPT1"},
   };
   EXPECT_EQ(o.items, items);
 

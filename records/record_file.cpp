@@ -112,7 +112,16 @@ void RecordFiles::OpenNow(int f, int recordLength, std::string_view filePath, st
   Attach(slot, recordLength, drives_.Resolve(slot.dosName), mode);
   try {
     if (shareMode_ > 0 && lockRequest > 0) {
-      UntilGranted(slot, [&] { return ChangeFileLock(*slot.file, 0, lockRequest); });
+      // After a refusal the name is opened again before the next request:
+      // the holder may have replaced the file under its lock (the chart
+      // maintenance renames a rewritten ledger into place), and the lock
+      // must be on the file the name stands for now, not on the old one.
+      bool refused = false;
+      UntilGranted(slot, [&] {
+        if (refused) Attach(slot, recordLength, drives_.Resolve(slot.dosName), mode);
+        refused = true;
+        return ChangeFileLock(*slot.file, 0, lockRequest);
+      });
       slot.lockMode = lockRequest;
     }
     RefreshCount(slot);

@@ -374,7 +374,10 @@ std::vector<std::string> WriteDemoInstallation(FileEnv& env, const std::string& 
     written.push_back(drives.Resolve(file.dosName));
     WriteFileAtomically(env, written.back(), file.bytes);
   }
-  ConfigFile::InstallationDefaults(true, kDemoProgramPath, kDemoDataPath).WriteAtomically(env, configPath);
+  ConfigFile config = ConfigFile::InstallationDefaults(true, kDemoProgramPath, kDemoDataPath);
+  // Demo reports say when they were run.
+  config.SetIncludeRunDate(true);
+  config.WriteAtomically(env, configPath);
   written.push_back(configPath);
   return written;
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "chartmaint/change_log.h"
 #include "consolidation/entity_file.h"
 #include "formats/batch_file.h"
 #include "formats/client_control.h"
@@ -30,6 +31,7 @@ bool HasExtension(std::string_view name, std::string_view ext) {
 bool IsLedgerName(std::string_view name) { return HasExtension(name, "GL1"); }
 bool IsClientControlName(std::string_view name) { return HasExtension(name, "GL0"); }
 bool IsFsLineName(std::string_view name) { return HasExtension(name, "GL3"); }
+bool IsChartChangeName(std::string_view name) { return HasExtension(name, "GLC"); }
 bool IsEntityFileName(std::string_view name) { return HasExtension(name, "GL4"); }
 
 const RecordFormat* ClassifyLedger(int r, const uint8_t*) {
@@ -152,6 +154,7 @@ constexpr std::array<Field, kSlots* 3 + 1> kDeductionDumpFields = MakeDeductionF
 constexpr RecordFormat kDeductionDumpFormat{"DeductionHistory", kDeductionRecordLength, kDeductionDumpFields};
 
 const RecordFormat* ClassifyBatch(int, const uint8_t*) { return &kBatchLineFormat; }
+const RecordFormat* ClassifyChartChange(int, const uint8_t*) { return &kChangeRecordFormat; }
 const RecordFormat* ClassifyPayrollCode(int, const uint8_t*) { return &kPayrollCodeFormat; }
 const RecordFormat* ClassifyEmployee(int, const uint8_t*) { return &kEmployeeDumpFormat; }
 const RecordFormat* ClassifyEarnings(int, const uint8_t*) { return &kEarningsDumpFormat; }
@@ -180,6 +183,8 @@ constexpr DumpKind kKinds[] = {
     {"deductions", "payroll deduction history (*.PR5): record n is employee record n", kDeductionRecordLength,
      IsDeductionName, ClassifyDeduction},
     {"vendors", "payables vendors (*.AP1)", kVendorRecordLength, IsVendorName, ClassifyVendor},
+    {"chartchanges", "chart change log (*.GLC): the accounts added, changed and deleted", kChangeRecordLength,
+     IsChartChangeName, ClassifyChartChange},
 };
 
 bool Printable(const uint8_t* p, int width) {

@@ -163,6 +163,11 @@ void CursesTerminal::CheckStillThere() {
   if (gLostSignal != 0) EndProgram(kExitTerminalGone, "QM: the terminal has gone away (hang-up)");
 }
 
+int CursesTerminal::Columns() const {
+  if (curses_ == nullptr) return Screen::kColumns;
+  return std::clamp(COLS, Screen::kColumns, Screen::kMaxColumns);
+}
+
 bool CursesTerminal::TooSmall() const { return COLS < Screen::kColumns || LINES < Screen::kRows; }
 
 short CursesTerminal::PairFor(int foreground, int background) {
@@ -231,10 +236,14 @@ void CursesTerminal::Draw(const Screen& screen) {
     erase();
     showingSizeMessage_ = false;
   }
+  // Columns past the screen's width read as blanks, so a screen that has
+  // narrowed again clears what the wider one left.
+  const int columns = std::min(std::max(screen.columns(), drawnColumns_), std::min(COLS, Screen::kMaxColumns));
+  drawnColumns_ = screen.columns();
   for (int row = 0; row < Screen::kRows; ++row)
-    for (int column = 0; column < Screen::kColumns; ++column) {
+    for (int column = 0; column < columns; ++column) {
       const Screen::Cell& cell = screen.at(row, column);
-      Screen::Cell& shown = shown_[static_cast<size_t>(row * Screen::kColumns + column)];
+      Screen::Cell& shown = shown_[static_cast<size_t>(row * Screen::kMaxColumns + column)];
       if (shownValid_ && shown == cell) continue;
       DrawCell(row, column, cell);
       shown = cell;

@@ -42,6 +42,7 @@ class CursesTerminal final : public Terminal {
   void Pause(double seconds) override;
   void Close() override;
   TerminalState State() const override { return state_; }
+  int Columns() const override;
 
  private:
   enum class Read { kKey, kNone, kIgnored };
@@ -58,7 +59,9 @@ class CursesTerminal final : public Terminal {
   bool colours_ = false;
   bool sixteenColours_ = false;
   // What the terminal shows now, so only changed cells are drawn.
-  std::array<Screen::Cell, Screen::kRows * Screen::kColumns> shown_{};
+  std::array<Screen::Cell, Screen::kRows * Screen::kMaxColumns> shown_{};
+  // The columns drawn last time: narrowing the screen blanks the rest.
+  int drawnColumns_ = Screen::kColumns;
   bool shownValid_ = false;
   bool showingSizeMessage_ = false;
   int cursorShown_ = -1;

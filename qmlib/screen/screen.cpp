@@ -12,7 +12,6 @@ namespace {
 constexpr Screen::Cell kOutside{};
 
 int ClampRow(int row) { return std::clamp(row, 0, Screen::kRows - 1); }
-int ClampColumn(int column) { return std::clamp(column, 0, Screen::kColumns - 1); }
 
 // A rectangle with inclusive bounds clipped to the screen; empty when it
 // lies wholly outside or its bounds are reversed.
@@ -21,18 +20,25 @@ struct Rect {
   bool empty() const { return top > bottom || left > right; }
 };
 
-Rect Clip(int top, int left, int bottom, int right) {
-  return {std::max(top, 0), std::max(left, 0), std::min(bottom, Screen::kRows - 1),
-          std::min(right, Screen::kColumns - 1)};
+Rect ClipTo(int columns, int top, int left, int bottom, int right) {
+  return {std::max(top, 0), std::max(left, 0), std::min(bottom, Screen::kRows - 1), std::min(right, columns - 1)};
 }
-
 }  // namespace
+
+void Screen::SetColumns(int columns) {
+  columns = std::clamp(columns, kColumns, kMaxColumns);
+  if (columns < columns_)
+    for (int row = 0; row < kRows; ++row)
+      for (int column = columns; column < columns_; ++column) cell(row, column) = Cell{};
+  columns_ = columns;
+  column_ = std::min(column_, columns_ - 1);
+}
 
 Screen::Screen() { cells_.fill(Cell{}); }
 
 void Screen::MoveTo(int row, int column) {
   row_ = ClampRow(row);
-  column_ = ClampColumn(column);
+  column_ = std::clamp(column, 0, columns_ - 1);
   wrapPending_ = false;
 }
 
@@ -89,7 +95,7 @@ void Screen::Write(std::string_view cp437) {
 void Screen::PutChar(uint8_t ch) {
   if (wrapPending_) NewLine();
   cell(row_, column_) = Cell{ch, attribute_};
-  if (column_ == kColumns - 1)
+  if (column_ == columns_ - 1)
     wrapPending_ = true;
   else
     ++column_;
@@ -100,12 +106,12 @@ void Screen::CursorLeft() {
     --column_;
   } else if (row_ > 0) {
     --row_;
-    column_ = kColumns - 1;
+    column_ = columns_ - 1;
   }
 }
 
 void Screen::CursorRight() {
-  if (column_ < kColumns - 1) {
+  if (column_ < columns_ - 1) {
     ++column_;
   } else if (row_ < kRows - 1) {
     ++row_;
@@ -135,7 +141,7 @@ void Screen::PutText(int row, int column, std::string_view cp437, uint8_t attrib
     if (skip >= cp437.size()) return;
     column = 0;
   }
-  for (size_t k = skip; k < cp437.size() && column < kColumns; ++k, ++column)
+  for (size_t k = skip; k < cp437.size() && column < columns_; ++k, ++column)
     cell(row, column) = Cell{static_cast<uint8_t>(cp437[k]), attribute};
 }
 
@@ -147,19 +153,19 @@ void Screen::ScrollUp(int top, int bottom, int lines) {
   if (top > bottom || lines <= 0) return;
   const int height = bottom - top + 1;
   const int moved = lines >= height ? 0 : height - lines;
-  auto first = cells_.begin() + top * kColumns;
-  std::copy(first + (height - moved) * kColumns, first + height * kColumns, first);
-  std::fill(first + moved * kColumns, first + height * kColumns, Cell{' ', attribute_});
+  auto first = cells_.begin() + top * kMaxColumns;
+  std::copy(first + (height - moved) * kMaxColumns, first + height * kMaxColumns, first);
+  std::fill(first + moved * kMaxColumns, first + height * kMaxColumns, Cell{' ', attribute_});
 }
 
 void Screen::ClearToEndOfLine() {
   if (wrapPending_) return;  // the cursor stands past the last column
-  for (int c = column_; c < kColumns; ++c) cell(row_, c) = Cell{' ', attribute_};
+  for (int c = column_; c < columns_; ++c) cell(row_, c) = Cell{' ', attribute_};
 }
 
 void Screen::ClearToEndOfScreen() {
   ClearToEndOfLine();
-  Fill(row_ + 1, 0, kRows - 1, kColumns - 1, ' ', attribute_);
+  Fill(row_ + 1, 0, kRows - 1, columns_ - 1, ' ', attribute_);
 }
 
 void Screen::Clear() {
@@ -168,20 +174,20 @@ void Screen::Clear() {
 }
 
 void Screen::Fill(int top, int left, int bottom, int right, uint8_t ch, uint8_t attribute) {
-  const Rect r = Clip(top, left, bottom, right);
+  const Rect r = ClipTo(columns_, top, left, bottom, right);
   if (r.empty()) return;
   for (int row = r.top; row <= r.bottom; ++row)
     for (int column = r.left; column <= r.right; ++column) cell(row, column) = Cell{ch, attribute};
 }
 
 const Screen::Cell& Screen::at(int row, int column) const {
-  if (row < 0 || row >= kRows || column < 0 || column >= kColumns) return kOutside;
-  return cells_[row * kColumns + column];
+  if (row < 0 || row >= kRows || column < 0 || column >= columns_) return kOutside;
+  return cells_[row * kMaxColumns + column];
 }
 
 std::vector<Screen::Cell> Screen::Save(int top, int left, int bottom, int right) const {
   std::vector<Cell> saved;
-  const Rect r = Clip(top, left, bottom, right);
+  const Rect r = ClipTo(columns_, top, left, bottom, right);
   if (r.empty()) return saved;
   saved.reserve(static_cast<size_t>((r.bottom - r.top + 1) * (r.right - r.left + 1)));
   for (int row = r.top; row <= r.bottom; ++row)
@@ -190,7 +196,7 @@ std::vector<Screen::Cell> Screen::Save(int top, int left, int bottom, int right)
 }
 
 void Screen::Restore(int top, int left, int bottom, int right, const std::vector<Cell>& cells) {
-  const Rect r = Clip(top, left, bottom, right);
+  const Rect r = ClipTo(columns_, top, left, bottom, right);
   if (r.empty()) return;
   auto next = cells.begin();
   for (int row = r.top; row <= r.bottom; ++row)
@@ -205,8 +211,8 @@ int Screen::TakeBells() { return std::exchange(bells_, 0); }
 std::string Screen::RowText(int row) const {
   if (row < 0 || row >= kRows) return {};
   std::string bytes;
-  bytes.reserve(kColumns);
-  for (int column = 0; column < kColumns; ++column) {
+  bytes.reserve(columns_);
+  for (int column = 0; column < columns_; ++column) {
     const uint8_t ch = at(row, column).ch;
     bytes += static_cast<char>(ch == 0 ? ' ' : ch);
   }

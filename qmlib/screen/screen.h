@@ -24,7 +24,9 @@ namespace qm {
 
 class Screen {
  public:
-  static constexpr int kRows = 25, kColumns = 80;
+  // The programs' screen is 80 columns wide; the report viewer widens it
+  // to the terminal's width (up to kMaxColumns) while it shows a report.
+  static constexpr int kRows = 25, kColumns = 80, kMaxColumns = 255;
   // Light grey on black, the colour of a PC text screen after start-up.
   static constexpr uint8_t kDefaultAttribute = 0x07;
 
@@ -37,6 +39,11 @@ class Screen {
   };
 
   Screen();
+
+  // The width in use: kColumns, or more while a report is viewed.
+  // Narrowing clears the cells beyond the new width.
+  int columns() const { return columns_; }
+  void SetColumns(int columns);
 
   // The cursor, 0-based.  MoveTo clamps to the screen.
   int row() const { return row_; }
@@ -101,17 +108,18 @@ class Screen {
   // A row as UTF-8 (control bytes as their glyphs, byte 0 as a blank),
   // trailing blanks removed.
   std::string RowText(int row) const;
-  // The 25 rows of RowText, each followed by "\n".
+  // The 25 rows of RowText (as wide as columns()), each followed by "\n".
   std::string Dump() const;
 
  private:
-  Cell& cell(int row, int column) { return cells_[row * kColumns + column]; }
+  Cell& cell(int row, int column) { return cells_[row * kMaxColumns + column]; }
   void PutChar(uint8_t ch);
   void LineFeed();
   void CursorLeft();
   void CursorRight();
 
-  std::array<Cell, kRows * kColumns> cells_;
+  std::array<Cell, kRows * kMaxColumns> cells_;
+  int columns_ = kColumns;
   int row_ = 0;
   int column_ = 0;
   // The cursor sits in the last column after writing there; the next

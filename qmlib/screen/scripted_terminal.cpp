@@ -1,5 +1,8 @@
 #include "qmlib/screen/scripted_terminal.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -58,7 +61,14 @@ ScriptedTerminal::ScriptedTerminal(std::vector<Key> keys, const TerminalState& s
 
 std::unique_ptr<ScriptedTerminal> ScriptedTerminal::FromFiles(const std::string& keyFile, const std::string& screenFile,
                                                               const TerminalState& state) {
-  return std::make_unique<ScriptedTerminal>(LoadKeyScript(keyFile), state, screenFile);
+  auto terminal = std::make_unique<ScriptedTerminal>(LoadKeyScript(keyFile), state, screenFile);
+  const char* columns = std::getenv("QM_COLUMNS");
+  if (columns != nullptr && *columns != '\0') terminal->SetColumns(std::atoi(columns));
+  return terminal;
+}
+
+void ScriptedTerminal::SetColumns(int columns) {
+  columns_ = std::clamp(columns, Screen::kColumns, Screen::kMaxColumns);
 }
 
 ScriptedTerminal::~ScriptedTerminal() {

@@ -10,6 +10,8 @@
 //                   "--- screen N ---" and its 25 rows (Screen::Dump), N
 //                   counting on from TerminalState's screenNumber (the first
 //                   screen of a session is 1).
+//   QM_COLUMNS=N    optional: the terminal is N columns wide (80 to 255;
+//                   default 80), which the report viewer uses.
 // Each screen is written with plain write(2) calls on a file opened for
 // appending before the terminal hands out the key, so a program killed
 // while it works leaves only complete screens behind.
@@ -68,6 +70,8 @@ class ScriptedTerminal final : public Terminal {
   void Pause(double) override {}
   void Close() override {}
   TerminalState State() const override { return state_; }
+  int Columns() const override { return columns_; }
+  void SetColumns(int columns);
 
   // The bells rung through Bell().
   uint64_t bells() const { return bells_; }
@@ -81,6 +85,7 @@ class ScriptedTerminal final : public Terminal {
   int screenFd_ = -1;
   uint64_t bells_ = 0;
   KeysOut keysOut_;
+  int columns_ = Screen::kColumns;
 };
 
 }  // namespace qm

@@ -59,6 +59,9 @@ class Terminal {
   // Leaves the device as it was; safe to call more than once.
   virtual void Close() = 0;
   virtual TerminalState State() const = 0;
+  // The columns the device can show (at least the screen's 80); the report
+  // viewer uses them all.
+  virtual int Columns() const { return Screen::kColumns; }
 
   // Called once, just before the terminal ends the program itself.
   void SetExitHook(std::function<void()> hook) { exitHook_ = std::move(hook); }

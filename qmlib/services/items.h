@@ -1,6 +1,6 @@
 // The configuration items the library serves (read with ItemText/ItemValue,
 // stored with StoreItem).  Items 1-28 are the ones the programs have always
-// used; 29-31 carry further configuration values that the library itself
+// used; 29-32 carry further configuration values that the library itself
 // needs (QM sets them from QM.SYS).
 #pragma once
 
@@ -26,5 +26,6 @@ constexpr int kNetworkUser = 28;
 constexpr int kRunInfo = 29;        // "Y": reports carry run date, time and user number
 constexpr int kSystemBell = 30;     // "0" no bell, "1" beep, "2" the bell character
 constexpr int kLogOffMessage = 31;  // shown when the user leaves the suite
+constexpr int kPrinterDevice = 32;  // the configuration's printer device name ("LPT1")
 
 }  // namespace qm::items

@@ -185,6 +185,7 @@ void Library::Pause(double seconds) {
 
 KeyPress Library::WaitKey() {
   if (sessionChanged_) SaveSession();
+  DrawPendingNotice();
   const Key key = terminal_.WaitKey(screen_);
   KeyPress press;
   press.code = key_codes::CodeOf(key);

@@ -160,6 +160,9 @@ class Library {
   // The invalid-entry signal: the bell and a message on the bottom line
   // until the next reply.
   void InvalidEntry(int messageNumber);
+  // A line of information on the bottom line until the next reply (where a
+  // printed report went).
+  void ShowNotice(std::string_view text);
   // The memory report: the program's memory in use and what the machine has
   // free, until a key is pressed.
   void ShowMemoryReport();
@@ -215,6 +218,7 @@ class Library {
   Reply Edit(int row, int column, int length, int visible);
   Reply MessageReply(std::string_view message, bool alwaysAsk);
   void ClearNotice();
+  void DrawPendingNotice();
   void RingBells();
   int MenuColumn() const;
   int Choose(int firstRow, int column, int count, int promptRow, int promptColumn, bool offerDateChange, int* action,
@@ -228,6 +232,7 @@ class Library {
   std::vector<Window> windows_;
   std::vector<std::string> menu_;
   bool noticeShown_ = false;
+  std::string pendingNotice_;
   int bellsToRing_ = 0;
   int bellsRung_ = 0;
   bool sessionChanged_ = false;

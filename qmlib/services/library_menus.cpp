@@ -175,9 +175,12 @@ int Library::Choose(int firstRow, int column, int count, int promptRow, int prom
 int Library::AskChoice(std::string_view question, std::span<const std::string> choices) {
   int count = 0;
   while (count < static_cast<int>(choices.size()) && !choices[static_cast<size_t>(count)].empty()) ++count;
-  // Wide enough for the question and the longest entry on one line each.
+  // Wide enough for the question and the longest numbered entry (" 1.  "
+  // and the text) on one line each, with a column to spare: a line as wide
+  // as the window would wrap, push the question off the top and leave a
+  // blank line behind it.
   size_t widest = question.size();
-  for (int k = 0; k < count; ++k) widest = std::max(widest, choices[static_cast<size_t>(k)].size() + 4);
+  for (int k = 0; k < count; ++k) widest = std::max(widest, Numbered(k + 1, choices[static_cast<size_t>(k)]).size());
   OpenWindow("", count + 4, static_cast<int>(widest) + 5);
   Area& area = windows_.back().area;
   Print(question);

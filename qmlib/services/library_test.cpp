@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "qmlib/os/mem_file_env.h"
+#include "qmlib/os/test_dir.h"
 #include "qmlib/screen/keys.h"
 #include "qmlib/screen/scripted_terminal.h"
 
@@ -111,6 +115,31 @@ TEST_F(LibraryTest, ChoiceListsByNumberArrowsOrNothing) {
     Library& lib = With(c.keys);
     EXPECT_EQ(lib.AskChoice("WHICH CONFIGURATION DO YOU WANT TO CHANGE", choices), c.chosen) << c.keys;
   }
+}
+
+// An entry as long as the window allows never wraps: the question stays on
+// the first line and the entries follow one a line.
+TEST_F(LibraryTest, AChoiceListFitsItsLongestEntry) {
+  const std::vector<std::string> choices = {
+      "Zero out period activity in new month (1 step)", "Option #1 & allow auto year-end closing",
+      "Option #1 & allow balances to be copied forward (2 step)", "Option #3 & allow auto year-end closing"};
+  TestDir dir;
+  ScriptedTerminal terminal(ParseKeyScript("<ENTER>"), TerminalState{}, dir / "screens");
+  Library lib(session_, env_, terminal);
+  lib.AskChoice("WHICH METHOD DO YOU WANT", choices);
+  std::ifstream in(dir / "screens");
+  const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = dump.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(dump.substr(at, end - at));
+  int question = -1;
+  for (int r = 0; r < static_cast<int>(lines.size()); ++r)
+    if (lines[static_cast<size_t>(r)].find("WHICH METHOD DO YOU WANT") != std::string::npos) question = r;
+  ASSERT_GE(question, 0) << dump;
+  for (int k = 1; k <= 4; ++k)
+    EXPECT_NE(lines[static_cast<size_t>(question + 1 + k)].find(std::to_string(k) + ".  " + choices[k - 1]),
+              std::string::npos)
+        << dump;
 }
 
 TEST_F(LibraryTest, TheSystemDateIsCheckedAndChangesThePeriod) {

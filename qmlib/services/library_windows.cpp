@@ -139,6 +139,48 @@ Reply Library::AskInWindow(std::string_view message) { return MessageReply(messa
 
 Reply Library::ShowInWindow(std::string_view message) { return MessageReply(message, false); }
 
+namespace {
+
+// The message text with line breaks where a word would not fit the rest of
+// the line, so words are never split between two lines (a word longer than
+// a whole line is still split where it must be).
+std::string WordWrapped(std::string_view text, int width, int column) {
+  std::string out;
+  out.reserve(text.size());
+  size_t lineStart = 0;  // where the current line begins in `out`
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      out += c;
+      ++i;
+      lineStart = out.size();
+      column = 0;
+      continue;
+    }
+    if (c != ' ') {
+      size_t end = i;
+      while (end < text.size() && text[end] != ' ' && text[end] != '\r' && text[end] != '\n') ++end;
+      const int word = static_cast<int>(end - i);
+      if (column > 0 && column + word > width && word <= width) {
+        while (out.size() > lineStart && out.back() == ' ') out.pop_back();
+        out += '\r';
+        lineStart = out.size();
+        column = 0;
+      }
+      out.append(text.substr(i, end - i));
+      column = (column + word) % std::max(1, width);
+      i = end;
+      continue;
+    }
+    out += c;
+    ++i;
+    if (++column >= width) column = 0;
+  }
+  return out;
+}
+
+}  // namespace
+
 Reply Library::MessageReply(std::string_view text, bool alwaysAsk) {
   const Message m = ParseMessage(text);
   const bool own = windows_.empty();
@@ -160,7 +202,7 @@ Reply Library::MessageReply(std::string_view text, bool alwaysAsk) {
     const int colour = m.colour == 16 ? ConfigColour(9) : m.colour;
     area.attribute = Attribute(colour, normal >> 4);
   }
-  PrintInto(area, m.body);
+  PrintInto(area, WordWrapped(m.body, area.width(), area.column));
   area.attribute = normal;
   Reply reply;
   reply.text.clear();
@@ -191,6 +233,18 @@ void Library::InvalidEntry(int messageNumber) {
   screen_.Fill(kMessageRow, 0, kMessageRow, Screen::kColumns - 1, ' ', screen_.attribute());
   screen_.PutText(kMessageRow, (Screen::kColumns - static_cast<int>(text.size())) / 2, text,
                   Attribute(ConfigColour(9) == ConfigColour(8) ? 15 : ConfigColour(9), ConfigColour(8)));
+  noticeShown_ = true;
+}
+
+// The notice is drawn at the next key wait, whatever screen the program
+// has drawn by then (the menu it went back to, say), so the user sees it.
+void Library::ShowNotice(std::string_view text) { pendingNotice_ = std::string(text.substr(0, Screen::kColumns - 1)); }
+
+void Library::DrawPendingNotice() {
+  if (pendingNotice_.empty()) return;
+  screen_.Fill(kMessageRow, 0, kMessageRow, Screen::kColumns - 1, ' ', screen_.attribute());
+  screen_.PutText(kMessageRow, 0, pendingNotice_, screen_.attribute());
+  pendingNotice_.clear();
   noticeShown_ = true;
 }
 

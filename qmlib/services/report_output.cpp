@@ -7,6 +7,7 @@
 
 #include "qmlib/os/cp437.h"
 #include "qmlib/os/run_time_error.h"
+#include "qmlib/pdf/pdf_report.h"
 #include "qmlib/services/items.h"
 #include "qmlib/services/library.h"
 
@@ -14,12 +15,21 @@ namespace qm {
 namespace {
 
 constexpr size_t kPrintBuffer = 1 << 16;
-constexpr int kScreenFirstLine = 3;  // title on row 0, headings below
-constexpr int kPauseRow = 24;
 
 std::string Centred(std::string_view text, int width) {
   const int pad = std::max(0, (width - static_cast<int>(text.size())) / 2);
   return std::string(static_cast<size_t>(pad), ' ') + std::string(text);
+}
+
+// `left` with `right` ending at the report's right edge (or two blanks
+// after `left` when there is no room).
+std::string WithRight(std::string left, std::string_view right, int width) {
+  if (right.empty()) return left;
+  if (static_cast<int>(left.size()) + static_cast<int>(right.size()) + 1 < width)
+    left.resize(static_cast<size_t>(width - static_cast<int>(right.size())), ' ');
+  else
+    left += "  ";
+  return left + std::string(right);
 }
 
 std::string Clock(const char* format) {
@@ -29,6 +39,13 @@ std::string Clock(const char* format) {
   char buf[32];
   std::strftime(buf, sizeof buf, format, &local);
   return buf;
+}
+
+bool EndsWithPdf(std::string_view path) {
+  if (path.size() < 4) return false;
+  std::string ext(path.substr(path.size() - 4));
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".pdf";
 }
 
 }  // namespace
@@ -51,7 +68,7 @@ std::string SendLineToPrinter(FileEnv& env, const std::string& home, std::string
 }
 
 ReportOutput::ReportOutput(Library& lib, FileEnv& env, std::string home)
-    : lib_(lib), env_(env), home_(std::move(home)) {}
+    : lib_(lib), env_(env), home_(std::move(home)), viewer_(lib) {}
 
 ReportOutput::~ReportOutput() = default;
 
@@ -61,15 +78,19 @@ std::string ReportOutput::Margin() const {
 
 int ReportOutput::Begin(std::string_view title, int width, int printerChoice, int* key) {
   *key = 0;
+  // A report the work before left open (abandoned) goes no further.
+  if (active_ || viewer_.active()) Abandon();
   title_ = std::string(title);
   width_ = std::clamp(width, 1, 255);
   int choice = printerChoice;
   if (choice != kToPrinter && choice != kToScreen) {
+    const char* options =
+        lastAnswer_ == kToPrinter ? "P or ENTER = printer, S = screen : " : "P = printer, S or ENTER = screen : ";
     lib_.OpenWindow(title, 8);
     lib_.Print("Print this report on the Printer or on the Screen ?");
     lib_.NewLine();
     lib_.NewLine();
-    lib_.Print("P = printer, S or ENTER = screen : ");
+    lib_.Print(options);
     for (;;) {
       const Reply reply = lib_.InputLine(1);
       if (reply.key == key_codes::kEscape) {
@@ -79,23 +100,26 @@ int ReportOutput::Begin(std::string_view title, int width, int printerChoice, in
       }
       if (reply.text == "P" || reply.text == "p") {
         choice = kToPrinter;
-      } else if (reply.text.empty() || reply.text == "S" || reply.text == "s") {
+      } else if (reply.text == "S" || reply.text == "s") {
         choice = kToScreen;
+      } else if (reply.text.empty()) {
+        choice = lastAnswer_;
       } else {
         lib_.Bell();
-        lib_.Print("P = printer, S or ENTER = screen : ");
+        lib_.Print(options);
         continue;
       }
       break;
     }
     lib_.CloseWindow();
+    lastAnswer_ = choice;
   }
   toScreen_ = choice == kToScreen;
   active_ = true;
+  delivering_ = false;
   page_ = 0;
   pageEnded_ = false;
   linesOnPage_ = 0;
-  screenLines_ = 0;
   return toScreen_ ? -width_ : width_;
 }
 
@@ -116,26 +140,59 @@ void ReportOutput::SetHeadings(std::string_view title, std::span<const std::stri
   }
 }
 
+void ReportOutput::SetOrigin(std::string_view designation, std::string_view period, std::string_view fileName) {
+  designation_ = std::string(designation);
+  period_ = std::string(period);
+  fileName_ = std::string(fileName);
+}
+
 int ReportOutput::StartFirstPage() {
   if (toScreen_) {
-    ScreenHeader();
-  } else {
-    if (!printer_) {
-      const char* fixed = std::getenv("QM_PRINT");
-      if (fixed != nullptr && *fixed != '\0') {
-        printPath_ = fixed;
-      } else {
-        env_.MakeDirectories(home_ + "/PRINT");
-        std::string stem;
-        for (const char c : title_.substr(0, 20)) stem += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        printPath_ = home_ + "/PRINT/" + Clock("%Y%m%d-%H%M%S-") + (stem.empty() ? "REPORT" : stem) + ".TXT";
-      }
-      printer_ = env_.Open(printPath_, OpenMode::kReadWriteCreate);
-      printOffset_ = printer_->Size();
-    }
-    PrintHeader();
+    ++page_;
+    std::vector<std::string> rows = {title_, company_};
+    for (const std::string& h : headings_) rows.push_back(h);
+    if (rows.size() < 3) rows.emplace_back();
+    viewer_.Begin(std::move(rows));
+    linesOnPage_ = std::min(static_cast<int>(headings_.size()) + 2, ReportViewer::kMaxHeadingRows);
+    return linesOnPage_;
   }
+  if (!printer_) OpenPrinter();
+  PrintHeader();
   return linesOnPage_;
+}
+
+// The file this report's lines go to, and what becomes of it at the end.
+void ReportOutput::OpenPrinter() {
+  const char* fixed = std::getenv("QM_PRINT");
+  pdfPath_.clear();
+  if (fixed != nullptr && *fixed != '\0') {
+    collecting_ = true;
+    destination_ = PrintDestination{};
+    printPath_ = fixed;
+    if (EndsWithPdf(printPath_)) {
+      pdfPath_ = printPath_;
+      printPath_ = printPath_.substr(0, printPath_.size() - 4) + ".txt";
+      destination_.kind = PrintDestination::kPdf;
+    }
+  } else {
+    collecting_ = false;
+    destination_ = ChoosePrintDestination(env_, home_, lib_.ItemText(items::kPrinterDevice));
+    const std::string dir = home_ + "/PRINT";
+    const std::string stem =
+        SpoolStem(std::time(nullptr), designation_, period_, fileName_.empty() ? title_ : fileName_);
+    if (destination_.kind == PrintDestination::kPdf) {
+      // The text waits beside the PDF it becomes; both names are free.
+      pdfPath_ = NewSpoolFile(env_, dir, stem, ".pdf");
+      const std::string pdfStem = pdfPath_.substr(dir.size() + 1, pdfPath_.size() - dir.size() - 5);
+      printPath_ = dir + "/" + pdfStem + ".txt";
+      if (env_.Exists(printPath_)) printPath_ = NewSpoolFile(env_, dir, pdfStem + "-text", ".txt");
+    } else {
+      printPath_ = NewSpoolFile(env_, dir, stem, ".txt");
+    }
+  }
+  printer_ = env_.Open(printPath_, OpenMode::kReadWriteCreate);
+  printOffset_ = printer_->Size();
+  reportStart_ = printOffset_;
 }
 
 // Printed text collects in a buffer that goes to the printer a page at a
@@ -168,15 +225,10 @@ void ReportOutput::PrintHeader() {
   ++page_;
   pageEnded_ = false;
   const std::string margin = Margin();
-  std::string pageText = "Page " + std::to_string(page_);
-  std::string line2 = Centred(title_, width_);
-  if (static_cast<int>(line2.size()) + static_cast<int>(pageText.size()) + 1 < width_)
-    line2.resize(static_cast<size_t>(width_ - static_cast<int>(pageText.size())), ' ');
-  else
-    line2 += "  ";
-  line2 += pageText;
-  WritePrinted(margin + Centred(company_, width_) + "\n");
-  WritePrinted(margin + line2 + "\n");
+  const std::string period =
+      period_.size() == 4 ? "Period " + period_.substr(0, 2) + "/" + period_.substr(2) : std::string();
+  WritePrinted(margin + WithRight(Centred(company_, width_), period, width_) + "\n");
+  WritePrinted(margin + WithRight(Centred(title_, width_), "Page " + std::to_string(page_), width_) + "\n");
   linesOnPage_ = 2;
   if (lib_.ItemText(items::kRunInfo) == "Y") {
     WritePrinted(margin + "Run " + lib_.ItemText(items::kSystemDate) + " " + Clock("%H:%M") + "  User " +
@@ -191,29 +243,9 @@ void ReportOutput::PrintHeader() {
   }
 }
 
-void ReportOutput::ScreenHeader() {
-  ++page_;
-  lib_.ClearScreen();
-  lib_.Print(title_.substr(0, 79));
-  lib_.NewLine();
-  lib_.Print(company_.substr(0, 79));
-  lib_.NewLine();
-  int row = 2;
-  for (const std::string& h : headings_) {
-    if (row >= 8) break;
-    lib_.Print(h.substr(0, 79));
-    lib_.NewLine();
-    ++row;
-  }
-  lib_.SetScrollTop(std::max(kScreenFirstLine, row));
-  screenLines_ = 0;
-  linesOnPage_ = row;
-}
-
 void ReportOutput::Line(std::string_view text) {
   if (toScreen_) {
-    lib_.Print(text.substr(0, 79));
-    lib_.NewLine();
+    viewer_.Add(text);
     return;
   }
   // The page before goes out first; when that fails nothing of this line
@@ -230,25 +262,8 @@ void ReportOutput::Line(std::string_view text) {
 int ReportOutput::Count(int linesJustPrinted, int* key) {
   *key = 0;
   linesOnPage_ += std::max(0, linesJustPrinted);
-  if (toScreen_) {
-    screenLines_ += std::max(0, linesJustPrinted);
-    const int room = kPauseRow - lib_.screen().scrollTop();
-    if (screenLines_ >= room) {
-      screenLines_ = 0;
-      lib_.screen().PutText(kPauseRow, 0, "Press ENTER to continue, F3 to stop", lib_.screen().attribute());
-      for (;;) {
-        const KeyPress press = lib_.WaitKey();
-        if (press.code == key_codes::kF3 || press.code == key_codes::kEscape) {
-          *key = key_codes::kEscape;
-          break;
-        }
-        if (press.code == key_codes::kEnter) break;
-      }
-      lib_.screen().Fill(kPauseRow, 0, kPauseRow, Screen::kColumns - 1, ' ', lib_.screen().attribute());
-    }
-    return linesOnPage_;
-  }
-  if (lib_.HaltRequested()) *key = key_codes::kEscape;
+  if (viewer_.halted() || lib_.HaltRequested()) *key = key_codes::kEscape;
+  if (!active_ || toScreen_ || !printer_) return linesOnPage_;
   const int last =
       std::clamp(lib_.ItemValue(items::kLastPrintLine) > 0 ? lib_.ItemValue(items::kLastPrintLine) : 51, 1, 100);
   if (linesOnPage_ >= last) EndPrintedPage();
@@ -256,31 +271,99 @@ int ReportOutput::Count(int linesJustPrinted, int* key) {
 }
 
 void ReportOutput::EjectPage(int linesOnPage) {
-  if (toScreen_ || linesOnPage <= 0) return;
+  if (toScreen_ || !printer_ || linesOnPage <= 0) return;
   EndPrintedPage();
 }
 
 int ReportOutput::End(int, int* key) {
   *key = 0;
   if (!active_) return kAskDestination;
-  active_ = false;
   if (toScreen_) {
-    lib_.NewLine();
-    lib_.Print("End of report.  Press ENTER to continue ::");
-    for (;;) {
-      const KeyPress press = lib_.WaitKey();
-      if (press.code == key_codes::kEscape) *key = key_codes::kEscape;
-      if (press.code == key_codes::kEnter || press.code == key_codes::kEscape || press.code == key_codes::kF3) break;
-    }
+    active_ = false;
+    if (viewer_.Finish("End of report.  Press ENTER to continue ::") == key_codes::kEscape) *key = key_codes::kEscape;
     lib_.SetScrollTop(0);
-    return kToScreen;
+    return kAskDestination;
   }
   if (printer_) {
     EndPrintedPage();
     FlushPrinted();
     printer_.reset();
+    delivering_ = true;
   }
-  return kToPrinter;
+  if (delivering_) {
+    Deliver();
+    delivering_ = false;
+  }
+  active_ = false;
+  lib_.ShowNotice(notice_);
+  return kAskDestination;
+}
+
+std::string ReportOutput::ReadBack(const std::string& path, uint64_t from) {
+  auto file = env_.Open(path, OpenMode::kReadOnly);
+  const uint64_t size = file->Size();
+  std::string text(static_cast<size_t>(size > from ? size - from : 0), '\0');
+  text.resize(file->ReadAt(from, reinterpret_cast<uint8_t*>(text.data()), text.size()));
+  return text;
+}
+
+std::string ReportOutput::Shown(const std::string& path) const {
+  const std::string prefix = home_ + "/";
+  return path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : path;
+}
+
+// Hands the closed report on.  Each step can be retried: the text file is
+// complete before anything here starts, and a PDF or a print request is
+// made from it as a whole.
+void ReportOutput::Deliver() {
+  switch (destination_.kind) {
+    case PrintDestination::kSpool:
+      notice_ = "Report printed to " + Shown(printPath_);
+      break;
+    case PrintDestination::kPdf: {
+      const std::string pdf = RenderReportPdf(ReadBack(printPath_, collecting_ ? 0 : reportStart_), title_);
+      auto file = env_.Open(pdfPath_, OpenMode::kReadWriteCreate);
+      file->Truncate(0);
+      file->WriteAt(0, reinterpret_cast<const uint8_t*>(pdf.data()), pdf.size());
+      file.reset();
+      // A PDF per report replaces its text; the run's collection keeps it.
+      if (!collecting_) env_.Remove(printPath_);
+      notice_ = "Report printed to " + Shown(pdfPath_);
+      break;
+    }
+    case PrintDestination::kQueue: {
+      const std::string said = SendToPrintQueue(destination_.queue, title_, ReadBack(printPath_, reportStart_));
+      notice_ = "Report sent to printer queue " + destination_.queue + (said.empty() ? "" : " (" + said + ")");
+      break;
+    }
+  }
+}
+
+void ReportOutput::ShowLine(std::string_view text) {
+  if (!viewer_.active()) viewer_.BeginFromScreen();
+  viewer_.Add(text);
+}
+
+int ReportOutput::EndShown(std::string_view prompt, int roomAfter) {
+  if (!viewer_.active()) return key_codes::kEnter;
+  return viewer_.Finish(prompt, roomAfter);
+}
+
+void ReportOutput::Abandon() {
+  viewer_.Reset();
+  if (printer_) {
+    try {
+      EndPrintedPage();
+      FlushPrinted();
+    } catch (const RunTimeError&) {
+      // What the printer would not take is lost with the work abandoned.
+    }
+    printer_.reset();
+  }
+  pending_.clear();
+  active_ = false;
+  delivering_ = false;
+  toScreen_ = false;
 }
 
 }  // namespace qm

@@ -1,0 +1,215 @@
+#include "chartmaint/account_inquiry.h"
+
+#include <algorithm>
+
+#include "chartmaint/chart_image.h"
+#include "formats/fs_line_file.h"
+#include "formats/journal_file.h"
+#include "frame/client_selection.h"
+#include "frame/file_slots.h"
+#include "frame/lookups.h"
+#include "records/mbf.h"
+#include "records/number_text.h"
+#include "records/picture.h"
+
+namespace qm {
+namespace {
+
+constexpr int kInquiryJournalFile = kJournalFile;
+constexpr int kFsLineNamesFile = 4;
+constexpr int kFirstListRow = 8;
+constexpr int kListRows = 13;  // rows 8-20
+constexpr int kPromptRow = 22;
+constexpr const char* kAmountPicture = "$$#,###,###.##-";
+
+const char* const kSources[] = {"  ", "CK", "AR", "PR", "CR", "JE", "CE", "  "};
+
+std::string SourceName(int source) { return source >= 1 && source <= 7 ? kSources[source] : "  "; }
+
+std::string ReferenceText(double reference) {
+  if (reference == 0) return std::string(6, ' ');
+  return FormatPicture("######", reference);
+}
+
+// One line of the listing, 78 characters:
+// date, source, reference, description, amount, running total.
+std::string PostingLine(const AccountPosting& p) {
+  return p.date + "  " + SourceName(p.source) + " " + ReferenceText(p.reference) + "  " + PadText(p.description, 24) +
+         " " + FormatPicture(kAmountPicture, p.amount) + " " + FormatPicture(kAmountPicture, p.runningTotal);
+}
+
+const std::string kColumns = "  Date   Src   Ref  Description                       Amount    Running Total";
+
+std::string DateText(std::string_view mmddyy) {
+  if (mmddyy.size() < 6) return PadText(mmddyy, 8);
+  return std::string(mmddyy.substr(0, 2)) + "/" + std::string(mmddyy.substr(2, 2)) + "/" +
+         std::string(mmddyy.substr(4, 2));
+}
+
+std::vector<std::string> MasterLines(Frame& f, const AccountRecord& a) {
+  const FsLineFiles where{f.DataPath[1], ClientFsLineFileName(f.FilePrefix, f.Designation), f.DataPath[0],
+                          CommonFsLineFileName(f.FilePrefix)};
+  const std::string caption = LoadFsLineTexts(f.files, kFsLineNamesFile, where).TextFor(a.FsLine());
+  std::string sd(1, a.SdCode());
+  return {
+      "Account : " + a.AccountNumber() + "  " + a.AccountName() + "   S/D : " + sd,
+      "F/S Line: " + a.FsLineText() + "  " + WithoutTrailingBlanks(caption),
+      "Balance : " + FormatPicture(Frame::MoneyFormat, a.Balance()) +
+          "   Period Activity : " + FormatPicture(Frame::MoneyFormat, a.PeriodActivity()),
+      "Unclosed: " + FormatPicture(Frame::MoneyFormat, a.UnclosedBalance()) +
+          "   Last Entry Date : " + a.LastEntryDate(),
+  };
+}
+
+// The postings of the period's journal, or none when there is no journal.
+std::vector<AccountPosting> ReadPostings(Frame& f, const std::string& number) {
+  const DataFileLocation journal = DataFileName(f, DataFile::kJournal);
+  const std::string& path = f.DataPath[static_cast<size_t>(journal.slot)];
+  if (!f.files.FileExists(path, journal.name)) return {};
+  f.CurrentFile = journal.name;
+  f.files.OpenDataFile(kInquiryJournalFile, kJournalRecordLength, path, journal.name, 1, OpenMode::kReadOnly);
+  if (!f.files.IsOpen(kInquiryJournalFile)) return {};
+  std::vector<AccountPosting> postings = PostingsToAccount(f.files, kInquiryJournalFile, number);
+  f.files.CloseDataFile(kInquiryJournalFile);
+  return postings;
+}
+
+std::string TotalLine(const std::vector<AccountPosting>& postings) {
+  const double total = postings.empty() ? 0 : postings.back().runningTotal;
+  return std::string(33, ' ') + PadText("Total of " + std::to_string(postings.size()) + " postings", 17) +
+         FormatPicture(kAmountPicture, total);
+}
+
+void PrintInquiry(Frame& f, const std::vector<std::string>& master, const std::vector<AccountPosting>& postings) {
+  f.ReportTitle = "Account Inquiry";
+  f.ReportWidth = 80;
+  f.ReportHeading[1] = master[0] + "\r" + master[1] + "\r" + master[2] + "\r" + master[3] + "\r";
+  f.ReportHeading[2] = kColumns;
+  f.ReportHeading[3].clear();
+  f.ReportHeading[4].clear();
+  f.BeginReport();
+  for (const AccountPosting& p : postings) {
+    f.ReportLine(PostingLine(p));
+    f.CountPrinted();
+  }
+  f.ReportLine("");
+  f.ReportLine(TotalLine(postings));
+  f.CountListed();
+  f.EjectPage();
+  f.EndReport();
+}
+
+void ShowPage(Frame& f, const std::vector<std::string>& master, const std::vector<AccountPosting>& postings,
+              size_t first) {
+  f.ClearScreen();
+  f.ChoiceQuestion = "Account Inquiry";
+  f.ShowTitle();
+  for (size_t k = 0; k < master.size(); ++k) {
+    f.LocateAt(2 + static_cast<int>(k), 1);
+    f.Print(master[k]);
+  }
+  f.LocateAt(kFirstListRow - 1, 1);
+  f.Print(kColumns);
+  if (postings.empty()) {
+    f.LocateAt(kFirstListRow + 1, 1);
+    f.Print("No postings to this account in the journal of period " + f.CurrentPeriod + ".");
+  }
+  for (size_t k = first; k < postings.size() && k < first + kListRows; ++k) {
+    f.LocateAt(kFirstListRow + static_cast<int>(k - first), 1);
+    f.Print(PostingLine(postings[k]));
+  }
+  if (first + kListRows >= postings.size() && !postings.empty()) {
+    f.LocateAt(kFirstListRow + static_cast<int>(std::min<size_t>(postings.size() - first, kListRows)), 1);
+    f.Print(TotalLine(postings));
+  }
+  f.LocateAt(kPromptRow, 1);
+  const std::string shown = postings.empty() ? "0 of 0"
+                                             : std::to_string(first + 1) + "-" +
+                                                   std::to_string(std::min(first + kListRows, postings.size())) +
+                                                   " of " + std::to_string(postings.size());
+  f.Print("Postings " + shown + ".  PgUp/PgDn: page   P: print   ENTER: done ");
+}
+
+}  // namespace
+
+std::vector<AccountPosting> PostingsToAccount(RecordFiles& files, int f, std::string_view account) {
+  const std::string key = PaddedAccountNumber(account);
+  std::vector<AccountPosting> out;
+  double total = 0;
+  const int n = files.RecordCount(f);
+  for (int r = 1; r <= n; ++r) {
+    files.ReadRecord(f, r);
+    for (const std::string& entry : EntriesOf(files.Buffer(f))) {
+      const auto* bytes = reinterpret_cast<const uint8_t*>(entry.data());
+      const int pairs = bytes[0];
+      const int source = bytes[1];
+      AccountPosting header;
+      header.source = source;
+      if (source == 1 || source == 3) {
+        header.reference = DecodeMbfSingle(bytes + 2);
+        header.description = entry.substr(6, 20);
+      } else {
+        header.description = entry.substr(2, 24);
+      }
+      header.date = DateText(entry.substr(26, 6));
+      header.journalRecord = r;
+      for (int k = 0; k < pairs; ++k) {
+        const size_t at = static_cast<size_t>(kEntryHeaderLength + kEntryPairLength * k);
+        if (entry.compare(at, kAccountNumberLength, key) != 0) continue;
+        AccountPosting p = header;
+        p.amount = DecodeMbfDouble(bytes + at + kAccountNumberLength);
+        total += p.amount;
+        p.runningTotal = total;
+        out.push_back(p);
+      }
+    }
+  }
+  return out;
+}
+
+void ShowAccountInquiry(Frame& f, std::string_view number) {
+  LedgerFile ledger(f.files, kLedgerFile);
+  const SearchResult at = ledger.FindAccount(number);
+  if (!at.found) return;
+  const AccountRecord account = ledger.ReadAccount(at.record);
+  const std::vector<std::string> master = MasterLines(f, account);
+  const std::vector<AccountPosting> postings = ReadPostings(f, account.AccountNumber());
+  size_t first = 0;
+  for (;;) {
+    ShowPage(f, master, postings, first);
+    f.WaitKey();
+    const int key = f.LibKey;
+    if (key == key_codes::kCtrlC) f.AbortProgram();
+    if (key == key_codes::kEscape) f.CheckLeave();
+    if (key == key_codes::kEnter || key == key_codes::kF1 || key == key_codes::kEscape) return;
+    if (key == key_codes::kPageDown && first + kListRows < postings.size()) first += kListRows;
+    if (key == key_codes::kPageUp) first = first >= static_cast<size_t>(kListRows) ? first - kListRows : 0;
+    if (key == key_codes::kNone && (f.LibValue == 'P' || f.LibValue == 'p')) PrintInquiry(f, master, postings);
+  }
+}
+
+void AccountInquiry(Frame& f) {
+  EnsureClient(f);
+  const DataFileLocation ledger = DataFileName(f, DataFile::kLedger);
+  f.CurrentFile = ledger.name;
+  f.files.OpenDataFile(kLedgerFile, kLedgerRecordLength, f.DataPath[static_cast<size_t>(ledger.slot)], ledger.name, 1,
+                       OpenMode::kReadOnly);
+  for (;;) {
+    f.ClearScreen();
+    f.ChoiceQuestion = "Account Inquiry";
+    f.ShowTitle();
+    f.LocateAt(3, 0);
+    f.Print("What is the Account Number ? ");
+    f.InputLine();
+    if (f.LibText.empty()) return;
+    const std::string number = f.LibText;
+    LedgerFile file(f.files, kLedgerFile);
+    const SearchResult at = file.FindAccount(number);
+    if (at.found && file.ReadAccount(at.record).InUse())
+      ShowAccountInquiry(f, number);
+    else
+      AccountLookup(f, number, at);
+  }
+}
+
+}  // namespace qm

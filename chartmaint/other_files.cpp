@@ -1,0 +1,105 @@
+#include "chartmaint/other_files.h"
+
+#include "chartmaint/chart_image.h"
+#include "chartmaint/file_slots.h"
+#include "formats/batch_file.h"
+#include "frame/client_selection.h"
+#include "records/number_text.h"
+
+namespace qm {
+namespace {
+
+// Opens `name` of DataPath slot `slot` for reading as the reference file;
+// false when it does not exist (or the user skipped it in the error
+// dialog).
+bool OpenToRead(Frame& f, int slot, const std::string& name, int recordLength) {
+  const std::string& path = f.DataPath[static_cast<size_t>(slot)];
+  if (!f.files.FileExists(path, name)) return false;
+  f.CurrentFile = name;
+  f.files.OpenDataFile(kReferenceFile, recordLength, path, name, 1, OpenMode::kReadOnly);
+  return f.files.IsOpen(kReferenceFile);
+}
+
+// The closing-entry and budget files are read here through their layouts
+// as their owners write them:
+//   closing entries: 256-byte records; an entry in use has "C" or "R" at
+//     byte 254, its line count at byte 4 (at most 11) and line i's account
+//     at bytes 36 + 18 (i - 1); closing entry n is record 2n + 1, its
+//     reversing entry record 2n;
+//   budgets: 156-byte records, the account at bytes 2-11; a deleted record
+//     holds five bytes 255 there.
+constexpr int kClosingRecordLength = 256;
+constexpr int kClosingTypeAt = 254;
+constexpr int kClosingLineCountAt = 4;
+constexpr int kClosingFirstLineAt = 36;
+constexpr int kClosingLineLength = 18;
+constexpr int kClosingMostLines = 11;
+constexpr int kBudgetRecordLength = 156;
+constexpr int kBudgetAccountAt = 2;
+
+}  // namespace
+
+int UnpostedBatchLineNaming(Frame& f, std::string_view number) {
+  const DataFileLocation batch = DataFileName(f, DataFile::kBatch);
+  if (!OpenToRead(f, batch.slot, batch.name, kBatchRecordLength)) return 0;
+  const std::string key = PaddedAccountNumber(number);
+  int found = 0;
+  const int n = f.files.RecordCount(kReferenceFile);
+  for (int r = 1; r <= n && found == 0; ++r) {
+    f.files.ReadRecord(kReferenceFile, r);
+    const BatchLine line = BatchLine::From(f.files.Buffer(kReferenceFile));
+    if (line.Posted() != 'Y' && !line.IsMemo() && line.LineAccount() == key) found = r;
+  }
+  f.files.CloseDataFile(kReferenceFile);
+  return found;
+}
+
+int ClosingEntryNaming(Frame& f, std::string_view number) {
+  const std::string name = f.FilePrefix + f.Designation + ".GL7";
+  if (!OpenToRead(f, 1, name, kClosingRecordLength)) return 0;
+  const std::string key = PaddedAccountNumber(number);
+  int found = 0;
+  const int n = f.files.RecordCount(kReferenceFile);
+  for (int r = 2; r <= n && found == 0; ++r) {
+    f.files.ReadRecord(kReferenceFile, r);
+    const uint8_t* record = f.files.Buffer(kReferenceFile);
+    if (record[kClosingTypeAt] != 'C' && record[kClosingTypeAt] != 'R') continue;
+    const int lines = record[kClosingLineCountAt] < kClosingMostLines ? record[kClosingLineCountAt] : kClosingMostLines;
+    for (int i = 0; i < lines; ++i) {
+      const std::string account = GetText(record + kClosingFirstLineAt + kClosingLineLength * i, kAccountNumberLength);
+      if (account == key) {
+        found = r % 2 == 1 ? (r - 1) / 2 : -(r / 2);
+        break;
+      }
+    }
+  }
+  f.files.CloseDataFile(kReferenceFile);
+  return found;
+}
+
+bool BudgetNaming(Frame& f, std::string_view number) {
+  const std::string name = f.FilePrefix + f.Designation + ".GL9";
+  if (!OpenToRead(f, 1, name, kBudgetRecordLength)) return false;
+  const std::string key = PaddedAccountNumber(number);
+  bool found = false;
+  const int n = f.files.RecordCount(kReferenceFile);
+  for (int r = 1; r <= n && !found; ++r) {
+    f.files.ReadRecord(kReferenceFile, r);
+    found = GetText(f.files.Buffer(kReferenceFile) + kBudgetAccountAt, kAccountNumberLength) == key;
+  }
+  f.files.CloseDataFile(kReferenceFile);
+  return found;
+}
+
+std::string ReferencesToAccount(Frame& f, std::string_view number) {
+  const std::string shown = WithoutTrailingBlanks(number);
+  if (const int line = UnpostedBatchLineNaming(f, number); line > 0)
+    return "Line " + std::to_string(line) + " of the batch, not yet posted, is on account " + shown + ".";
+  if (const int entry = ClosingEntryNaming(f, number); entry != 0)
+    return std::string(entry > 0 ? "Closing" : "Reversing") + " entry " + std::to_string(entry > 0 ? entry : -entry) +
+           " has a line on account " + shown + ".";
+  if (BudgetNaming(f, number)) return "The budgets hold a budget for account " + shown + ".";
+  return "";
+}
+
+}  // namespace qm

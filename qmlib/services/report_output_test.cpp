@@ -1,0 +1,264 @@
+// Printed reports: the printer question, spool file names, destinations
+// (spool, PDF, a print queue through a stand-in lp) and what the screen says.
+#include "qmlib/services/report_output.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "qmlib/os/mem_file_env.h"
+#include "qmlib/os/run_time_error.h"
+#include "qmlib/os/test_dir.h"
+#include "qmlib/screen/keys.h"
+#include "qmlib/screen/scripted_terminal.h"
+#include "qmlib/services/library.h"
+
+namespace qm {
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Sets an environment variable for the life of the object.
+struct ScopedEnv {
+  std::string name;
+  std::string old;
+  bool had;
+  ScopedEnv(const std::string& n, const std::string& value) : name(n) {
+    const char* v = std::getenv(n.c_str());
+    had = v != nullptr;
+    if (had) old = v;
+    ::setenv(n.c_str(), value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (had)
+      ::setenv(name.c_str(), old.c_str(), 1);
+    else
+      ::unsetenv(name.c_str());
+  }
+};
+
+struct OutputRig {
+  TestDir dir;
+  MemFileEnv env;
+  Session session = Session::Create("/h/S");
+  std::unique_ptr<ScriptedTerminal> terminal;
+  std::unique_ptr<Library> lib;
+  std::unique_ptr<ReportOutput> out;
+  ScopedEnv noFixedFile{"QM_PRINT", ""};
+  ScopedEnv noPrinter{"QM_PRINTER", ""};
+
+  explicit OutputRig(const std::string& keys, FileEnv* files = nullptr) {
+    session.SetItem(20, 0, "0", 0);
+    terminal = std::make_unique<ScriptedTerminal>(ParseKeyScript(keys), TerminalState{}, dir / "screens");
+    lib = std::make_unique<Library>(session, env, *terminal);
+    out = std::make_unique<ReportOutput>(*lib, files != nullptr ? *files : env, "/h");
+    ::unsetenv("QM_PRINT");
+    ::unsetenv("QM_PRINTER");
+  }
+  // A report of `lines` lines; returns the width Begin gave (negative for
+  // the screen).
+  int Report(int choice, const std::string& title, int lines = 2, const std::string& designation = "RT") {
+    int key = 0;
+    const int width = out->Begin(title, 60, choice, &key);
+    out->SetOrigin(designation, "1226", "");
+    std::vector<std::string> headings = {"Account  Amount"};
+    out->SetHeadings(title, headings, "Harbor Street Hardware");
+    out->StartFirstPage();
+    for (int k = 1; k <= lines; ++k) {
+      out->Line("line " + std::to_string(k));
+      out->Count(1, &key);
+    }
+    out->End(0, &key);
+    return width;
+  }
+  size_t keysRead() const { return terminal->State().keyPosition; }
+};
+
+TEST(PrinterQuestion, AskedOnlyWhenTheProgramHasNotAskedAndDefaultsToTheLastAnswer) {
+  // The program's own answer: no question, no key read.
+  {
+    OutputRig rig("<ENTER>");
+    EXPECT_GT(rig.Report(kToPrinter, "Printed"), 0);
+    EXPECT_LT(rig.Report(kToScreen, "Shown", 2), 0);
+    EXPECT_EQ(rig.keysRead(), 1u);  // only the ENTER at the end of the screen report
+  }
+  // Asked: ENTER is the screen at first, then whatever was answered last.
+  {
+    OutputRig rig("<ENTER><ENTER>P<ENTER><ENTER>S<ENTER><ENTER><ENTER><ENTER>");
+    EXPECT_LT(rig.Report(kAskDestination, "One"), 0);  // ENTER: screen (+ ENTER at its end)
+    EXPECT_GT(rig.Report(kAskDestination, "Two"), 0);  // P
+    EXPECT_EQ(Slurp(rig.dir / "screens").find("P or ENTER = printer, S = screen"), std::string::npos);
+    EXPECT_GT(rig.Report(kAskDestination, "Three"), 0);  // ENTER: the printer, as last time
+    EXPECT_LT(rig.Report(kAskDestination, "Four"), 0);   // S (+ ENTER at its end)
+    EXPECT_LT(rig.Report(kAskDestination, "Five"), 0);   // ENTER: the screen again
+    EXPECT_EQ(rig.keysRead(), 10u);
+    // The question after a "P" offers the printer as its default.
+    EXPECT_NE(Slurp(rig.dir / "screens").find("P or ENTER = printer, S = screen"), std::string::npos);
+  }
+  // Each report ends by asking the program to ask again next time.
+  OutputRig rig("");
+  int key = 0;
+  rig.out->Begin("T", 60, kToPrinter, &key);
+  rig.out->StartFirstPage();
+  EXPECT_EQ(rig.out->End(0, &key), kAskDestination);
+}
+
+TEST(SpoolNames, DateTimeClientPeriodAndTheWholeTitle) {
+  std::tm t{};
+  t.tm_year = 126, t.tm_mon = 11, t.tm_mday = 22, t.tm_hour = 17, t.tm_min = 44, t.tm_sec = 44, t.tm_isdst = -1;
+  const std::time_t when = std::mktime(&t);
+  EXPECT_EQ(SpoolStem(when, "RT", "1226", "Y-T-D Trial Balance"), "20261222-174444-RT-1226-Y-T-D-Trial-Balance");
+  EXPECT_EQ(SpoolStem(when, "PP", "1226", "Batch Transactions Listing"),
+            "20261222-174444-PP-1226-Batch-Transactions-Listing");
+  EXPECT_EQ(SpoolStem(when, "", "", "Client Listing / Report (all)"), "20261222-174444-Client-Listing-Report-all");
+  EXPECT_EQ(SpoolStem(when, "", "", "***"), "20261222-174444-Report");
+}
+
+// Two clients, two reports each, as fast as they can go: four files, each
+// named by its client and title, none overwritten.
+TEST(SpoolNames, NeverCollideAndTheScreenSaysWhereEachWent) {
+  OutputRig rig("");
+  std::vector<std::string> notices;
+  for (const char* client : {"RT", "PP"})
+    for (const char* title : {"Y-T-D Trial Balance", "Y-T-D Trial Balance"}) {
+      rig.Report(kToPrinter, title, 2, client);
+      notices.push_back(rig.out->lastNotice());
+      EXPECT_EQ(notices.back(), "Report printed to " + rig.out->printPath().substr(3));
+    }
+  const std::vector<std::string> files = rig.env.ListDirectory("/h/PRINT");
+  ASSERT_EQ(files.size(), 4u);
+  int rt = 0, pp = 0;
+  for (const std::string& name : files) {
+    EXPECT_NE(name.find("-1226-Y-T-D-Trial-Balance"), std::string::npos) << name;
+    rt += name.find("-RT-") != std::string::npos;
+    pp += name.find("-PP-") != std::string::npos;
+    const std::vector<uint8_t> bytes = rig.env.Contents("/h/PRINT/" + name);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("Period 12/26"), std::string::npos) << text;
+    EXPECT_NE(text.find("line 2\n\f"), std::string::npos) << text;
+  }
+  EXPECT_EQ(rt, 2);
+  EXPECT_EQ(pp, 2);
+}
+
+TEST(PrintDestinations, EnvironmentThenThePrintersFileThenTheSpool) {
+  MemFileEnv env;
+  ScopedEnv none("QM_PRINTER", "");
+  ::unsetenv("QM_PRINTER");
+  EXPECT_EQ(ChoosePrintDestination(env, "/h", "LPT1").kind, PrintDestination::kSpool);
+  env.MakeDirectories("/h");
+  const std::string map = "# printers\nlpt1 = pdf\nLPT2=lp:Office_Laser\nPRN=lp:bad name\n";
+  env.Open("/h/PRINTERS", OpenMode::kReadWriteCreate)
+      ->WriteAt(0, reinterpret_cast<const uint8_t*>(map.data()), map.size());
+  EXPECT_EQ(ChoosePrintDestination(env, "/h", "LPT1").kind, PrintDestination::kPdf);
+  const PrintDestination queue = ChoosePrintDestination(env, "/h", "LPT2");
+  EXPECT_EQ(queue.kind, PrintDestination::kQueue);
+  EXPECT_EQ(queue.queue, "Office_Laser");
+  // A queue name that no print service takes is no destination.
+  EXPECT_EQ(ChoosePrintDestination(env, "/h", "PRN").kind, PrintDestination::kSpool);
+  ::setenv("QM_PRINTER", "lp:front-desk", 1);
+  EXPECT_EQ(ChoosePrintDestination(env, "/h", "LPT1").queue, "front-desk");
+  ::setenv("QM_PRINTER", "spool", 1);
+  EXPECT_EQ(ChoosePrintDestination(env, "/h", "LPT1").kind, PrintDestination::kSpool);
+  for (const char* bad : {"lp:", "lp:a b", "lp:x/y", "laser"}) {
+    PrintDestination d;
+    EXPECT_FALSE(ParsePrintDestination(bad, &d)) << bad;
+  }
+}
+
+TEST(PrintDestinations, PdfPerReportReplacesItsText) {
+  OutputRig rig("");
+  ScopedEnv pdf("QM_PRINTER", "pdf");
+  rig.Report(kToPrinter, "Chart of Accounts", 3);
+  const std::vector<std::string> files = rig.env.ListDirectory("/h/PRINT");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_NE(files[0].find("-RT-1226-Chart-of-Accounts.pdf"), std::string::npos) << files[0];
+  const std::vector<uint8_t> bytes = rig.env.Contents("/h/PRINT/" + files[0]);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "%PDF-");
+  EXPECT_EQ(rig.out->lastNotice(), "Report printed to PRINT/" + files[0]);
+}
+
+// A stand-in lp on the PATH records its arguments and its input, and fails
+// when a file says so.
+struct FakeLp {
+  TestDir dir;
+  ScopedEnv path;
+  explicit FakeLp(bool fail = false) : path("PATH", dir.path() + ":" + std::string(std::getenv("PATH"))) {
+    std::ofstream script(dir / "lp");
+    script << "#!/bin/sh\n"
+              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
+           << dir.path() << "/args'\n"
+           << "cat > '" << dir.path() << "/input'\n"
+           << "if [ -e '" << dir.path()
+           << "/fail' ]; then echo 'lp: The printer or class does not exist.' >&2; exit 1; fi\n"
+           << "echo 'request id is office-7 (1 file(s))'\n";
+    script.close();
+    ::chmod((dir / "lp").c_str(), 0755);
+    if (fail) std::ofstream(dir / "fail") << "";
+  }
+};
+
+TEST(PrintDestinations, APrintQueueGetsTheReportThroughLp) {
+  FakeLp lp;
+  OutputRig rig("");
+  ::setenv("QM_PRINTER", "lp:office", 1);
+  rig.Report(kToPrinter, "Y-T-D Trial Balance", 3);
+  EXPECT_EQ(Slurp(lp.dir / "args"), "-d\noffice\n-t\nY-T-D Trial Balance\n");
+  const std::string input = Slurp(lp.dir / "input");
+  EXPECT_NE(input.find("line 3\n\f"), std::string::npos) << input;
+  EXPECT_EQ(input.find("line 1"), input.rfind("line 1"));
+  EXPECT_EQ(rig.out->lastNotice(), "Report sent to printer queue office (request id is office-7 (1 file(s)))");
+  // A copy stays in the spool.
+  EXPECT_EQ(rig.env.ListDirectory("/h/PRINT").size(), 1u);
+}
+
+TEST(PrintDestinations, AFailingQueueIsAnErrorNamingItAndRetryingSendsOnce) {
+  FakeLp lp(/*fail=*/true);
+  OutputRig rig("");
+  ::setenv("QM_PRINTER", "lp:office", 1);
+  int key = 0;
+  rig.out->Begin("Listing", 60, kToPrinter, &key);
+  rig.out->SetOrigin("RT", "1226", "");
+  rig.out->StartFirstPage();
+  rig.out->Line("the only line");
+  try {
+    rig.out->End(0, &key);
+    FAIL() << "a failing lp was taken for success";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.file(), "printer queue office");
+    EXPECT_NE(e.detail().find("does not exist"), std::string::npos) << e.detail();
+  }
+  // The report is in the spool meanwhile; once the queue takes it, retrying
+  // sends it once, whole.
+  const std::vector<std::string> files = rig.env.ListDirectory("/h/PRINT");
+  ASSERT_EQ(files.size(), 1u);
+  std::remove((lp.dir / "fail").c_str());
+  rig.out->End(0, &key);
+  const std::string input = Slurp(lp.dir / "input");
+  EXPECT_EQ(input.find("the only line"), input.rfind("the only line"));
+  EXPECT_NE(input.find("the only line"), std::string::npos);
+  EXPECT_NE(rig.out->lastNotice().find("printer queue office"), std::string::npos);
+}
+
+TEST(PrintDestinations, NoPrintServiceIsAnErrorSayingSo) {
+  TestDir empty;
+  ScopedEnv path("PATH", empty.path());
+  try {
+    SendToPrintQueue("office", "T", "text\n");
+    FAIL() << "no lp, yet sent";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.file(), "printer queue office");
+    EXPECT_NE(e.detail().find("not installed"), std::string::npos) << e.detail();
+  }
+}
+
+}  // namespace
+}  // namespace qm
