@@ -72,6 +72,8 @@ DataFileLocation DataFileName(const Frame& f, DataFile kind) {
       return {prefix + d + period + ".GL2", 2};
     case DataFile::kBatch:
       return {prefix + d + ".GL6", 2};
+    case DataFile::kClosingEntries:
+      return {prefix + d + ".GL7", 2};
     case DataFile::kClientControl:
       return {kClientControlName, 0};
     case DataFile::kPayrollCodes:

@@ -17,6 +17,7 @@ enum class DataFile {
   kLedger,            // C + designation + MMYY + ".GL1", DataPath slot 1
   kJournal,           // C + designation + MMYY + ".GL2", slot 2
   kBatch,             // C + designation + ".GL6", slot 2
+  kClosingEntries,    // C + designation + ".GL7", slot 2
   kClientControl,     // "CONTROL.GL0", slot 0
   kPayrollCodes,      // C + payroll designation + ".PR0", slot 5
   kPayrollControl,    // C + payroll designation + ".PR4", slot 4

@@ -10,6 +10,7 @@
 #include "consolidation/consolidator.h"
 #include "consolidation/entity_file.h"
 #include "formats/client_control.h"
+#include "formats/closing_file.h"
 #include "formats/ledger_file.h"
 #include "qmlib/os/mem_file_env.h"
 #include "qmlib/os/run_time_error.h"
@@ -96,6 +97,29 @@ void ReadAsEntities(qm::RecordFiles& files) {
   Check(work.ConsolidatedLedger().size() == static_cast<size_t>(work.KeyCount() + 1) * qm::kLedgerRecordLength);
 }
 
+// A closing-entry file is checked before anything reads its entries; one
+// that passes the check reads whole, every line inside its record.
+void ReadAsClosingEntries(qm::RecordFiles& files) {
+  files.OpenDataFile(5, qm::kClosingRecordLength, "C:\\D\\", "F", 1);
+  qm::ClosingEntryFile file(files, 5);
+  try {
+    file.CheckSound();
+  } catch (const qm::RunTimeError&) {
+    return;
+  }
+  for (qm::ClosingEntry e : file.ReadAll()) {
+    if (!e.InUse()) continue;
+    Check(e.LineCount() <= qm::kClosingLines);
+    double sum = 0;
+    for (int i = 1; i <= e.LineCount(); ++i) sum += e.LineAmount(i) + static_cast<double>(e.LineAccount(i).size());
+    (void)sum;
+    (void)e.ReversingCopy();
+    e.Recount();
+    Check(e.UsedLength() == 36 + 18 * e.LineCount());
+  }
+  (void)file.FirstNotYetPosted();
+}
+
 void Dump(qm::RecordFiles& files, const qm::DumpKind& kind) {
   files.OpenDataFile(3, kind.recordLength, "C:\\D\\", "F", 1);
   std::ostringstream out;
@@ -115,6 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ReadAsLedger(files);
       ReadAsClients(files);
       ReadAsEntities(files);
+      ReadAsClosingEntries(files);
       for (const qm::DumpKind& kind : qm::DumpKinds()) Dump(files, kind);
       for (const int length : {1, 2, 40, 60, 127}) {
         files.OpenDataFile(4, length, "C:\\D\\", "F", 1);

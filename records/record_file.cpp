@@ -18,6 +18,7 @@ struct RecordFiles::Slot {
   int highestWritten = 0;
   int lockMode = 0;
   int lockedRecord = -1;
+  std::vector<int> heldRecords;  // the locks of HoldRecordLock
   uint64_t knownSize = 0;
   bool countStale = false;
   std::vector<uint8_t> buffer;
@@ -160,6 +161,7 @@ void RecordFiles::Attach(Slot& slot, int recordLength, const std::string& host, 
   slot.highestWritten = 0;
   slot.lockMode = 0;
   slot.lockedRecord = -1;
+  slot.heldRecords.clear();
 }
 
 void RecordFiles::OpenHostFile(int f, int recordLength, const std::string& hostPath, OpenMode mode) {
@@ -274,6 +276,7 @@ void RecordFiles::CloseDataFile(int f) {
   slot.file.reset();  // closing the descriptor releases every lock it held
   slot.lockMode = 0;
   slot.lockedRecord = -1;
+  slot.heldRecords.clear();
   slot.countStale = false;
 }
 
@@ -305,6 +308,27 @@ void RecordFiles::UnlockRecord(int f) {
     UnlockRecordRange(*slot.file, slot.lockedRecord);
     slot.lockedRecord = -1;
   }
+}
+
+void RecordFiles::HoldRecordNow(int f, int r) {
+  Slot& slot = Open(f);
+  if (shareMode_ > 0 && std::find(slot.heldRecords.begin(), slot.heldRecords.end(), r) == slot.heldRecords.end()) {
+    UntilGranted(slot, [&] { return LockRecordRange(*slot.file, r); });
+    slot.heldRecords.push_back(r);
+  }
+  ReadNow(f, r);
+}
+
+void RecordFiles::HoldRecordLock(int f, int r) {
+  RunTrapped(
+      trap_, [&] { return Describe("locking", f, r); }, [&] { HoldRecordNow(f, r); });
+}
+
+void RecordFiles::ReleaseHeldRecords(int f) {
+  Slot& slot = Open(f);
+  for (const int r : slot.heldRecords)
+    if (r != slot.lockedRecord) UnlockRecordRange(*slot.file, r);
+  slot.heldRecords.clear();
 }
 
 void RecordFiles::DeleteDataFile(int f, std::string_view filePath, std::string_view name) {
@@ -397,6 +421,7 @@ int RecordFiles::RecordCount(int f) {
   if (slot.countStale) RefreshCount(slot);
   return slot.recordCount;
 }
+uint64_t RecordFiles::FileSize(int f) { return Open(f).file->Size(); }
 int RecordFiles::LastRecord(int f) const { return Open(f).lastRecord; }
 int RecordFiles::HighestWritten(int f) const { return Open(f).highestWritten; }
 int RecordFiles::LockMode(int f) const { return Open(f).lockMode; }

@@ -90,6 +90,12 @@ class RecordFiles {
   void LockRecord(int f, int r);
   // Releases the record lock of file f.
   void UnlockRecord(int f);
+  // For a group of changes that must hold several records of one file at
+  // once (a record transaction): locks record r besides any held before,
+  // until ReleaseHeldRecords, and reads it again into the buffer.  The one
+  // record lock of LockRecord is left as it is.
+  void HoldRecordLock(int f, int r);
+  void ReleaseHeldRecords(int f);
   // Makes everything written to file f durable.
   void SyncDataFile(int f);
 
@@ -107,6 +113,9 @@ class RecordFiles {
   int FindOpen(std::string_view dosName) const;
   int RecordLength(int f) const;
   int RecordCount(int f);
+  // The length of file f in bytes, as the file holds it now (a partial
+  // last record included), for checks of a file's shape.
+  uint64_t FileSize(int f);
   int LastRecord(int f) const;
   int HighestWritten(int f) const;
   int LockMode(int f) const;
@@ -127,6 +136,7 @@ class RecordFiles {
   void WriteRunNow(int f, int first, int count, const uint8_t* records);
   void LockFileNow(int f, int lockRequest);
   void LockRecordNow(int f, int r);
+  void HoldRecordNow(int f, int r);
   std::string Describe(const char* what, int f, int r) const;
   size_t ReadBytes(Slot& slot, uint64_t offset, uint8_t* dst, size_t n);
   void Attach(Slot& slot, int recordLength, const std::string& host, OpenMode mode);

@@ -76,7 +76,9 @@ uint8_t* RecordTransaction::Record(int f, int r, bool lock) {
   if (r <= files_.RecordCount(f)) {
     files_.ReadRecord(f, r);
     if (lock && files_.ShareMode() > 0) {
-      files_.LockRecord(f, r);
+      // Held with the group's other records of the file, not in place of
+      // them: a group that changes two accounts keeps both locked.
+      files_.HoldRecordLock(f, r);
       e.locked = true;
     }
     e.before = Allocate(e.length);
@@ -188,8 +190,10 @@ void RecordTransaction::ApplyEntries() {
       touched.insert(first.f);
       k = end;
     }
+    std::set<int> held;
     for (const Entry& e : entries_)
-      if (e.locked) files_.UnlockRecord(e.f);
+      if (e.locked) held.insert(e.f);
+    for (const int f : held) files_.ReleaseHeldRecords(f);
     for (const auto& [f, after] : fileLocks_) files_.LockDataFile(f, after);
     for (const int f : touched)
       WriteOrLeavePending(trap, "saving " + files_.FileName(f), [&] { files_.SyncDataFile(f); });

@@ -175,3 +175,34 @@ TEST(RecordTransactionTest, ADamagedLogTailIsDiscarded) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+// In shared operation a group keeps every record it took locked until it is
+// written, several of one file included; then all of them are free again.
+TEST(RecordTransactionLocks, AGroupHoldsEachOfItsRecordsUntilWritten) {
+  MemFileEnv env;
+  env.MakeDirectories("/h/C/D");
+  Initial(env);
+  DriveMap drives(env, "/h");
+  RecordFiles mine(drives, 1);
+  RecordFiles other(drives, 2);
+  mine.OpenDataFile(1, 128, kPath, "L.GL1", 3);
+  other.OpenDataFile(1, 128, kPath, "L.GL1", 3);
+  RecordTransaction tx(mine, kPath, "L.GLX");
+  Set(tx, 1, 2, 'x', 128);
+  Set(tx, 1, 3, 'y', 128);
+  for (const int r : {2, 3}) EXPECT_THROW(other.LockRecord(1, r), RunTimeError) << r;
+  other.LockRecord(1, 1);  // a record the group did not take
+  other.UnlockRecord(1);
+  tx.Commit();
+  for (const int r : {2, 3}) {
+    other.LockRecord(1, r);
+    EXPECT_EQ(other.Buffer(1)[0], r == 2 ? 'x' : 'y');
+    other.UnlockRecord(1);
+  }
+}
+
+}  // namespace
+}  // namespace qm

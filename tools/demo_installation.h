@@ -22,6 +22,9 @@
 //                             the retailer's payroll codes, payroll control,
 //                             employees, their empty earnings and deduction
 //                             histories, and its vendors
+//   C/QM/DATA/C<des>.GL7      each client's closing entries: 1 a monthly
+//                             depreciation, 2 a monthly accrual that
+//                             reverses, 3 an annual bonus accrual
 //
 // Everything is a function of the system date: the same date gives the same
 // bytes.  The balances are those at the start of the period: balance-sheet
