@@ -225,6 +225,9 @@ class ClosingEntryFile {
   // armed to be posted again and written back; each "R" entry writes its
   // reversing copy into the record before it.  Returns the entries armed.
   int Rearm();
+  // The same as one group of `tx`, so a crash leaves every entry re-armed
+  // or none: the reversing copy goes into the group before its entry.
+  int Rearm(RecordTransaction& tx);
 
   // Throws a run-time error naming the fault when the file is not a whole
   // number of 256-byte records or a slot in use is not readable (see
