@@ -67,7 +67,7 @@ Range AskRange(Frame& f, int count) {
 }
 
 void PrintEntry(Frame& f, int r, const ClosingEntry& e) {
-  if (f.ConfigItem22 > 0 && e.LineCount() + f.LinesOnPage + 4 > f.ConfigItem22) {
+  if (f.LastPrintLine > 0 && e.LineCount() + f.LinesOnPage + 4 > f.LastPrintLine) {
     f.EjectIfUsed();
     f.SetReportHeadings();
   }

@@ -102,7 +102,7 @@ class ClosingFixture {
     f.SystemDate = date;
     f.CompanyName = "Acme Supply";
     f.ClientState = 2;
-    f.ConfigItem22 = 60;
+    f.LastPrintLine = 60;
     return f;
   }
   Frame& Start(const std::string& keys, const std::string& date = "03/31/87") { return Start(env, keys, date); }
