@@ -207,7 +207,11 @@ void EntrySession::ShowJETotal() {
   At(4, 0, PadText(text, 38));
 }
 
-void EntrySession::ShowBatchTotal() { At(4, 54, FormatPicture(Frame::MoneyFormat, context_.BatchTotal)); }
+// Where the screen's first drawing put it: after "Batch Total : " at
+// LeftMargin + 40.
+void EntrySession::ShowBatchTotal() {
+  At(4, f_.LeftMargin + 54, FormatPicture(Frame::MoneyFormat, context_.BatchTotal));
+}
 
 void EntrySession::At(int row, int column, std::string_view text) {
   f_.LocateAt(row, column);

@@ -121,6 +121,7 @@ class BatchEntryTest : public InProcessFrameTest {
     f.CurrentPeriod = "0387";
     f.SystemDate = "03/15/87";
     f.ClientState = 2;
+    f.LeftMargin = leftMargin_;
     for (size_t slot = 1; slot <= 5; ++slot) f.DataPath[slot] = "C:\\D\\";
     static constexpr const char* kSources[] = {"", "CK", "AR", "PR", "CR", "JE", "CE", " "};
     for (size_t k = 1; k <= 7; ++k) f.SourceName[k] = kSources[k];
@@ -157,6 +158,7 @@ class BatchEntryTest : public InProcessFrameTest {
 
   BatchContext context_;
   std::string keys_;
+  int leftMargin_ = 0;
 };
 
 // A text as a screen row shows it, without trailing blanks.
@@ -266,6 +268,17 @@ TEST_F(BatchEntryTest, TheScreenAndItsTotals) {
   EXPECT_EQ(Row(4), "J/E Total (3) :" + FormatPicture(Frame::MoneyFormat, 1.5) +
                         "         Batch Total : " + Trimmed(FormatPicture(Frame::MoneyFormat, 5 + 10 + 2.5 - 1)));
   EXPECT_EQ(Row(12).substr(27), "Press the <ESC> key when finished.");
+}
+
+// With a left margin the batch total stays where the screen first put it
+// after every update.
+TEST_F(BatchEntryTest, TheBatchTotalKeepsItsColumn) {
+  leftMargin_ = 1;
+  context_.BatchTotal = 5;
+  Enter("N<ENTER><ENTER>5<ENTER>3<ENTER>Other<ENTER>5000<ENTER>250<ENTER><ESC>");
+  const std::string label = "Batch Total : ";
+  EXPECT_EQ(ScreenAfter("N<ENTER>")[4].substr(41), label + Trimmed(FormatPicture(Frame::MoneyFormat, 5)));
+  EXPECT_EQ(Row(4).substr(41), label + Trimmed(FormatPicture(Frame::MoneyFormat, 7.5)));
 }
 
 TEST_F(BatchEntryTest, AmountsAreCentsUnlessTypedWithAPoint) {

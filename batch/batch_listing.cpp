@@ -49,7 +49,8 @@ void AskWhichLines(Frame& f, ListingState& s) {
   const int column = f.LibColumn;
   f.PromptRow = 6;
   f.PromptColumn = column;
-  f.LibText = "been updated into the General Ledger ?";
+  // A blank after the question, so the answer does not run into it.
+  f.LibText = "been updated into the General Ledger ? ";
   f.PromptAt();
   f.AskYesNo();
   s.OnlyUnposted = f.LibText != "N";
@@ -105,7 +106,9 @@ void ShowLine(Frame& f, const ListingState& s, int lineNo, const BatchLine& line
   else
     PutAt(text, m + 54, Money(line.Amount()));
   const bool rejected = s.ListMode == ListingMode::kPosting && line.Posted() != 'Y';
-  if (s.ListMode == ListingMode::kPosting) text += rejected ? "REJECTED" : "Accepted";
+  // A column clear of the amount's sign and of a memo's ")", so the outcome
+  // never runs into them.
+  if (s.ListMode == ListingMode::kPosting) PutAt(text, m + 72, rejected ? "REJECTED" : "Accepted");
   if (rejected) f.Bell();
   f.ShowLine(text);
 }

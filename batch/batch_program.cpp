@@ -1,5 +1,6 @@
 #include "batch/batch_program.h"
 
+#include "batch/balance_question.h"
 #include "batch/batch_context.h"
 #include "batch/batch_entry.h"
 #include "batch/batch_listing.h"
@@ -22,7 +23,7 @@ const ProgramDefinition& BatchProgram() {
         {"Change Client/System Date", ChangeClientSystemDate},
         {"Post/Edit Batch Journal Transactions", [](Frame& f) { EnterBatch(f, context); }},
         {"Print Trial Balance", TrialBalance},
-        {"Update General Ledger For Batch Transactions", [](Frame& f) { UpdateLedger(f, context); }},
+        {"Update General Ledger For Batch Transactions", [](Frame& f) { PostBatchWhenBalanced(f, context); }},
         {"Print Batch Transaction Listing", ListBatch},
         {"Return to Program Menu", nullptr},
     };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "formats/batch_file.h"
@@ -133,6 +134,30 @@ TEST_F(BatchProgramTest, PostingTheDemoBatchFromTheMenu) {
   }
   EXPECT_NEAR(sum, 0, 0.005);
   EXPECT_EQ(ledger.substr(44, 8), "03/15/87");
+}
+
+// A batch whose lines do not balance is posted only when the user says so;
+// ENTER leaves it unposted.
+TEST_F(BatchProgramTest, AnUnbalancedBatchAsksBeforePosting) {
+  std::string batch = Data("CRT.GL6");
+  ASSERT_GE(batch.size(), 120u);
+  BatchLine first = BatchLine::From(reinterpret_cast<const uint8_t*>(batch.data()));
+  first.SetAmount(first.Amount() + 100);
+  first.To(reinterpret_cast<uint8_t*>(batch.data()));
+  {
+    std::ofstream out(install_.Path("C/QM/DATA/CRT.GL6"), std::ios::binary | std::ios::trunc);
+    out << batch;
+  }
+  const ProgramRun declined = install_.Run("QM", {"QLG422"}, "4<ENTER>RT<ENTER><ENTER>");
+  EXPECT_TRUE(declined.Shows("The lines to be posted do not balance: they sum to $100.00.")) << declined.AllScreens();
+  EXPECT_TRUE(declined.Shows("Do you want to post the batch anyway (Y/N, ENTER = N) ?"));
+  EXPECT_NE(declined.LastScreen().find("Your choice :"), std::string::npos) << declined.LastScreen();
+  EXPECT_EQ(Data("CRT.GL6"), batch);
+  EXPECT_FALSE(std::filesystem::exists(install_.Path("C/QM/DATA/CRT0387.GL2")));
+
+  const ProgramRun posted = install_.Run("QM", {"QLG422"}, "4<ENTER>RT<ENTER>Y<ENTER>N<ENTER><ENTER><ENTER>N<ENTER>");
+  EXPECT_TRUE(posted.Shows("The General Ledger has been updated.")) << posted.AllScreens();
+  EXPECT_FALSE(Data("CRT0387.GL2").empty());
 }
 
 // A second process holds the batch as entry does (lock mode 7); a

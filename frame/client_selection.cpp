@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "formats/budget_file.h"
 #include "formats/client_control.h"
 #include "formats/ledger_file.h"
 #include "frame/file_slots.h"
@@ -88,6 +89,8 @@ DataFileLocation DataFileName(const Frame& f, DataFile kind) {
       return {prefix + p + year + ".PR5", 5};
     case DataFile::kVendors:
       return {prefix + p + year + ".AP1", 1};
+    case DataFile::kBudgets:
+      return {BudgetFileName(prefix, d), 1};
   }
   return {"", 0};
 }
@@ -164,6 +167,36 @@ void SelectClient(Frame& f) {
     // 8. Program-specific totals.
     if (f.program.onClientChosen) f.program.onClientChosen(f);
     f.ClientState = 2;
+    return;
+  }
+}
+
+void ChooseDesignation(Frame& f) {
+  for (;;) {
+    if (f.ClientLocked != 1) {
+      const std::vector<ClientEntry> clients = ReadRegister(f);
+      const ClientChoice choice = f.lib.ClientList(clients);
+      f.lib.ClearScreen();
+      f.LibKey = choice.key;
+      f.LibText = choice.designation;
+      f.CheckLeave();
+      f.Designation = CutAtSixBlanks(choice.designation);
+      // The list may have changed the system date.
+      const int state = f.ClientState;
+      ReadDateAndPeriod(f);
+      f.ClientState = state;
+    }
+    if (f.Designation.empty() || !IsValidDesignation(f.Designation)) {
+      f.ClientLocked = 0;
+      f.InvalidEntry(0);
+      continue;
+    }
+    if (f.Designation.size() <= 2) {
+      f.lib.StoreSharedByte(Frame::SharedBase - 68, static_cast<uint8_t>(f.Designation.front()));
+      if (f.Designation.size() == 2)
+        f.lib.StoreSharedByte(Frame::SharedBase - 69, static_cast<uint8_t>(f.Designation.back()));
+    }
+    f.lib.StoreItemText(1, f.Designation);
     return;
   }
 }

@@ -25,6 +25,7 @@ enum class DataFile {
   kEarningsHistory,   // C + payroll designation + YY + ".PR2", slot 2
   kDeductionHistory,  // C + payroll designation + YY + ".PR5", slot 5
   kVendors,           // C + payroll designation + YY + ".AP1", slot 1
+  kBudgets,           // C + designation + ".GL9", slot 1
 };
 
 struct DataFileLocation {
@@ -52,6 +53,11 @@ void ReadDateAndPeriod(Frame& f);
 // chart balances.  A client without a ledger for the period leaves no empty
 // file behind: the user is sent to the date/client dialog and asked again.
 void SelectClient(Frame& f);
+// Only the first step of SelectClient, for programs whose files carry no
+// period (the report definitions): the designation from the library's
+// client list (unless the shared area fixes it), checked and published to
+// the shared area.  No ledger is opened; ClientState stays as it is.
+void ChooseDesignation(Frame& f);
 // SelectClient when no client is ready yet; every option that needs client
 // data calls it first.
 void EnsureClient(Frame& f);

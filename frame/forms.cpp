@@ -160,7 +160,10 @@ std::string Form::ValueText(const FormField& f) const {
 void Form::ShowLabel(int i) {
   const FormField& f = FieldAt(i);
   frame.LocateAt(f.position / 100, f.position % 100);
-  frame.Print(FormatPicture("##", i) + ") " + f.label + " : ");
+  const std::string number = !FirstFieldUnnumbered ? FormatPicture("##", i)
+                             : i == 1              ? std::string("  ")
+                                                   : FormatPicture("##", i - 1);
+  frame.Print(number + ") " + f.label + " : ");
   frame.LibColumn += static_cast<int>(f.label.size()) + 7;
 }
 

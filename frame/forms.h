@@ -104,6 +104,10 @@ class Form {
   std::map<int, std::string> Formats;
   std::map<int, FormHook> Hooks;
 
+  // The variant that shows field 1 without a number: "  ) " before its
+  // label, and field k >= 2 numbered k - 1 (the budget screen, where field
+  // 1 is the account's name and the user types 1 to 12 for the months).
+  bool FirstFieldUnnumbered = false;
   int StopEntry = 0;                  // set by F2 while entering; RunForm starts each pass with 0
   int HookRejects = 0;                // set by a hook to refuse the reply
   std::string DateText = "00000000";  // the last date text stored, padded to 8

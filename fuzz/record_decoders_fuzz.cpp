@@ -9,6 +9,7 @@
 
 #include "consolidation/consolidator.h"
 #include "consolidation/entity_file.h"
+#include "formats/budget_file.h"
 #include "formats/client_control.h"
 #include "formats/closing_file.h"
 #include "formats/ledger_file.h"
@@ -120,6 +121,28 @@ void ReadAsClosingEntries(qm::RecordFiles& files) {
   (void)file.FirstNotYetPosted();
 }
 
+// Any bytes as a budget file: the damage check, and on a sound file the
+// searches and every record.
+void ReadAsBudgets(qm::RecordFiles& files, size_t size) {
+  files.OpenDataFile(7, qm::kBudgetRecordLength, "C:\\D\\", "F", 1);
+  const std::string damage = qm::BudgetFileDamage(files, 7, size);
+  Check(damage.empty() || size % qm::kBudgetRecordLength != 0 || files.RecordCount(7) >= 2);
+  if (!damage.empty()) return;
+  qm::BudgetFile budgets(files, 7);
+  const int n = budgets.Count();
+  for (int r = 1; r <= n && r < 16; ++r) {
+    const qm::BudgetRecord b = budgets.Read(r);
+    for (int m = 1; m <= qm::kBudgetMonths; ++m) (void)b.MonthBudget(m);
+    if (b.IsDeletionMarker()) continue;
+    const qm::SearchResult found = budgets.Find(b.BudgetAccount());
+    Check(found.found && found.record == r);
+  }
+  for (const char* key : {"", "4000", "zzzzzzzzzz", "\xff\xff\xff\xff\xff     "}) {
+    const qm::SearchResult at = budgets.Find(key);
+    Check(at.record >= 1 && at.record <= n + 1);
+  }
+}
+
 void Dump(qm::RecordFiles& files, const qm::DumpKind& kind) {
   files.OpenDataFile(3, kind.recordLength, "C:\\D\\", "F", 1);
   std::ostringstream out;
@@ -140,6 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ReadAsClients(files);
       ReadAsEntities(files);
       ReadAsClosingEntries(files);
+      ReadAsBudgets(files, size);
       for (const qm::DumpKind& kind : qm::DumpKinds()) Dump(files, kind);
       for (const int length : {1, 2, 40, 60, 127}) {
         files.OpenDataFile(4, length, "C:\\D\\", "F", 1);

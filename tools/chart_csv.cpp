@@ -320,6 +320,12 @@ std::string LineRange(std::span<const ChartAccount> accounts) {
 
 }  // namespace
 
+std::vector<std::string> SplitCsvLine(std::string_view text, int line) {
+  std::vector<std::string> out;
+  for (RawField& field : SplitLine(text, line, ',')) out.push_back(std::move(field.text));
+  return out;
+}
+
 ChartCsv ParseChartCsv(std::string_view text) {
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   if (text.empty()) CsvError(1, "the file is empty; it needs a header row");

@@ -143,4 +143,9 @@ ImportSummary ImportChartFile(FileEnv& env, const std::string& ledgerPath, const
 // `gltool export-chart`: the CSV text of a ledger file.
 std::string ExportChartFile(FileEnv& env, const std::string& ledgerPath);
 
+// One line of CSV text split into its fields (UTF-8 as read) by the text
+// rules above; throws ChartError (kCsv) naming `line`.  Other CSV formats of
+// the tools read their lines through it.
+std::vector<std::string> SplitCsvLine(std::string_view text, int line);
+
 }  // namespace qm

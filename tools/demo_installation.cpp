@@ -7,8 +7,10 @@
 #include "clients/start_ledger.h"
 #include "consolidation/entity_file.h"
 #include "formats/batch_file.h"
+#include "formats/budget_file.h"
 #include "formats/closing_file.h"
 #include "formats/config_file.h"
+#include "formats/field_file.h"
 #include "formats/fs_line_file.h"
 #include "formats/payroll_files.h"
 #include "qmlib/os/dos_names.h"
@@ -17,6 +19,7 @@
 #include "qmlib/services/session.h"
 #include "records/number_text.h"
 #include "tools/demo_charts.h"
+#include "tools/report_csv.h"
 
 namespace qm {
 namespace {
@@ -299,6 +302,161 @@ void WriteBatch(const DemoContext& c, std::vector<DemoFile>& files) {
   files.push_back({DataName("CRT.GL6"), std::move(b.bytes)});
 }
 
+// The field file: the column layouts of the retailer's statements.
+//   1  balance sheet, detail: the amount in the inner column
+//   2  balance sheet, totals: the amount in the outer column, with "$"
+//   3  income statement, detail: the month and the year to date, each
+//      with its percentage of net sales
+//   4  income statement, totals: the same columns, the description further
+//      left
+struct DemoField {
+  int descTab;
+  int tabs[kValueColumns + 1];
+  const char* pictures[kValueColumns + 1];
+};
+constexpr DemoField kDemoFields[] = {
+    {5, {0, 46, 0, 0, 0}, {"", "######,###.##", "", "", ""}},
+    {3, {0, 62, 0, 0, 0}, {"", "$#####,###.##", "", "", ""}},
+    {5, {0, 34, 47, 54, 67}, {"", "#####,###.##", "###.#", "#####,###.##", "###.#"}},
+    {3, {0, 34, 47, 54, 67}, {"", "#####,###.##", "###.#", "#####,###.##", "###.#"}},
+};
+
+// The retailer's report file: a balance sheet on page 1 and an income
+// statement on page 2, over the F/S lines.  The ranges cover the lines 1-99
+// without a gap, so every account of the chart falls into exactly one
+// amount line of each statement; the current year's income (F/S lines from
+// the first income-statement line, 50) stands in the equity, so the balance
+// sheet balances before the year is closed.  Credit-natured lines print
+// negated ("-").  Each statement uses the four running totals from clear:
+// its last line is a Super Total.  The income statement's Pointer sets
+// percentage base 1 to net sales.
+constexpr std::string_view kDemoReportCsv =
+    "Page,Line,Level,Description,Data 1,Data 2,Field,Sign,Percent\n"
+    "1,0,13,BALANCE SHEET*,As of ^,,80,Y,0\n"
+    "1,1,12,,ASSETS*,,37,,0\n"
+    "1,2,12,,Current Assets*,,3,,0\n"
+    "1,3,4,Cash and Cash Equivalents*,1-2,,1,+,0\n"
+    "1,4,4,Accounts Receivable*,3,,1,+,0\n"
+    "1,5,4,Allowance for Doubtful Accounts*,4,,1,+,0\n"
+    "1,6,4,Inventories*,5,,1,+,0\n"
+    "1,7,4,Prepaid Expenses*,6,,1,+,0\n"
+    "1,8,4,Other Current Assets*,7-9,,1,+,0\n"
+    "1,9,11,,,,1,S,0\n"
+    "1,10,6,Total Current Assets*,,,2,+,0\n"
+    "1,11,4,\"Property and Equipment, at Cost*\",10,,1,+,0\n"
+    "1,12,4,Less Accumulated Depreciation*,11-14,,1,+,0\n"
+    "1,13,11,,,,1,S,0\n"
+    "1,14,6,Net Property and Equipment*,,,2,+,0\n"
+    "1,15,4,Other Assets*,15-19,,2,+,0\n"
+    "1,16,11,,,,2,S,0\n"
+    "1,17,9,TOTAL ASSETS*,,,2,+,0\n"
+    "1,18,11,,,,2,G,0\n"
+    "1,20,12,,LIABILITIES AND STOCKHOLDERS' EQUITY*,,22,,0\n"
+    "1,21,12,,Current Liabilities*,,3,,0\n"
+    "1,22,4,Accounts Payable*,20,,1,-,0\n"
+    "1,23,4,Accrued Liabilities*,21,,1,-,0\n"
+    "1,24,4,Payroll Taxes Withheld*,22,,1,-,0\n"
+    "1,25,4,Sales Tax Payable*,23,,1,-,0\n"
+    "1,26,4,Current Portion of Long-Term Debt*,24,,1,-,0\n"
+    "1,27,4,Customer Deposits*,25-29,,1,-,0\n"
+    "1,28,11,,,,1,S,0\n"
+    "1,29,6,Total Current Liabilities*,,,2,-,0\n"
+    "1,30,4,\"Long-Term Debt, Less Current Portion*\",30-34,,1,-,0\n"
+    "1,31,4,Due to Shareholders*,35-39,,1,-,0\n"
+    "1,32,11,,,,1,S,0\n"
+    "1,33,6,Total Long-Term Liabilities*,,,2,-,0\n"
+    "1,34,11,,,,2,S,0\n"
+    "1,35,7,Total Liabilities*,,,2,-,0\n"
+    "1,36,12,,Stockholders' Equity*,,3,,0\n"
+    "1,37,4,Capital Stock*,40,,1,-,0\n"
+    "1,38,4,Retained Earnings*,41,,1,-,0\n"
+    "1,39,4,Distributions*,42-49,,1,-,0\n"
+    "1,40,4,Net Income (Loss) - Current Year*,50-99,,1,-,0\n"
+    "1,41,11,,,,1,S,0\n"
+    "1,42,7,Total Stockholders' Equity*,,,2,-,0\n"
+    "1,43,11,,,,2,S,0\n"
+    "1,44,9,TOTAL LIABILITIES AND EQUITY*,,,2,-,0\n"
+    "1,45,11,,,,2,G,0\n"
+    "2,0,13,STATEMENT OF INCOME*,For the Period Ended ^,,80,Y,0\n"
+    "2,1,10,Net Sales (percentage base)*,50-59,,0,-,1\n"
+    "2,2,12,,\"  Current Month        Year to Date*\",,34,,0\n"
+    "2,3,12,,\"      Amount     %        Amount     %*\",,34,,0\n"
+    "2,5,4,Net Sales*,50-59,,3,-,1\n"
+    "2,6,4,Cost of Goods Sold*,60-69,,3,+,1\n"
+    "2,7,11,,,,3,S,0\n"
+    "2,8,6,Gross Profit*,,,4,-,1\n"
+    "2,10,12,,Operating Expenses*,,3,,0\n"
+    "2,11,4,Salaries and Wages*,70,,3,+,1\n"
+    "2,12,4,Payroll Taxes and Benefits*,71,,3,+,1\n"
+    "2,13,4,Rent and Occupancy*,72,,3,+,1\n"
+    "2,14,4,Utilities and Telephone*,73,,3,+,1\n"
+    "2,15,4,Office and Administrative*,74,,3,+,1\n"
+    "2,16,4,Advertising and Promotion*,75,,3,+,1\n"
+    "2,17,4,Professional Fees*,76,,3,+,1\n"
+    "2,18,4,Insurance*,77,,3,+,1\n"
+    "2,19,4,Repairs and Maintenance*,78,,3,+,1\n"
+    "2,20,4,Vehicle and Travel*,79,,3,+,1\n"
+    "2,21,4,Depreciation*,80,,3,+,1\n"
+    "2,22,4,Bank and Card Fees*,81-84,,3,+,1\n"
+    "2,23,11,,,,3,S,0\n"
+    "2,24,6,Total Operating Expenses*,,,4,+,1\n"
+    "2,25,11,,,,4,S,0\n"
+    "2,26,7,Operating Income*,,,4,-,1\n"
+    "2,28,12,,Other Income (Expense)*,,3,,0\n"
+    "2,29,4,Other Income*,90-94,,3,-,1\n"
+    "2,30,4,Interest Expense*,85-89,,3,-,1\n"
+    "2,31,11,,,,3,S,0\n"
+    "2,32,6,Total Other Income (Expense)*,,,4,-,1\n"
+    "2,33,11,,,,4,S,0\n"
+    "2,34,8,Income Before Income Taxes*,,,4,-,1\n"
+    "2,35,4,Income Taxes*,95-99,,4,+,1\n"
+    "2,36,11,,,,4,S,0\n"
+    "2,37,9,NET INCOME*,,,4,-,1\n"
+    "2,38,11,,,,4,G,0\n";
+
+void WriteReportDefinitions(const DemoContext&, std::vector<DemoFile>& files) {
+  std::vector<uint8_t> fields;
+  for (const DemoField& d : kDemoFields) {
+    FieldRecord record = FieldRecord::Blank();
+    record.SetDescTab(d.descTab);
+    for (int c = 1; c <= kValueColumns; ++c) {
+      record.SetTab(c, d.tabs[c]);
+      record.SetFormat(c, d.pictures[c]);
+    }
+    Append(fields, record.bytes.data(), record.bytes.size());
+  }
+  AppendEndMarker(fields, kFieldRecordLength);
+  files.push_back({DataName(kFieldFileName), std::move(fields)});
+
+  std::vector<uint8_t> report;
+  for (const ReportLineRecord& line : ParseReportCsv(kDemoReportCsv, static_cast<int>(std::size(kDemoFields))))
+    Append(report, line.bytes.data(), line.bytes.size());
+  files.push_back({DataName(ReportFileName("C", "RT")), std::move(report)});
+}
+
+// The retailer's budgets: one for every income-statement account (F/S line
+// 50 and up), in account order.  The fiscal year ends in December, so fiscal
+// month m is calendar month m.  Sales and their cost follow the seasons of a
+// hardware store, busiest in spring and early summer; every other account is
+// budgeted flat.  Each month is 4 percent above the account's usual month,
+// in whole dollars.
+constexpr double kSeason[kBudgetMonths] = {0.75, 0.80, 0.95, 1.10, 1.25, 1.30, 1.20, 1.10, 1.00, 0.95, 0.85, 0.75};
+
+void WriteBudgets(const DemoContext&, std::vector<DemoFile>& files) {
+  std::vector<uint8_t> bytes;
+  for (const DemoAccount& a : RetailerChart()) {
+    if (a.fsLine < 50) continue;
+    const bool seasonal = a.fsLine == 50 || a.fsLine == 51 || a.fsLine == 60;
+    BudgetRecord budget = BudgetRecord::New(a.number, a.name, std::to_string(a.fsLine));
+    for (int m = 1; m <= kBudgetMonths; ++m) {
+      const double factor = seasonal ? kSeason[m - 1] : 1.0;
+      budget.SetMonthBudget(m, std::round(a.monthly * 1.04 * factor));
+    }
+    Append(bytes, budget.bytes.data(), budget.bytes.size());
+  }
+  files.push_back({DataName(BudgetFileName("C", "RT")), std::move(bytes)});
+}
+
 // The entity file: the blank header and entity 50, a holding company that
 // owns the retailer outright and 60 % of the foundry.
 void WriteEntities(const DemoContext&, std::vector<DemoFile>& files) {
@@ -373,8 +531,9 @@ using DemoWriter = void (*)(const DemoContext&, std::vector<DemoFile>&);
 // Every data file of the demo comes from one of these writers, in this
 // order; a further kind of file (a batch of journal lines for one client,
 // say) is one more writer at the end of the list.
-constexpr DemoWriter kWriters[] = {WriteClientControl, WriteFsLines, WriteTemplate, WriteLedgers,
-                                   WritePayroll,       WriteBatch,   WriteEntities, WriteClosingEntries};
+constexpr DemoWriter kWriters[] = {WriteClientControl, WriteFsLines,       WriteTemplate, WriteLedgers,
+                                   WritePayroll,       WriteBatch,         WriteEntities, WriteReportDefinitions,
+                                   WriteBudgets,       WriteClosingEntries};
 
 }  // namespace
 

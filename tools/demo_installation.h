@@ -18,6 +18,9 @@
 //   C/QM/DATA/C<des><MMYY>.GL1  each client's ledger for the period of the
 //                             system date: 40-80 accounts with balanced
 //                             opening balances, then 10 empty slots
+//   C/QM/DATA/FIELDING.GL5    the field file: four column layouts
+//   C/QM/DATA/CRT.GL5         the retailer's report file: a balance sheet
+//                             and an income statement over its F/S lines
 //   C/QM/DATA/CRT.PR0, CRT.PR4, CRT<YY>.PR1, .PR2, .PR5, .AP1
 //                             the retailer's payroll codes, payroll control,
 //                             employees, their empty earnings and deduction
@@ -25,6 +28,9 @@
 //   C/QM/DATA/C<des>.GL7      each client's closing entries: 1 a monthly
 //                             depreciation, 2 a monthly accrual that
 //                             reverses, 3 an annual bonus accrual
+//   C/QM/DATA/CRT.GL6         the retailer's batch of journal lines
+//   C/QM/DATA/CRT.GL9         the retailer's budgets: one for every
+//                             income-statement account
 //
 // Everything is a function of the system date: the same date gives the same
 // bytes.  The balances are those at the start of the period: balance-sheet

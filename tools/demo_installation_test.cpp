@@ -12,10 +12,13 @@
 
 #include "clients/start_ledger.h"
 #include "consolidation/entity_file.h"
+#include "formats/budget_file.h"
 #include "formats/closing_file.h"
 #include "formats/config_file.h"
+#include "formats/field_file.h"
 #include "formats/fs_line_file.h"
 #include "formats/payroll_files.h"
+#include "formats/report_file.h"
 #include "qmlib/os/mem_file_env.h"
 #include "qmlib/os/test_dir.h"
 
@@ -268,6 +271,115 @@ TEST_F(DemoTest, RetailerPayrollAndPayables) {
   }
   EXPECT_FALSE(env_.Exists(std::string(kData) + "CMF26.PR1"));
   EXPECT_FALSE(env_.Exists(std::string(kData) + "CPP.PR0"));
+}
+
+// The retailer's statements computed the way the financial statements read
+// the report file: F/S ranges "nn" or "nn-mm", four running totals that the
+// total lines print and clear, "-" printing negated.
+struct StatementFigures {
+  std::map<std::string, double> printed;  // description -> printed year-to-date amount
+  std::map<int, int> linesOfFsLine;       // F/S line -> amount lines covering it
+};
+
+StatementFigures Evaluate(const std::vector<ReportLineRecord>& lines, int page,
+                          const std::vector<AccountRecord>& accounts) {
+  StatementFigures out;
+  double level[5] = {};
+  for (const ReportLineRecord& r : lines) {
+    if (r.Page() != page) continue;
+    const std::string description = TextBeforeStar(r.Description());
+    const double sign = r.Sign() == '-' ? -1 : 1;
+    if (r.Level() == kLineFsRange) {
+      const std::string range = TextBeforeStar(r.DataHalf(1));
+      const size_t dash = range.find('-');
+      const int from = std::stoi(range.substr(0, dash));
+      const int to = dash == std::string::npos ? from : std::stoi(range.substr(dash + 1));
+      for (int fs = from; fs <= to; ++fs) ++out.linesOfFsLine[fs];
+      double amount = 0;
+      for (const AccountRecord& a : accounts)
+        if (a.FsLine() >= from && a.FsLine() <= to) amount += a.Balance();
+      for (int k = 1; k <= 4; ++k) level[k] += amount;
+      out.printed[description] = sign * amount;
+    } else if (r.Level() >= kLineSubtotal && r.Level() <= kLineSuperTotal) {
+      const int k = r.Level() - kLineSubtotal + 1;
+      out.printed[description] = sign * level[k];
+      for (int clear = 1; clear <= k; ++clear) level[clear] = 0;
+    }
+  }
+  return out;
+}
+
+TEST_F(DemoTest, TheRetailersStatementsBalanceAndShowTheYearsIncome) {
+  for (const std::string date : {"03/15/26", "01/10/26", "11/30/26"}) {
+    SCOPED_TRACE(date);
+    WriteDemoInstallation(env_, kHome, {.date = date, .force = true});
+    const std::vector<uint8_t> bytes = File(std::string(kData) + "CRT.GL5");
+    ASSERT_EQ(bytes.size() % kReportLineRecordLength, 0u);
+    std::vector<ReportLineRecord> lines;
+    for (size_t at = 0; at < bytes.size(); at += kReportLineRecordLength)
+      lines.push_back(ReportLineRecord::From(bytes.data() + at));
+    const std::vector<uint8_t> fields = File(std::string(kData) + "FIELDING.GL5");
+    const int fieldCount = static_cast<int>(fields.size() / kFieldRecordLength) - 1;
+    ASSERT_EQ(fields[static_cast<size_t>(fieldCount * kFieldRecordLength)], kEndMarkerByte);
+    for (size_t k = 0; k < lines.size(); ++k) {
+      EXPECT_EQ(ReportLineProblem(lines[k], fieldCount), std::nullopt) << k;
+      EXPECT_TRUE(lines[k].InUse());
+      if (k > 0) {
+        EXPECT_LT(lines[k - 1].Key(), lines[k].Key());
+      }
+    }
+
+    const std::vector<AccountRecord> accounts = Accounts("CRT" + date.substr(0, 2) + date.substr(6, 2) + ".GL1");
+    double yearIncome = 0;  // as the trial balance totals it
+    for (const AccountRecord& a : accounts)
+      if (!a.IsBalanceSheet(50)) yearIncome += a.Balance();
+
+    const StatementFigures balance = Evaluate(lines, 1, accounts);
+    const StatementFigures income = Evaluate(lines, 2, accounts);
+    // Every F/S line is in exactly one amount line of each statement: the
+    // balance sheet covers them all (the year's income in the equity), the
+    // income statement those from 50 on.
+    for (int fs = 1; fs <= 99; ++fs) {
+      EXPECT_EQ(balance.linesOfFsLine.count(fs) ? balance.linesOfFsLine.at(fs) : 0, 1) << fs;
+      EXPECT_EQ(income.linesOfFsLine.count(fs) ? income.linesOfFsLine.at(fs) : 0, fs >= 50 ? 1 : 0) << fs;
+    }
+    const double assets = balance.printed.at("TOTAL ASSETS");
+    EXPECT_GT(assets, 100000);
+    EXPECT_NEAR(assets, balance.printed.at("TOTAL LIABILITIES AND EQUITY"), 0.005);
+    EXPECT_NEAR(balance.printed.at("Total Liabilities") + balance.printed.at("Total Stockholders' Equity"), assets,
+                0.005);
+    EXPECT_NEAR(balance.printed.at("Net Income (Loss) - Current Year"), -yearIncome, 0.005);
+    EXPECT_NEAR(income.printed.at("NET INCOME"), -yearIncome, 0.005);
+    EXPECT_NEAR(income.printed.at("Gross Profit"),
+                income.printed.at("Net Sales") - income.printed.at("Cost of Goods Sold"), 0.005);
+    EXPECT_NEAR(income.printed.at("Operating Income"),
+                income.printed.at("Gross Profit") - income.printed.at("Total Operating Expenses"), 0.005);
+    if (date.substr(0, 2) != "01") {
+      EXPECT_GT(income.printed.at("NET INCOME"), 0) << "a year of profit";
+    }
+  }
+}
+
+TEST_F(DemoTest, TheRetailerHasABudgetForEveryIncomeStatementAccount) {
+  Build("03/15/26");
+  std::vector<std::string> incomeStatement;
+  for (const AccountRecord& a : Accounts("CRT0326.GL1"))
+    if (!a.IsBalanceSheet(50)) incomeStatement.push_back(a.AccountNumber());
+  const std::vector<uint8_t> bytes = File(std::string(kData) + "CRT.GL9");
+  ASSERT_EQ(bytes.size() % kBudgetRecordLength, 0u);
+  std::vector<std::string> budgeted;
+  for (size_t at = 0; at < bytes.size(); at += kBudgetRecordLength) {
+    const BudgetRecord b = BudgetRecord::From(bytes.data() + at);
+    budgeted.push_back(b.BudgetAccount());
+    for (int m = 1; m <= kBudgetMonths; ++m) EXPECT_EQ(b.MonthBudget(m), std::round(b.MonthBudget(m)));
+    EXPECT_NE(b.MonthBudget(1), 0) << b.BudgetAccount();
+  }
+  EXPECT_GE(incomeStatement.size(), 20u);
+  EXPECT_EQ(budgeted, incomeStatement) << "in account order, one each";
+  files_.OpenDataFile(1, kBudgetRecordLength, std::string(kDemoDataPath), "CRT.GL9", 1, OpenMode::kReadOnly);
+  EXPECT_EQ(BudgetFileDamage(files_, 1, bytes.size()), "");
+  files_.CloseDataFile(1);
+  EXPECT_FALSE(env_.Exists(std::string(kData) + "CMF.GL9"));
 }
 
 TEST_F(DemoTest, SameDateSameBytesAndAnInstallationIsKept) {

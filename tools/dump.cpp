@@ -7,11 +7,14 @@
 #include "chartmaint/change_log.h"
 #include "consolidation/entity_file.h"
 #include "formats/batch_file.h"
+#include "formats/budget_file.h"
 #include "formats/client_control.h"
 #include "formats/closing_file.h"
+#include "formats/field_file.h"
 #include "formats/fs_line_file.h"
 #include "formats/ledger_file.h"
 #include "formats/payroll_files.h"
+#include "formats/report_file.h"
 #include "qmlib/os/cp437.h"
 
 namespace qm {
@@ -34,6 +37,16 @@ bool IsClientControlName(std::string_view name) { return HasExtension(name, "GL0
 bool IsFsLineName(std::string_view name) { return HasExtension(name, "GL3"); }
 bool IsChartChangeName(std::string_view name) { return HasExtension(name, "GLC"); }
 bool IsEntityFileName(std::string_view name) { return HasExtension(name, "GL4"); }
+
+// The field file has one name; a report file is C + designation + ".GL5"
+// (the consolidation's WORKFILE.GL5 is neither).
+bool IsFieldFileName(std::string_view name) { return name == kFieldFileName; }
+bool IsReportFileName(std::string_view name) {
+  return HasExtension(name, kReportExtension) && name.size() >= 6 && name.size() <= 8 && name[0] == 'C' &&
+         !IsFieldFileName(name);
+}
+const RecordFormat* ClassifyField(int, const uint8_t*) { return &kFieldRecordFormat; }
+const RecordFormat* ClassifyReportLine(int, const uint8_t*) { return &kReportLineFormat; }
 
 const RecordFormat* ClassifyLedger(int r, const uint8_t*) {
   return r == 1 ? &kLedgerHeaderFormat : &kAccountRecordFormat;
@@ -155,6 +168,11 @@ constexpr std::array<Field, kSlots * 3 + 1> MakeDeductionFields() {
 constexpr std::array<Field, kSlots* 3 + 1> kDeductionDumpFields = MakeDeductionFields();
 constexpr RecordFormat kDeductionDumpFormat{"DeductionHistory", kDeductionRecordLength, kDeductionDumpFields};
 
+bool IsBudgetName(std::string_view name) { return HasExtension(name, "GL9"); }
+const RecordFormat* ClassifyBudget(int, const uint8_t* record) {
+  return BudgetRecord::From(record).IsDeletionMarker() ? nullptr : &kBudgetRecordFormat;
+}
+
 const RecordFormat* ClassifyBatch(int, const uint8_t*) { return &kBatchLineFormat; }
 const RecordFormat* ClassifyChartChange(int, const uint8_t*) { return &kChangeRecordFormat; }
 // Free and deleted slots show whole too: their line area keeps what it held.
@@ -191,6 +209,12 @@ constexpr DumpKind kKinds[] = {
     {"vendors", "payables vendors (*.AP1)", kVendorRecordLength, IsVendorName, ClassifyVendor},
     {"chartchanges", "chart change log (*.GLC): the accounts added, changed and deleted", kChangeRecordLength,
      IsChartChangeName, ClassifyChartChange},
+    {"fields", "field file (FIELDING.GL5): the column layouts of the custom statements", kFieldRecordLength,
+     IsFieldFileName, ClassifyField},
+    {"reportlines", "report file (C<designation>.GL5): the lines of a client's custom statement",
+     kReportLineRecordLength, IsReportFileName, ClassifyReportLine},
+    {"budgets", "budget file (*.GL9): one record per budgeted account, deletion markers at the end",
+     kBudgetRecordLength, IsBudgetName, ClassifyBudget},
 };
 
 bool Printable(const uint8_t* p, int width) {

@@ -6,11 +6,14 @@
 
 #include "consolidation/entity_file.h"
 #include "formats/batch_file.h"
+#include "formats/budget_file.h"
 #include "formats/client_control.h"
 #include "formats/closing_file.h"
+#include "formats/field_file.h"
 #include "formats/fs_line_file.h"
 #include "formats/ledger_test_util.h"
 #include "formats/payroll_files.h"
+#include "formats/report_file.h"
 
 namespace qm {
 namespace {
@@ -58,6 +61,29 @@ TEST(Dump, LedgerHeaderAndAccountsWithEveryField) {
   EXPECT_NE(lines[4].find("\t-0.1\t-0.1\t"), std::string::npos);
   // The empty slot's number of bytes 255 and zero amounts are not text.
   EXPECT_EQ(lines[5].substr(0, 27), "4\t0\t0xFFFFFFFFFFFFFFFFFFFF\t");
+}
+
+TEST(Dump, BudgetsAndTheirDeletionMarkers) {
+  MemFileEnv env;
+  BudgetRecord budget = BudgetRecord::New("4000", "Sales", "50");
+  budget.SetMonthBudget(1, 2.5);
+  budget.SetMonthBudget(12, -0.025);
+  BudgetRecord marker = budget;
+  marker.SetBudgetAccount(kDeletedBudgetAccount);
+  std::vector<uint8_t> bytes(budget.bytes.begin(), budget.bytes.end());
+  bytes.insert(bytes.end(), marker.bytes.begin(), marker.bytes.end());
+  env.SetContents("/x/CAB.GL9", bytes);
+  const auto lines = Lines(Dump(env, "/x/CAB.GL9"));
+  ASSERT_EQ(lines.size(), 4u);
+  std::string header = "#record\tReserved\tBudgetAccount\tBudgetName";
+  for (int m = 1; m <= 12; ++m) header += "\tMonthBudget" + std::to_string(m);
+  EXPECT_EQ(lines[0], header + "\tBudgetFsLine\tUnused140");
+  std::string zeros;
+  for (int m = 2; m <= 11; ++m) zeros += "\t0";
+  EXPECT_EQ(lines[1], "1\t0x0000\t4000      \tSales" + std::string(25, ' ') + "\t2.5" + zeros + "\t-0.025\t50\t0x" +
+                          std::string(32, '0'));
+  EXPECT_EQ(lines[2], "#record\tKind");
+  EXPECT_EQ(lines[3], "2\tDeleted");
 }
 
 TEST(Dump, ClientControlWithDeletedSlots) {
@@ -211,8 +237,8 @@ TEST(Dump, VendorFieldsStandWhereThePayablesModulePutsThem) {
 
 TEST(Dump, EveryByteOfTheBatchAndPayrollRecordsShowsOnce) {
   const std::vector<uint8_t> zeros(1024, 0);
-  for (const char* name :
-       {"batch", "closing", "edcodes", "employees", "earnings", "payrollcontrol", "deductions", "vendors"}) {
+  for (const char* name : {"batch", "closing", "edcodes", "employees", "earnings", "payrollcontrol", "deductions",
+                           "vendors", "fields", "reportlines"}) {
     SCOPED_TRACE(name);
     const DumpKind* kind = FindDumpKind(name);
     ASSERT_NE(kind, nullptr);
@@ -261,6 +287,40 @@ TEST(Dump, ClosingEntriesWithEveryField) {
   EXPECT_EQ(lines[3], entry + "\t" + std::string(20, ' ') + "\tR\tM");
   EXPECT_EQ(lines[1].substr(0, 42), "1\t0\t0\t0\t0\t" + std::string(24, ' ') + "\t000000\t");
   EXPECT_EQ(lines[1].substr(lines[1].size() - 4), "\tX\tX");
+}
+
+TEST(Dump, ReportLinesAndFieldRecords) {
+  MemFileEnv env;
+  ReportLineRecord line = ReportLineRecord::Blank(1, 5, kLineFsRange);
+  line.SetText(report_fields::kDescription, "Cash*");
+  line.SetText(report_fields::kData, "1-2");
+  line.SetByte(report_fields::kFieldNo, 1);
+  line.SetText(report_fields::kSign, "-");
+  line.SetAmount(report_fields::kAmount1, 12.5);
+  env.SetContents("/x/cab.gl5", std::vector<uint8_t>(line.bytes.begin(), line.bytes.end()));
+  const auto lines = Lines(Dump(env, "/x/cab.gl5"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0],
+            "#record\tpage\tline\tlevel\tdescription\tdata\tfieldNo\tsign\tpercent\tamount1\tamount2\treserved1\t"
+            "reserved2\tinUse\tUnused151");
+  EXPECT_EQ(lines[1], "1\t1\t5\t4\tCash*" + std::string(35, ' ') + "\t1-2" + std::string(77, ' ') +
+                          "\t1\t-\t0\t12.5\t0\t0x00000000\t0x00000000\tY\t0x000000");
+
+  FieldRecord field = FieldRecord::Blank();
+  field.SetDescTab(5);
+  field.SetTab(1, 50);
+  field.SetFormat(1, "$####");
+  std::vector<uint8_t> bytes(field.bytes.begin(), field.bytes.end());
+  bytes.resize(100, 0);
+  bytes[50] = bytes[51] = kEndMarkerByte;
+  env.SetContents("/x/FIELDING.GL5", bytes);
+  const auto fields = Lines(Dump(env, "/x/FIELDING.GL5"));
+  ASSERT_EQ(fields.size(), 4u);
+  EXPECT_EQ(fields[0].rfind("#record\tdescTab\tcurTab\tcurFormat\t", 0), 0u) << fields[0];
+  EXPECT_EQ(fields[1].rfind("1\t5\t50\t$####          \t0\t      \t0\t", 0), 0u) << fields[1];
+  EXPECT_EQ(fields[3], "2\tEndMarker");
+  EXPECT_EQ(DumpKindForFile("/x/WORKFILE.GL5"), nullptr);
+  EXPECT_EQ(DumpKindForFile("/x/fielding.gl5")->name, "fields");
 }
 
 }  // namespace

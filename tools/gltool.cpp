@@ -20,10 +20,12 @@
 #include "qmlib/os/run_time_error.h"
 #include "qmlib/services/session.h"
 #include "records/record_file.h"
+#include "tools/budget_csv.h"
 #include "tools/chart_csv.h"
 #include "tools/demo_installation.h"
 #include "tools/dump.h"
 #include "tools/journal_export.h"
+#include "tools/report_csv.h"
 
 #ifndef QM_VERSION
 #define QM_VERSION "0.0.0"
@@ -54,6 +56,17 @@ void Usage(std::ostream& out) {
          "                            Liabilities for F < 40, else Equity; from I on, Income for F < I + 10,\n"
          "                            else Expenses.  --roots FILE overrides it with lines \"FIRST-LAST ROOT\"\n"
          "                            (e.g. \"20-39 Liabilities\"; '#' starts a comment).\n"
+         "  import-report DESIGNATION CSVFILE\n"
+         "                            replace a client's report file (C<designation>.GL5 in the data path of\n"
+         "                            QM_HOME, or a .GL5 file named by its path) with the lines of a CSV;\n"
+         "                            CSVFILE - reads standard input\n"
+         "  export-report DESIGNATION [CSVFILE]\n"
+         "                            write a client's report file as CSV (standard output by default)\n"
+         "  export-budgets LEDGER [CSVFILE]\n"
+         "                            write the budgets of the client of a ledger (*.GL1) as CSV (standard\n"
+         "                            output by default): the budget file C<designation>.GL9 beside the\n"
+         "                            ledger, one line per budget (account, name, F/S line, then one\n"
+         "                            column per fiscal month, named from the ledger's fiscal year-end)\n"
          "  demo DIR [--date MM/DD/YY] [--force]\n"
          "                            build a demo installation in DIR (a QM_HOME): configuration, client\n"
          "                            register, three clients' ledgers for the period of the date (default\n"
@@ -75,6 +88,14 @@ void Usage(std::ostream& out) {
          "year-end month 12 and first income-statement line 50, and 10 empty slots after the accounts.\n"
          "Anything refused is reported with its line, exit code 1, and no file is changed.  export-chart\n"
          "leaves out the three \"9999\" placeholders of a chart started from scratch.\n"
+         "\n"
+         "The report CSV has one row per report line, in ascending order of page, line and level:\n"
+         "  Page,Line,Level,Description,Data 1,Data 2,Field,Sign,Percent,Amount 1,Amount 2,In Use,Reserved 1,\n"
+         "  Reserved 2,Filler\n"
+         "Page, Line and Level are required (pages 1-25, levels up to 15); texts are at most 40 characters\n"
+         "(Sign and In Use 1); Field must name a record of the field file for types 1-11; bytes the CSV\n"
+         "cannot carry as text are written 0x and hex digits.  Export then import gives the same bytes.\n"
+         "Anything refused is reported with its CSV line, exit code 1, and no file is changed.\n"
          "\n"
          "Options are written --name VALUE or --name=VALUE, before or after the files.\n"
          "  --help      show this help and exit\n"
@@ -275,6 +296,67 @@ int ExportChartCommand(const std::vector<std::string>& all) {
   return 0;
 }
 
+int ImportReportCommand(const std::vector<std::string>& args) {
+  if (args.size() != 2) {
+    std::cerr << "gltool import-report: give the designation (or report file) and the CSV file (see gltool --help)\n";
+    return 2;
+  }
+  std::string input;
+  if (args[1] == "-") input.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  try {
+    const qm::ReportFilePaths paths = qm::LocateReportFile(qm::PosixEnv(), qm::InstallationHome(), args[0]);
+    const qm::ReportImportSummary s = qm::ImportReportFile(qm::PosixEnv(), paths, args[1], input);
+    std::cout << paths.report << ": " << (s.replaced ? "replaced with " : "created with ") << s.records
+              << " report line" << (s.records == 1 ? "" : "s") << "\n";
+  } catch (const qm::ReportCsvError& e) {
+    std::cerr << "gltool import-report: " << e.what() << "\n"
+              << "Nothing was written.\n";
+    return 1;
+  }
+  return 0;
+}
+
+int ExportReportCommand(const std::vector<std::string>& args) {
+  if (args.empty() || args.size() > 2) {
+    std::cerr << "gltool export-report: give the designation (or report file) and, optionally, the CSV file to write\n";
+    return 2;
+  }
+  try {
+    const qm::ReportFilePaths paths = qm::LocateReportFile(qm::PosixEnv(), qm::InstallationHome(), args[0]);
+    const std::string csv = qm::ExportReportFile(qm::PosixEnv(), paths);
+    if (args.size() == 1 || args[1] == "-") {
+      std::cout << csv;
+      std::cout.flush();
+      return std::cout ? 0 : 1;
+    }
+    qm::WriteFileAtomically(qm::PosixEnv(), args[1], {reinterpret_cast<const uint8_t*>(csv.data()), csv.size()});
+  } catch (const qm::ReportCsvError& e) {
+    std::cerr << "gltool export-report: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int ExportBudgetsCommand(const std::vector<std::string>& args) {
+  if (args.empty() || args.size() > 2) {
+    std::cerr << "gltool export-budgets: give the ledger file and, optionally, the CSV file to write\n";
+    return 2;
+  }
+  try {
+    const std::string csv = qm::ExportBudgetsFile(qm::PosixEnv(), args[0]);
+    if (args.size() == 1 || args[1] == "-") {
+      std::cout << csv;
+      std::cout.flush();
+      return std::cout ? 0 : 1;
+    }
+    qm::WriteFileAtomically(qm::PosixEnv(), args[1], {reinterpret_cast<const uint8_t*>(csv.data()), csv.size()});
+  } catch (const qm::BudgetExportError& e) {
+    std::cerr << "gltool export-budgets: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 int DemoCommand(const std::vector<std::string>& args) {
   const Parsed p = ParseCommand("demo", args, {{"date", true}, {"force", false}});
   if (!p.ok) return 2;
@@ -330,7 +412,10 @@ int main(int argc, char** argv) {
     if (args[0] == "dump") return Dump({args.begin() + 1, args.end()});
     if (args[0] == "import-chart") return ImportChartCommand({args.begin() + 1, args.end()});
     if (args[0] == "export-chart") return ExportChartCommand({args.begin() + 1, args.end()});
+    if (args[0] == "export-budgets") return ExportBudgetsCommand({args.begin() + 1, args.end()});
     if (args[0] == "demo") return DemoCommand({args.begin() + 1, args.end()});
+    if (args[0] == "import-report") return ImportReportCommand({args.begin() + 1, args.end()});
+    if (args[0] == "export-report") return ExportReportCommand({args.begin() + 1, args.end()});
     if (args[0] == "export-journal") return ExportJournalCommand({args.begin() + 1, args.end()});
   } catch (const qm::RunTimeError& e) {
     std::cerr << "gltool: " << e.what() << "\n";

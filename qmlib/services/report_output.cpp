@@ -115,6 +115,7 @@ int ReportOutput::Begin(std::string_view title, int width, int printerChoice, in
     lastAnswer_ = choice;
   }
   toScreen_ = choice == kToScreen;
+  plain_ = false;
   active_ = true;
   delivering_ = false;
   page_ = 0;
@@ -144,6 +145,19 @@ void ReportOutput::SetOrigin(std::string_view designation, std::string_view peri
   designation_ = std::string(designation);
   period_ = std::string(period);
   fileName_ = std::string(fileName);
+}
+
+void ReportOutput::BeginPlain(std::string_view title, int width) {
+  title_ = std::string(title);
+  width_ = std::clamp(width, 1, 255);
+  headings_.clear();
+  toScreen_ = false;
+  plain_ = true;
+  active_ = true;
+  page_ = 1;
+  pageEnded_ = false;
+  linesOnPage_ = 0;
+  if (!printer_) OpenPrinter();
 }
 
 int ReportOutput::StartFirstPage() {
@@ -252,6 +266,10 @@ void ReportOutput::Line(std::string_view text) {
   // is taken, so retrying the line prints it once.
   if (pageEnded_ || pending_.size() >= kPrintBuffer) FlushPrinted();
   if (!printer_) throw RunTimeError(kErrDeviceIO, "PRN", "printer not ready");
+  if (pageEnded_ && plain_) {
+    ++page_;
+    pageEnded_ = false;
+  }
   if (pageEnded_) PrintHeader();
   const int margin = std::clamp(lib_.ItemValue(items::kHorizontalTab), 0, 40);
   pending_.append(static_cast<size_t>(margin), ' ');
@@ -264,6 +282,7 @@ int ReportOutput::Count(int linesJustPrinted, int* key) {
   linesOnPage_ += std::max(0, linesJustPrinted);
   if (viewer_.halted() || lib_.HaltRequested()) *key = key_codes::kEscape;
   if (!active_ || toScreen_ || !printer_) return linesOnPage_;
+  if (plain_) return linesOnPage_;
   const int last =
       std::clamp(lib_.ItemValue(items::kLastPrintLine) > 0 ? lib_.ItemValue(items::kLastPrintLine) : 51, 1, 100);
   if (linesOnPage_ >= last) EndPrintedPage();
@@ -285,7 +304,7 @@ int ReportOutput::End(int, int* key) {
     return kAskDestination;
   }
   if (printer_) {
-    EndPrintedPage();
+    if (!plain_) EndPrintedPage();
     FlushPrinted();
     printer_.reset();
     delivering_ = true;

@@ -63,6 +63,11 @@ class ReportOutput {
   // the report width, negative for the screen; *key is 12 when the user
   // pressed ESC instead of answering.
   int Begin(std::string_view title, int width, int printerChoice, int* key);
+  // Starts a report the program lays out itself, page heads included (a
+  // proof of a statement layout): printed, with no title, headings or page
+  // breaks of the library's own; EjectPage alone ends a page, and the end
+  // of the report adds no page eject.
+  void BeginPlain(std::string_view title, int width);
   // Empty headings are left out; a line break ("\r") inside one makes two
   // printed lines.
   void SetHeadings(std::string_view title, std::span<const std::string> headings, std::string_view company);
@@ -136,6 +141,7 @@ class ReportOutput {
   bool active_ = false;
   bool pageEnded_ = false;
   int lastAnswer_ = kToScreen;
+  bool plain_ = false;
   int width_ = 80;
   int page_ = 0;
   int linesOnPage_ = 0;

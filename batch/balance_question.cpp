@@ -1,0 +1,53 @@
+#include "batch/balance_question.h"
+
+#include <cmath>
+
+#include "batch/file_slots.h"
+#include "batch/posting.h"
+#include "frame/client_selection.h"
+#include "records/picture.h"
+
+namespace qm {
+
+double UnpostedBatchSum(Frame& f) {
+  double sum = 0;
+  const int count = f.files.RecordCount(kBatchFile);
+  for (int r = 1; r <= count; ++r) {
+    f.files.ReadRecord(kBatchFile, r);
+    const BatchLine line = BatchLine::From(f.files.Buffer(kBatchFile));
+    if (line.Posted() == 'Y' || line.IsMemo()) continue;
+    sum += line.Amount();
+  }
+  return sum;
+}
+
+bool ConfirmUnbalancedBatch(Frame& f) {
+  const double sum = UnpostedBatchSum(f);
+  if (std::fabs(sum) < 0.005) return true;
+  f.ClearScreen();
+  std::string amount = FormatPicture(Frame::MoneyFormat, sum);
+  amount.erase(0, amount.find_first_not_of(' '));
+  amount.erase(amount.find_last_not_of(' ') + 1);
+  f.PrintCentredAt(8, "The lines to be posted do not balance: they sum to " + amount + ".");
+  f.PrintCentredAt(10, "Posting them would leave the ledger out of balance by that amount.");
+  f.PromptRow = 13;
+  f.PromptColumn = 10;
+  f.LibText = "Do you want to post the batch anyway (Y/N, ENTER = N) ? ";
+  f.PromptAt();
+  f.AskYesNo();
+  return f.LibText == "Y";
+}
+
+void PostBatchWhenBalanced(Frame& f, BatchContext& context) {
+  while (f.ClientState < 1) SelectClient(f);
+  const DataFileLocation where = DataFileName(f, DataFile::kBatch);
+  if (f.files.FileExists(f.DataPath[static_cast<size_t>(where.slot)], where.name)) {
+    OpenClientFile(f, kBatchFile, DataFile::kBatch, kBatchRecordLength, 7);
+    const bool go = ConfirmUnbalancedBatch(f);
+    f.files.CloseDataFile(kBatchFile);
+    if (!go) return;
+  }
+  UpdateLedger(f, context);
+}
+
+}  // namespace qm

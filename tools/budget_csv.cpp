@@ -1,0 +1,97 @@
+#include "tools/budget_csv.h"
+
+#include <charconv>
+
+#include "formats/budget_file.h"
+#include "formats/ledger_file.h"
+#include "qmlib/os/cp437.h"
+#include "qmlib/os/dos_names.h"
+#include "records/record_file.h"
+
+namespace qm {
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return s;
+}
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// The F/S line as a number is written: " 5" is 5.
+std::string FsLine(std::string s) {
+  s = Trimmed(s);
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  return s;
+}
+
+std::string CsvField(const std::string& cp437) {
+  const std::string text = Cp437ToUtf8(cp437);
+  const bool quote =
+      text.find_first_of(",\"") != std::string::npos || (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  if (!quote) return text;
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string Amount(double v) {
+  if (v == 0) return "0";
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  return std::string(buf, res.ptr);
+}
+
+}  // namespace
+
+std::string BudgetFileForLedger(FileEnv& env, const std::string& ledgerPath) {
+  const size_t slash = ledgerPath.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : ledgerPath.substr(0, slash);
+  const std::string name = Upper(slash == std::string::npos ? ledgerPath : ledgerPath.substr(slash + 1));
+  // C + designation (1 or 2 characters) + MMYY + .GL1
+  if (name.size() < 10 || name.size() > 11 || name[0] != 'C' || name.substr(name.size() - 4) != ".GL1")
+    throw BudgetExportError("'" + ledgerPath + "' is not named as a client's ledger (C, the designation, MMYY, .GL1)");
+  const std::string budgets = BudgetFileName("C", name.substr(1, name.size() - 9));
+  // Files copied from a DOS disk may be in either case.
+  for (const std::string& entry : env.ListDirectory(dir))
+    if (Upper(entry) == budgets) return dir + "/" + entry;
+  return dir + "/" + budgets;
+}
+
+std::string ExportBudgetsFile(FileEnv& env, const std::string& ledgerPath) {
+  if (!env.Exists(ledgerPath)) throw BudgetExportError("no ledger " + ledgerPath);
+  const std::string budgetPath = BudgetFileForLedger(env, ledgerPath);
+  if (!env.Exists(budgetPath)) throw BudgetExportError("no budget file " + budgetPath);
+  DriveMap drives(env, "/");
+  RecordFiles files(drives, 0);
+  files.OpenHostFile(1, kLedgerRecordLength, ledgerPath, OpenMode::kReadOnly);
+  if (files.RecordCount(1) == 0) throw BudgetExportError(ledgerPath + " holds no ledger header");
+  const int yearEnd = LedgerFile(files, 1).ReadHeader().FiscalYearEndMonth();
+  files.OpenHostFile(2, kBudgetRecordLength, budgetPath, OpenMode::kReadOnly);
+  const uint64_t size = env.Open(budgetPath, OpenMode::kReadOnly)->Size();
+  const std::string damage = BudgetFileDamage(files, 2, size);
+  if (!damage.empty()) throw BudgetExportError("the budget file " + budgetPath + " is damaged: " + damage);
+
+  std::string csv = "Account Number,Account Name,F/S Line";
+  for (int m = 1; m <= kBudgetMonths; ++m) csv += "," + Trimmed(FiscalMonthName(yearEnd, m));
+  csv += "\n";
+  BudgetFile budgets(files, 2);
+  for (int r = 1; r <= budgets.Count(); ++r) {
+    const BudgetRecord b = budgets.Read(r);
+    if (b.IsDeletionMarker()) continue;
+    csv += CsvField(Trimmed(b.BudgetAccount())) + "," + CsvField(Trimmed(b.BudgetName())) + "," +
+           CsvField(FsLine(b.BudgetFsLine()));
+    for (int m = 1; m <= kBudgetMonths; ++m) csv += "," + Amount(b.MonthBudget(m));
+    csv += "\n";
+  }
+  return csv;
+}
+
+}  // namespace qm
