@@ -78,11 +78,12 @@ void ShowNotInPath(Frame& f, const std::string& path) {
   f.ClearScreen();
 }
 
-void ShowCarryForwardIntroduction(Frame& f) {
+// The introduction in its box, and below it in the box the question
+// whether the date is the new month's; true for yes.  The box stays while
+// the question is asked, so what is asked is read with what it is about.
+bool AskAboutTheNewMonth(Frame& f) {
   f.ClearScreen();
-  f.LibText = "Update Balances from Old Month";
-  f.LibValue = 10;
-  f.OpenWindow();
+  f.lib.OpenWindow("Update Balances from Old Month", 10, 80);
   for (const char* line : {"This option carries forward the ending balances from the previous month &",
                            "  updates the beginning balances in the new month.  This is the",
                            "  second step of the 2-step Start New Month methods (#3 or #4),",
@@ -94,7 +95,16 @@ void ShowCarryForwardIntroduction(Frame& f) {
     f.Print(line);
     f.NextLine();
   }
+  f.NextLine();
+  f.Print("Is " + f.SystemDate + " the date of the current (new) month ? ");
+  try {
+    f.AskYesNo();
+  } catch (...) {
+    f.CloseWindow();
+    throw;
+  }
   f.CloseWindow();
+  return f.LibText != "N";
 }
 
 }  // namespace
@@ -104,11 +114,7 @@ void UpdateBalancesFromPriorMonth(Frame& f) {
     f.AskInWindow(kNotAvailable);
     return;
   }
-  ShowCarryForwardIntroduction(f);
-  f.LocateAt(20, 0);
-  f.Print("Is " + f.SystemDate + " the date of the current (new) month ? ");
-  f.AskYesNo();
-  if (f.LibText == "N") {
+  if (!AskAboutTheNewMonth(f)) {
     f.AskInWindow(">>> Please return to the Menu & change the System Date (F8) before continuing.");
     return;
   }
@@ -173,6 +179,7 @@ void PerformYearEndClosing(Frame& f) {
   const int firstIncomeLine = header.FirstIncomeStatementLine();
   HoldCurrentLedger(f);
 
+  f.ClearScreen();
   f.ChoiceQuestion = "Perform Year-End Closing Journal Entry";
   f.ShowTitle();
   f.LocateAt(4, 0);
@@ -198,15 +205,21 @@ void PerformYearEndClosing(Frame& f) {
   // The retained-earnings account, a balance-sheet account of the chart.
   LedgerFile current(f.files, kCurrentFile);
   int retained = 0;
+  bool askAgain = false;  // after an invalid reply: its message stays on the bottom line
   for (;;) {
-    f.LocateAt(3, 0);
-    f.ClearToEndOfScreen();
-    f.Print("What is the RETAINED EARNINGS account # ?");
+    if (!askAgain) {
+      f.LocateAt(3, 0);
+      f.ClearToEndOfScreen();
+      f.Print("What is the RETAINED EARNINGS account # ?");
+    }
+    askAgain = false;
     f.LocateAt(3, 43);
+    f.ClearToEndOfLine();
     f.InputLine();
     const SearchResult found = current.FindAccount(f.LibText);
     if (f.LibText.empty() || !found.found) {
       f.InvalidEntry(6);
+      askAgain = true;
       continue;
     }
     const AccountRecord account = current.ReadAccount(found.record);

@@ -241,6 +241,7 @@ std::vector<MonthStartClient> SelectClients(Frame& f) {
   for (;;) {
     f.LocateAt(3, 14);
     f.Print("What is the COMPANY number ? ");
+    ClearPromptRow(f, 22);
     f.LocateAt(22, 15);
     f.Print("(Press F2 to finish, F1 to redo the last entry)");
     bool finished = false;
@@ -376,8 +377,10 @@ bool CheckWithQuestions(Frame& f, const ClientFiles& c) {
 }
 
 void ErrorListingLine(Frame& f, bool toPrinter, const std::string& designation, const std::string& text) {
+  // The text under the "Description" of the headings: the printed report
+  // puts its own left margin before every line.
   std::string line = designation;
-  const int column = (toPrinter ? 0 : f.LeftMargin) + 8;
+  const int column = toPrinter ? 9 : 8;
   if (static_cast<int>(line.size()) < column) line.resize(static_cast<size_t>(column), ' ');
   line += text;
   if (toPrinter) {
@@ -413,6 +416,8 @@ void ErrorListing(Frame& f, const std::vector<MonthStartClient>& list) {
     f.ReportHeading[2] = "------   -----------------------------------------";
     f.ReportHeading[3].clear();
     f.ReportHeading[4].clear();
+    // F2 chose the printer: the library does not ask again.
+    f.PrinterChoice = kToPrinter;
     f.BeginReport();
   } else {
     f.ClearScreen();
