@@ -292,6 +292,9 @@ std::vector<MonthStartClient> SelectClients(Frame& f) {
         finished = true;
       }
     }
+    // F2's reply (the command character) does not stay in the field.
+    f.LocateAt(3, 50);
+    f.ClearToEndOfLine();
     ClearPromptRow(f, 22);
     f.LocateAt(22, 5);
     f.Print("Press ENTER to validate (F2 to redo the last entry, F1 to start over)");

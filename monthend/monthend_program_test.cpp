@@ -206,6 +206,9 @@ TEST_F(MonthEndProgramTest, TheSelectedClientsScreenAndThePrintedErrorListing) {
     if (rows.size() > 8 && rows[6].rfind("  1) RT", 0) == 0 && rows[7].rfind("  2) MF", 0) == 0 &&
         rows[8].rfind("  3) PP", 0) == 0)
       listed = true;
+    if (rows.size() > 22 && rows[22].find("Press ENTER to validate") != std::string::npos) {
+      EXPECT_EQ(rows[3].find('*'), std::string::npos) << "F2 left in the field: " << screen;
+    }
   }
   EXPECT_TRUE(listed) << run.AllScreens();
   EXPECT_TRUE(run.Shows("Some companies may not have started new month's files."));
