@@ -120,6 +120,13 @@ TEST_F(MonthEndProgramTest, OneClientsMonthStartOnTheDemo) {
   EXPECT_NE(run.LastScreen().find("Your choice :"), std::string::npos);
   EXPECT_FALSE(Exists("CRT0487.GL1"));
 
+  // Another client: N at the question chooses again, and the mode is asked
+  // again.
+  run = Run("QLG421", "03/15/87", "2<ENTER>Y<ENTER>1<ENTER>RT<ENTER>N<ENTER><ENTER>PP<ENTER>1<ENTER><ESC>");
+  EXPECT_TRUE(run.Shows("Preparing to change companies ...")) << run.AllScreens();
+  EXPECT_TRUE(run.Shows("The Client file number is PP - okay ?"));
+  EXPECT_FALSE(Exists("CRT0487.GL1") || Exists("CPP0487.GL1"));
+
   // The batch has lines not posted: ENTER at the warning stops the run.
   run = StartOneClient("03/15/87", "RT", "<ENTER>");
   EXPECT_TRUE(run.Shows("The Client file number is RT - okay ?")) << run.AllScreens();
