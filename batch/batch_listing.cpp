@@ -155,8 +155,7 @@ double CentsTotal(double v) { return std::round(v * 100) / 100 + 0.0; }
 
 void ListBatch(Frame& f) {
   EnsureClient(f);
-  // A posting run a crash interrupted is completed before the batch is read.
-  RecoverPosting(f);
+  // (A posting run a crash interrupted is completed as the files open.)
   const bool haveBatch = OpenToRead(f, kBatchFile, DataFile::kBatch, kBatchRecordLength);
   OpenToRead(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength);
   // The title on a cleared screen, so nothing of the menu stays behind the

@@ -1,5 +1,6 @@
 #include "batch/posting.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include "formats/ledger_file.h"
 #include "formats/payroll_files.h"
 #include "frame/client_selection.h"
+#include "frame/posting_recovery.h"
 #include "frame/posting_stamps.h"
 #include "records/number_text.h"
 
@@ -21,13 +23,38 @@ namespace qm {
 namespace {
 
 constexpr int kLinesPerGroup = 4096;
+// In shared operation a group holds the record locks of its lines until it
+// is written: a few lines, a few milliseconds, so another workstation never
+// waits long for an account.
+constexpr int kSharedLinesPerGroup = 64;
+constexpr auto kSharedGroupTime = std::chrono::milliseconds(50);
 
-// The posting log lies beside the batch file: "CAB.GL6" has "CAB.GLP".
-DataFileLocation PostingLog(const Frame& f) {
-  DataFileLocation batch = DataFileName(f, DataFile::kBatch);
-  batch.name = batch.name.substr(0, batch.name.size() - 3) + "GLP";
-  return batch;
-}
+// Whether the group so far is big or old enough to be written.
+class GroupBound {
+ public:
+  explicit GroupBound(bool shared) : shared_(shared), started_(std::chrono::steady_clock::now()) {}
+  bool Full(int lines) const {
+    if (!shared_) return lines >= kLinesPerGroup;
+    return lines >= kSharedLinesPerGroup || std::chrono::steady_clock::now() - started_ >= kSharedGroupTime;
+  }
+  void Restart() { started_ = std::chrono::steady_clock::now(); }
+
+ private:
+  bool shared_;
+  std::chrono::steady_clock::time_point started_;
+};
+
+// While the run posts, opening its files checks no log: the log is its own.
+class PostingScope {
+ public:
+  explicit PostingScope(Frame& f) : f_(f) { f_.PostingInProgress = true; }
+  ~PostingScope() { f_.PostingInProgress = false; }
+  PostingScope(const PostingScope&) = delete;
+  PostingScope& operator=(const PostingScope&) = delete;
+
+ private:
+  Frame& f_;
+};
 
 const std::string& SlotPath(const Frame& f, int slot) { return f.DataPath[static_cast<size_t>(slot)]; }
 
@@ -83,7 +110,9 @@ struct LedgerPass {
       line.SetPosted('R');
       return ">>> INVALID ACCOUNT NUMBER <<<";
     }
-    uint8_t* record = tx.Record(kLedgerFile, found.record);
+    // Nothing of this line is changed yet: when another workstation holds
+    // the account, the lines before it are written first.
+    uint8_t* record = tx.RecordCommittingFirst(kLedgerFile, found.record);
     AccountRecord account = AccountRecord::From(record);
     JournalEntry entry(line.Source(), JournalEntry::HeaderText(line.Source(), line.Reference(), line.Description()),
                        JournalEntry::CompactDate(line.EntryDate()));
@@ -155,17 +184,7 @@ double LimitedPart(double x, double limitedSoFar, double letterTTotal, double wa
 }
 
 PostingResume RecoverPosting(Frame& f) {
-  const DataFileLocation log = PostingLog(f);
-  RecordTransaction tx(f.files, SlotPath(f, log.slot), log.name);
-  const RecordTransaction::Recovery r = tx.Recover(kSpareFile);
-  if (r.groupsApplied > 0) {
-    f.NextLine();
-    f.Print("An interrupted posting run was completed from its log (" + std::to_string(r.groupsApplied) +
-            (r.groupsApplied == 1 ? " group" : " groups") + " of lines written again).");
-    if (r.recordsLeft > 0)
-      f.Print("  " + std::to_string(r.recordsLeft) + " records changed by another workstation were left as they are.");
-    f.NextLine();
-  }
+  const RecordTransaction::Recovery r = RecoverClientPosting(f, f.Designation);
   PostingResume resume;
   for (const int marker : r.markers) {
     if (marker > 0) {
@@ -203,11 +222,10 @@ void UpdateLedger(Frame& f, BatchContext& context) {
   listing.ValidityOn = 1;
   SetUpListing(f, listing);
 
-  const DataFileLocation logFile = PostingLog(f);
-  RecordTransaction tx(f.files, SlotPath(f, logFile.slot), logFile.name);
-  const int groupLines = f.ShareMode > 0 ? 1 : kLinesPerGroup;
+  RecordTransaction tx(f.files, PostingLogPath(f), PostingLogName(f, f.Designation));
+  const PostingScope posting(f);
   PayrollPassState payroll{f, context, tx, resume.applied};
-  payroll.groupLines = groupLines;
+  payroll.groupLines = f.ShareMode > 0 ? kSharedLinesPerGroup : kLinesPerGroup;
 
   // Pass 1: the accounts of check and payroll lines.
   OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, 1);
@@ -247,14 +265,16 @@ void UpdateLedger(Frame& f, BatchContext& context) {
   CommittingOnExit(tx, [&] {
     const int count = tx.RecordCount(kBatchFile);
     int sinceCommit = 0;
+    GroupBound bound(f.ShareMode > 0);
     for (int r = 1; r <= count; ++r) {
       if (BatchLine::From(tx.Peek(kBatchFile, r)).Posted() == 'Y') continue;
       const std::string name = pass.PostLine(r);
       const BatchLine line = BatchLine::From(tx.Record(kBatchFile, r, false));
       if (line.Posted() != 'Y') anyRejected = true;
-      if (++sinceCommit >= groupLines) {
+      if (bound.Full(++sinceCommit)) {
         tx.Commit();
         sinceCommit = 0;
+        bound.Restart();
       }
       ListLine(f, listing, r, line, name);
     }

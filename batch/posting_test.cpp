@@ -8,6 +8,11 @@
 #include "batch/batch_entry.h"
 #include "batch/posting_test_fixture.h"
 #include "formats/journal_file.h"
+#include "frame/client_selection.h"
+#include "qmlib/os/test_dir.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace qm {
 namespace {
@@ -232,6 +237,56 @@ TEST(PostingTest, ALinePostedToPayrollOnlyCannotBeEdited) {
         << x.rig->lib->screen().Dump();
   }
   EXPECT_TRUE(found) << "no crash point between the payroll and the ledger pass";
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// A crash in the middle of a group's writes: the first program to open the
+// client's ledger (a trial balance, a chart listing) completes the group
+// before it reads a record, and says so in a window that waits for a key.
+TEST(PostingTest, OpeningTheLedgerCompletesAnInterruptedGroupAndSaysSo) {
+  PostingFixture clean;
+  clean.Batch(MixedBatch());
+  FaultFileEnv counter(clean.env);
+  Post(clean, counter);
+  const auto ledger = clean.File("CAB0387.GL1");
+  int recovered = 0;
+  for (long n = 1; n <= counter.operations(); ++n) {
+    PostingFixture x;
+    x.Batch(MixedBatch());
+    FaultFileEnv faulty(x.env);
+    faulty.CrashAt(n);
+    try {
+      Post(x, faulty);
+    } catch (const SimulatedCrash&) {
+    }
+    x.rig->frame.reset();
+    x.env.Crash();
+    {
+      DriveMap drives(x.env, "/h");
+      RecordFiles files(drives, 0);
+      if (!RecordTransaction(files, "C:\\QM\\DATA\\", "CAB.GLP").NeedsRecovery()) continue;
+    }
+    TestDir dir;
+    const std::string screens = dir.path() + "/screens";
+    {
+      Frame& f = x.Start(x.env, "<ENTER>", 0, screens);
+      OpenClientFile(f, 1, DataFile::kLedger, kLedgerRecordLength, 1);
+      x.rig->frame.reset();
+      x.rig->lib.reset();
+      x.rig->terminal.reset();
+    }
+    if (x.File("CAB0387.GL1") != ledger) continue;  // a group of the payroll pass
+    ++recovered;
+    std::ifstream in(screens);
+    const std::string shown((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(shown.find("An interrupted posting run of client AB was completed"), std::string::npos) << shown;
+  }
+  EXPECT_GT(recovered, 0);
 }
 
 }  // namespace

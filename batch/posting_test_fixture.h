@@ -97,9 +97,10 @@ class PostingFixture {
   }
 
   // A frame for the client AB in March 1987, typing `keys`, on `files`.
-  Frame& Start(FileEnv& on, const std::string& keys, int shareMode = 0) {
+  // `screenFile`: where the screens the program waits on go (none if empty).
+  Frame& Start(FileEnv& on, const std::string& keys, int shareMode = 0, const std::string& screenFile = "") {
     rig = std::make_unique<FrameRig>(on, env, "/h", "/h/S/S1.SES");
-    Frame& f = rig->Start(keys);
+    Frame& f = rig->Start(keys, screenFile);
     f.files.SetShareMode(shareMode);
     f.ShareMode = shareMode;
     f.DataPath[0] = "C:\\QM\\";

@@ -3,6 +3,7 @@
 #include "chartmaint/chart_image.h"
 #include "chartmaint/file_slots.h"
 #include "formats/batch_file.h"
+#include "formats/budget_file.h"
 #include "frame/client_selection.h"
 #include "records/number_text.h"
 
@@ -20,22 +21,17 @@ bool OpenToRead(Frame& f, int slot, const std::string& name, int recordLength) {
   return f.files.IsOpen(kReferenceFile);
 }
 
-// The closing-entry and budget files are read here through their layouts
-// as their owners write them:
-//   closing entries: 256-byte records; an entry in use has "C" or "R" at
-//     byte 254, its line count at byte 4 (at most 11) and line i's account
-//     at bytes 36 + 18 (i - 1); closing entry n is record 2n + 1, its
-//     reversing entry record 2n;
-//   budgets: 156-byte records, the account at bytes 2-11; a deleted record
-//     holds five bytes 255 there.
+// The closing-entry file is read here through its layout as its owner
+// writes it: 256-byte records; an entry in use has "C" or "R" at byte 254,
+// its line count at byte 4 (at most 11) and line i's account at bytes
+// 36 + 18 (i - 1); closing entry n is record 2n + 1, its reversing entry
+// record 2n.
 constexpr int kClosingRecordLength = 256;
 constexpr int kClosingTypeAt = 254;
 constexpr int kClosingLineCountAt = 4;
 constexpr int kClosingFirstLineAt = 36;
 constexpr int kClosingLineLength = 18;
 constexpr int kClosingMostLines = 11;
-constexpr int kBudgetRecordLength = 156;
-constexpr int kBudgetAccountAt = 2;
 
 }  // namespace
 
@@ -78,15 +74,9 @@ int ClosingEntryNaming(Frame& f, std::string_view number) {
 }
 
 bool BudgetNaming(Frame& f, std::string_view number) {
-  const std::string name = f.FilePrefix + f.Designation + ".GL9";
-  if (!OpenToRead(f, 1, name, kBudgetRecordLength)) return false;
-  const std::string key = PaddedAccountNumber(number);
-  bool found = false;
-  const int n = f.files.RecordCount(kReferenceFile);
-  for (int r = 1; r <= n && !found; ++r) {
-    f.files.ReadRecord(kReferenceFile, r);
-    found = GetText(f.files.Buffer(kReferenceFile) + kBudgetAccountAt, kAccountNumberLength) == key;
-  }
+  if (!OpenToRead(f, 1, BudgetFileName(f.FilePrefix, f.Designation), kBudgetRecordLength)) return false;
+  BudgetFile budgets(f.files, kReferenceFile);
+  const bool found = budgets.Find(number).found;
   f.files.CloseDataFile(kReferenceFile);
   return found;
 }

@@ -15,28 +15,9 @@ bool OpenClosingFile(Frame& f, int lock, bool create) {
   const ClosingLocation where = LocateClosingFile(f);
   f.CurrentFile = where.name;
   if (!create && !f.files.FileExists(where.path, where.name)) return false;
-  if (f.files.FileExists(where.path, ClosingPostingLogName(where.name))) {
-    f.files.OpenDataFile(kClosingFile, kClosingRecordLength, where.path, where.name, 7);
-    RecordTransaction log(f.files, where.path, ClosingPostingLogName(where.name));
-    const RecordTransaction::Recovery r = log.Recover(kSpareFile);
-    log.Finish();
-    if (r.groupsApplied > 0) {
-      f.ClearScreen();
-      f.Print("An interrupted posting of closing entries was completed from its log (" +
-              std::to_string(r.groupsApplied) + (r.groupsApplied == 1 ? " entry" : " entries") + " written again).");
-      f.NextLine();
-      if (r.recordsLeft > 0) {
-        f.Print("  " + std::to_string(r.recordsLeft) +
-                " records changed by another workstation since were left as they are.");
-        f.NextLine();
-      }
-      f.Print("Press ENTER to continue :");
-      f.InputLine();
-    }
-    if (lock != 7) f.files.LockDataFile(kClosingFile, lock);
-  } else {
-    f.files.OpenDataFile(kClosingFile, kClosingRecordLength, where.path, where.name, lock);
-  }
+  // Opening the file completes an interrupted posting first (the frame's
+  // recovery before every open of a client's files).
+  f.files.OpenDataFile(kClosingFile, kClosingRecordLength, where.path, where.name, lock);
   ClosingEntryFile(f.files, kClosingFile).CheckSound();
   return true;
 }

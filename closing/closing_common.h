@@ -7,15 +7,14 @@
 
 #include "formats/closing_file.h"
 #include "frame/client_selection.h"
+#include "frame/file_slots.h"
 #include "frame/frame.h"
 
 namespace qm::closing {
 
-constexpr int kLedgerFile = 1;
-// The posting journal is kJournalFile (2), the closing-entry file
-// kClosingFile (3).
+// The ledger is kLedgerFile (1), the posting journal kJournalFile (2), the
+// closing-entry file kClosingFile (3).
 constexpr int kControlFile = 7;
-constexpr int kSpareFile = 14;
 
 // Where the client's closing-entry file lies: its name and DOS directory.
 struct ClosingLocation {
@@ -24,12 +23,11 @@ struct ClosingLocation {
 };
 ClosingLocation LocateClosingFile(const Frame& f);
 
-// Opens the closing-entry file as kClosingFile in lock mode `lock`.  A
-// posting that a crash interrupted is completed from its log first (under
-// lock mode 7, so no posting can be running), with one line saying so.  A
-// missing file is created when `create`, else nothing is opened and the
-// answer is false.  A damaged file is a run-time error for the error
-// dialog: nothing is read from it or written to it.
+// Opens the closing-entry file as kClosingFile in lock mode `lock` (the
+// frame completes an interrupted posting of the client first).  A missing
+// file is created when `create`, else nothing is opened and the answer is
+// false.  A damaged file is a run-time error for the error dialog: nothing
+// is read from it or written to it.
 bool OpenClosingFile(Frame& f, int lock, bool create);
 
 // The client's ledger for the current period as kLedgerFile, lock `lock`.

@@ -7,6 +7,7 @@
 #include "formats/journal_file.h"
 #include "formats/journal_queue.h"
 #include "formats/ledger_file.h"
+#include "frame/posting_recovery.h"
 #include "frame/posting_stamps.h"
 #include "records/number_text.h"
 
@@ -99,6 +100,22 @@ bool ClosingEntryDue(ClosingRun run, char period, int month, int fiscalYearEndMo
   return month == after;
 }
 
+namespace {
+
+// While the run writes its log, the frame does not look at it.
+class PostingScope {
+ public:
+  explicit PostingScope(Frame& f) : f_(f) { f_.PostingInProgress = true; }
+  ~PostingScope() { f_.PostingInProgress = false; }
+  PostingScope(const PostingScope&) = delete;
+  PostingScope& operator=(const PostingScope&) = delete;
+
+ private:
+  Frame& f_;
+};
+
+}  // namespace
+
 void PostClosingEntries(Frame& f, ClosingRun run) {
   EnsureClient(f);
   OpenLedger(f, 3);
@@ -122,13 +139,13 @@ void PostClosingEntries(Frame& f, ClosingRun run) {
   f.ScrollTop = 5;
   f.SetScrollTop();
 
-  const ClosingLocation where = LocateClosingFile(f);
-  RecordTransaction tx(f.files, where.path, ClosingPostingLogName(where.name));
+  RecordTransaction tx(f.files, PostingLogPath(f), ClosingPostingLogName(f, f.Designation));
+  PostingScope posting(f);
   JournalQueue journal(tx, f.files, kJournalFile);
-  PostingRun posting(f, run, tx, journal, FiscalYearEndMonth(f));
+  PostingRun entries(f, run, tx, journal, FiscalYearEndMonth(f));
   // An error or ESC inside an entry leaves that entry's group unwritten:
   // the entries before it are posted and marked, it is untouched.
-  posting.PostAll();
+  entries.PostAll();
 
   StampPostingRun(f, tx, kLedgerFile, kControlFile, false);
   tx.Commit();

@@ -13,7 +13,7 @@
 //
 // Each entry is all or nothing: its account records, its journal entry and
 // its own record go through one record transaction, whose intent log lies
-// beside the closing-entry file (C<designation>.GLC), so a crash, a full
+// beside the closing-entry file (C<designation>.GLQ), so a crash, a full
 // disk or an abandoned error at any point leaves every entry either wholly
 // posted and marked or untouched.  The accounts are changed under the same
 // record locks the batch posting takes, so two workstations posting into

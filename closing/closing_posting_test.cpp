@@ -10,7 +10,10 @@
 #include <map>
 
 #include "closing/closing_test_fixture.h"
+#include "frame/client_selection.h"
+#include "frame/file_slots.h"
 #include "qmlib/os/fault_file_env.h"
+#include "records/record_transaction.h"
 
 namespace qm {
 namespace {
@@ -88,7 +91,7 @@ TEST(ClosingPostingTest, LedgerJournalMarksAndStamps) {
   const auto control = x.env.Contents("/h/C/QM/CONTROL.GL0");
   EXPECT_EQ(GetField(control.data() + kClientRecordLength, client_fields::kLastGlEntry), "03/31/87");
   EXPECT_EQ(GetField(control.data() + kClientRecordLength, client_fields::kLastPrEntry), std::string(8, ' '));
-  EXPECT_FALSE(x.Exists("CAB.GLC"));
+  EXPECT_FALSE(x.Exists("CAB.GLQ"));
 
   // A second run in the period posts nothing more, but stamps again.
   const auto ledger = x.File("CAB0387.GL1");
@@ -230,6 +233,40 @@ TEST(ClosingPostingTest, ACrashAnywhereLeavesEachEntryWholeOrUntouched) {
   }
 }
 
+// After a crash, any program that opens the client's ledger (here only
+// opening it, as a report would) completes the interrupted entry first.
+TEST(ClosingPostingTest, OpeningTheLedgerCompletesAnInterruptedEntry) {
+  ClosingFixture clean;
+  MixedEntries(clean);
+  FaultFileEnv counter(clean.env);
+  Post(clean, counter, ClosingRun::kClosing);
+  int pending = 0;
+  for (long n = 1; n <= counter.operations(); ++n) {
+    ClosingFixture x;
+    MixedEntries(x);
+    FaultFileEnv faulty(x.env);
+    faulty.CrashAt(n);
+    try {
+      Post(x, faulty, ClosingRun::kClosing);
+    } catch (const SimulatedCrash&) {
+    }
+    x.frame.reset();
+    x.env.Crash();
+    {
+      DriveMap drives(x.env, "/h");
+      RecordFiles files(drives, 0);
+      if (!RecordTransaction(files, "C:\\QM\\DATA\\", "CAB.GLQ").NeedsRecovery()) continue;
+    }
+    ++pending;
+    Frame& f = x.Start("<ENTER>");
+    OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, 1);
+    f.files.CloseDataFile(0);
+    ExpectEachEntryWholeOrUntouched(x, " after a crash at operation " + std::to_string(n));
+    EXPECT_TRUE(x.Shows("An interrupted posting of closing entries of client AB"));
+  }
+  EXPECT_GT(pending, 0) << "no crash point left an entry in the log";
+}
+
 // A full disk at any operation, answered with "abandon": the entries before
 // the failing one are posted and marked, the failing one untouched (or, when
 // its group was already in the log, completed when the file is opened next);
@@ -254,7 +291,7 @@ TEST(ClosingPostingTest, AnAbandonedErrorAnywhereLeavesEachEntryWholeOrUntouched
     x.frame.reset();
     // What the files hold before anything recovers: no entry half posted,
     // unless its group is in the log, waiting.
-    if (!x.Exists("CAB.GLC")) ExpectEachEntryWholeOrUntouched(x, where);
+    if (!x.Exists("CAB.GLQ")) ExpectEachEntryWholeOrUntouched(x, where);
     Post(x, ClosingRun::kClosing);
     ExpectEachEntryWholeOrUntouched(x, where + ", posted again");
     const auto got = Files(x);

@@ -76,7 +76,7 @@ TEST_F(ClosingProgramTest, PostingTheDemoClosingEntriesFromTheMenu) {
   EXPECT_EQ(ClosingEntry::From(Bytes(closing) + 2 * 256).NotYetPosted(), 0);
   EXPECT_EQ(ClosingEntry::From(Bytes(closing) + 4 * 256).NotYetPosted(), 0);
   EXPECT_EQ(ClosingEntry::From(Bytes(closing) + 6 * 256).NotYetPosted(), 1);
-  EXPECT_FALSE(std::filesystem::exists(install_.Path("C/QM/DATA/CRT.GLC")));
+  EXPECT_FALSE(std::filesystem::exists(install_.Path("C/QM/DATA/CRT.GLQ")));
 }
 
 // Adding, then the report: what the person typed is what is printed.

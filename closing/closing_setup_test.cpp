@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "closing/closing_posting.h"
+#include "closing/closing_report.h"
 #include "closing/closing_test_fixture.h"
 
 namespace qm {
@@ -231,6 +232,43 @@ TEST(ClosingEditTest, DeletingLeavesTheOtherHalf) {
   EXPECT_GT(x.lib->bellsRung(), 0);
   RunSetUp(x, "5<ENTER>1<ENTER>Y<ENTER><ENTER><ESC>");
   EXPECT_FALSE(x.Entry(2).InUse());
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// A file that is not whole records, or whose slot in use claims more lines
+// than a record holds, is refused before anything is read or written.
+TEST(ClosingDamagedFileTest, EveryOptionRefusesItAndLeavesItAlone) {
+  for (const bool shortTail : {true, false}) {
+    ClosingFixture x;
+    x.Entries({{3, TestEntry(1, 'C', 'M', "Supplies", {{"6100", 1}, {"1000", -1}})}});
+    std::vector<uint8_t> bytes = x.File("CAB.GL7");
+    if (shortTail)
+      bytes.resize(bytes.size() + 17, 'z');
+    else
+      bytes[2 * 256 + closing_fields::kLineCount.offset] = 40;
+    x.env.SetContents(std::string(ClosingFixture::kData) + "CAB.GL7", bytes);
+    const std::vector<uint8_t> ledger = x.File("CAB0387.GL1");
+    for (int option = 2; option <= 4; ++option) {
+      Frame& f = x.Start("1<ENTER>1<ENTER><ENTER><ENTER><ESC>");
+      try {
+        if (option == 2) SetUpClosingEntries(f);
+        if (option == 3) PrintClosingEntryReport(f);
+        if (option == 4) PostClosingEntries(f, ClosingRun::kClosing);
+        ADD_FAILURE() << "option " << option << " took a damaged file";
+      } catch (const RunTimeError& error) {
+        EXPECT_NE(std::string(error.what()).find("the closing-entry file is damaged"), std::string::npos)
+            << error.what();
+      }
+      f.files.CloseDataFile(0);
+      EXPECT_EQ(x.File("CAB.GL7"), bytes) << option;
+      EXPECT_EQ(x.File("CAB0387.GL1"), ledger) << option;
+    }
+  }
 }
 
 }  // namespace

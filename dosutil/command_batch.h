@@ -39,6 +39,7 @@
 
 #include "qmlib/os/dos_names.h"
 #include "qmlib/os/file_env.h"
+#include "qmlib/services/items.h"
 
 namespace qm {
 class Library;
@@ -50,7 +51,7 @@ namespace qm {
 inline constexpr std::string_view kCommandBatchName = "NEXTCMD.BAT";
 // The session item that vouches for this session's batch: the CRC-32 of its
 // bytes as eight hexadecimal digits, "" when there is none.
-constexpr int kCommandBatchItem = 32;
+constexpr int kCommandBatchItem = items::kCommandBatchStamp;
 
 // The bytes of NEXTCMD.BAT for the queued command lines (without "QM" and
 // "LOADER", which are added).

@@ -117,13 +117,6 @@ std::string ClosingFileName(std::string_view prefix, std::string_view designatio
   return std::string(prefix) + std::string(designation) + ".GL7";
 }
 
-std::string ClosingPostingLogName(std::string_view closingFileName) {
-  std::string name(closingFileName);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.resize(dot);
-  return name + ".GLC";
-}
-
 ClosingEntry ClosingEntryFile::Read(int r) {
   if (r < 1 || r > files_.RecordCount(f_)) return ClosingEntry::BlankSlot();
   files_.ReadRecord(f_, r);
@@ -209,12 +202,6 @@ void ClosingEntryFile::CheckSound() {
       throw RunTimeError(kErrBadRecordNumber, name,
                          "the closing-entry file is damaged: record " + std::to_string(r) + " is in use but " + why);
   }
-}
-
-RecordTransaction::Recovery RecoverClosingPosting(RecordFiles& files, const std::string& path,
-                                                  std::string_view closingName, int spareFile) {
-  RecordTransaction tx(files, path, ClosingPostingLogName(closingName));
-  return tx.Recover(spareFile);
 }
 
 }  // namespace qm

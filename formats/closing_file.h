@@ -194,11 +194,10 @@ struct ClosingEntry {
 // Today's date as the file keeps it: MM/DD/YY becomes MMDDYY.
 std::string ClosingDate(std::string_view date);
 
-// The closing-entry file of a client: prefix + designation + ".GL7".
+// The closing-entry file of a client: prefix + designation + ".GL7".  The
+// posting of closing entries keeps its intent log beside it, "CAB.GLQ" for
+// "CAB.GL7" (frame/posting_recovery.h).
 std::string ClosingFileName(std::string_view prefix, std::string_view designation);
-// The intent log of the posting of closing entries, beside the file: for
-// "CAB.GL7" "CAB.GLC".
-std::string ClosingPostingLogName(std::string_view closingFileName);
 
 // The closing-entry file open as file number f.
 class ClosingEntryFile {
@@ -224,6 +223,12 @@ class ClosingEntryFile {
   // The month start: every closing entry in use (records 3, 5, ...) is
   // armed to be posted again and written back; each "R" entry writes its
   // reversing copy into the record before it.  Returns the entries armed.
+  // A posting that a crash interrupted must be completed before the entries
+  // are armed again, or completing it afterwards would mark an armed entry
+  // posted.  The frame does so when the file is opened, in shared operation
+  // only when it can hold the file in lock mode 7 for it; the month start
+  // holds the file in mode 7 and calls RecoverClosingEntriesPosting
+  // (frame/posting_recovery.h) before it re-arms.
   int Rearm();
   // The same as one group of `tx`, so a crash leaves every entry re-armed
   // or none: the reversing copy goes into the group before its entry.
@@ -239,12 +244,5 @@ class ClosingEntryFile {
   RecordFiles& files_;
   int f_;
 };
-
-// Completes a posting of closing entries a crash interrupted, from the log
-// beside the closing-entry file `closingName` in the DOS directory `path`.
-// Files are opened through `spareFile` as needed; the caller holds the
-// closing-entry file exclusively (lock mode 7) so no posting runs meanwhile.
-RecordTransaction::Recovery RecoverClosingPosting(RecordFiles& files, const std::string& path,
-                                                  std::string_view closingName, int spareFile);
 
 }  // namespace qm

@@ -214,7 +214,6 @@ TEST_F(ClosingFileTest, ADamagedFileIsReportedNotRead) {
 
 TEST(ClosingNamesTest, FileAndLogNames) {
   EXPECT_EQ(ClosingFileName("C", "AB"), "CAB.GL7");
-  EXPECT_EQ(ClosingPostingLogName("CAB.GL7"), "CAB.GLC");
   EXPECT_EQ(ClosingDate("03/15/87"), "031587");
 }
 

@@ -39,6 +39,10 @@ DataFileLocation DataFileName(const Frame& f, DataFile kind);
 // Opens a kind of file of the current client as file number `fileNo`.
 void OpenClientFile(Frame& f, int fileNo, DataFile kind, int recordLength, int lockRequest);
 
+// True when the client register holds `designation` (a missing register
+// holds none).  Reads the register as file 1, which must not be open.
+bool InClientRegister(Frame& f, std::string_view designation);
+
 // True when `designation` may stand in a file name: 1 or more characters,
 // none of them a character DOS refuses in names ("/", "\", ".", ":", "*",
 // "?", control characters, ...).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/posting_recovery.h"
 #include "records/number_text.h"
 #include "records/picture.h"
 
@@ -17,6 +18,7 @@ Frame::Frame(Library& library, const DriveMap& driveMap, const ProgramDefinition
       trap(*this),
       report(library, driveMap.env(), driveMap.home()) {
   files.SetErrorTrap(&trap);
+  files.SetOpenHook([this](std::string_view path, std::string_view name) { RecoverBeforeOpening(*this, path, name); });
   CommandChars = std::string("@*=\\_|{}[]") + '\x08' + '\x1b' + '\r';
 }
 

@@ -150,6 +150,11 @@ class Frame {
   int ShareMode = 0;
   int ClientLocked = 0;
   int RejectedLines = 0;
+  // Set while a posting log is being recovered, and while this program
+  // posts (its own log is its own business): opening files then checks no
+  // log (posting_recovery.h).
+  bool RecoveringPosting = false;
+  bool PostingInProgress = false;
   static constexpr int SharedBase = kSharedBase;
   static constexpr int AccountLength = 10;
   static constexpr int MaxPostingsPerEntry = 11;

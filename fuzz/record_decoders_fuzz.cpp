@@ -61,6 +61,29 @@ void ReadAsClients(qm::RecordFiles& files) {
   }
 }
 
+// A closing-entry file is checked before anything reads its entries; one
+// that passes the check reads whole, every line inside its record.
+void ReadAsClosingEntries(qm::RecordFiles& files) {
+  files.OpenDataFile(5, qm::kClosingRecordLength, "C:\\D\\", "F", 1);
+  qm::ClosingEntryFile file(files, 5);
+  try {
+    file.CheckSound();
+  } catch (const qm::RunTimeError&) {
+    return;
+  }
+  for (qm::ClosingEntry e : file.ReadAll()) {
+    if (!e.InUse()) continue;
+    Check(e.LineCount() <= qm::kClosingLines);
+    double sum = 0;
+    for (int i = 1; i <= e.LineCount(); ++i) sum += e.LineAmount(i) + static_cast<double>(e.LineAccount(i).size());
+    (void)sum;
+    (void)e.ReversingCopy();
+    e.Recount();
+    Check(e.UsedLength() == 36 + 18 * e.LineCount());
+  }
+  (void)file.FirstNotYetPosted();
+}
+
 // Any bytes as the entity file: the last entity, the searches, validation;
 // and as a member ledger merged into a consolidation.
 void ReadAsEntities(qm::RecordFiles& files) {
@@ -96,29 +119,6 @@ void ReadAsEntities(qm::RecordFiles& files) {
     }
   }
   Check(work.ConsolidatedLedger().size() == static_cast<size_t>(work.KeyCount() + 1) * qm::kLedgerRecordLength);
-}
-
-// A closing-entry file is checked before anything reads its entries; one
-// that passes the check reads whole, every line inside its record.
-void ReadAsClosingEntries(qm::RecordFiles& files) {
-  files.OpenDataFile(5, qm::kClosingRecordLength, "C:\\D\\", "F", 1);
-  qm::ClosingEntryFile file(files, 5);
-  try {
-    file.CheckSound();
-  } catch (const qm::RunTimeError&) {
-    return;
-  }
-  for (qm::ClosingEntry e : file.ReadAll()) {
-    if (!e.InUse()) continue;
-    Check(e.LineCount() <= qm::kClosingLines);
-    double sum = 0;
-    for (int i = 1; i <= e.LineCount(); ++i) sum += e.LineAmount(i) + static_cast<double>(e.LineAccount(i).size());
-    (void)sum;
-    (void)e.ReversingCopy();
-    e.Recount();
-    Check(e.UsedLength() == 36 + 18 * e.LineCount());
-  }
-  (void)file.FirstNotYetPosted();
 }
 
 // Any bytes as a budget file: the damage check, and on a sound file the
@@ -161,8 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       ReadAsLedger(files);
       ReadAsClients(files);
-      ReadAsEntities(files);
       ReadAsClosingEntries(files);
+      ReadAsEntities(files);
       ReadAsBudgets(files, size);
       for (const qm::DumpKind& kind : qm::DumpKinds()) Dump(files, kind);
       for (const int length : {1, 2, 40, 60, 127}) {

@@ -166,7 +166,10 @@ void RemoveEndedSessions(FileEnv& env, const std::string& dir) {
     const size_t dot = name.find('.');
     if (dot == std::string::npos) continue;
     const std::string_view rest = std::string_view(name).substr(dot);
-    if (rest != ".SES" && rest != ".SES.new" && rest != "." + std::string(kCommandBatchName)) continue;
+    // Temporary files: S<pid>.SES.<pid>-<random>.new (and S<pid>.SES.new of
+    // earlier versions).
+    const bool temporary = rest.size() >= 8 && rest.substr(0, 5) == ".SES." && rest.substr(rest.size() - 4) == ".new";
+    if (rest != ".SES" && !temporary && rest != "." + std::string(kCommandBatchName)) continue;
     const std::string_view digits = std::string_view(name).substr(1, dot - 1);
     if (!AllDigits(digits) || digits.size() > 9) continue;
     const auto pid = static_cast<pid_t>(std::stol(std::string(digits)));

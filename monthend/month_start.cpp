@@ -8,6 +8,7 @@
 #include "formats/ledger_file.h"
 #include "frame/ask_choice.h"
 #include "frame/client_selection.h"
+#include "frame/posting_recovery.h"
 #include "monthend/file_slots.h"
 #include "monthend/month_period.h"
 #include "monthend/new_ledger.h"
@@ -23,6 +24,7 @@ constexpr const char* kTitle = "*** Start New Month's Files ***";
 
 // The files of one client's month start.
 struct ClientFiles {
+  std::string designation;
   std::string oldPath, oldName;          // the old month's ledger
   std::string newPath, newName;          // the new month's
   std::string batchPath, batchName;      // the batch
@@ -31,6 +33,7 @@ struct ClientFiles {
 
 ClientFiles FilesOf(const Frame& f, const std::string& designation) {
   ClientFiles c;
+  c.designation = designation;
   c.oldPath = f.DataPath[1];
   c.oldName = f.FilePrefix + designation + f.CurrentPeriod + ".GL1";
   c.newPath = f.DataPath[4];
@@ -96,7 +99,7 @@ ClosingLook LookAtClosing(Frame& f, const ClientFiles& c) {
   f.CurrentFile = c.closingName;
   f.files.OpenDataFile(kClientFile, kClosingRecordLength, c.closingPath, c.closingName, kAloneMode, LookMode(f));
   // A re-arming or posting a crash interrupted is completed first.
-  RecoverClosingPosting(f.files, c.closingPath, c.closingName, kSpareFile);
+  RecoverClosingEntriesPosting(f, c.designation);
   ClosingEntryFile closing(f.files, kClientFile);
   try {
     closing.CheckSound();
@@ -138,10 +141,7 @@ bool WriteNewLedger(Frame& f, MonthStartClient& client, const ClientFiles& c) {
   f.CurrentFile = c.newName;
   const bool written = RunTrapped(
       f.files.errorTrap(), [&] { return "writing the new month's ledger " + c.newName; },
-      [&] {
-        WriteFileAtomically(f.files.env(), f.files.ResolvePath(c.newPath, c.newName), built.bytes,
-                            RenameDurability::kDirectorySynced);
-      });
+      [&] { WriteFileAtomically(f.files.env(), f.files.ResolvePath(c.newPath, c.newName), built.bytes); });
   f.files.CloseDataFile(kOldLedgerFile);
   return written;
 }
@@ -156,7 +156,7 @@ void RearmClosingEntries(Frame& f, const ClientFiles& c) {
     f.files.DeleteDataFile(kClientFile, c.closingPath, c.closingName);
     return;
   }
-  RecordTransaction tx(f.files, c.closingPath, ClosingPostingLogName(c.closingName));
+  RecordTransaction tx(f.files, PostingLogPath(f), ClosingPostingLogName(f, c.designation));
   ClosingEntryFile(f.files, kClientFile).Rearm(tx);
   if (!tx.Empty()) tx.Commit();
   tx.Finish();

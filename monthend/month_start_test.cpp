@@ -10,6 +10,7 @@
 #include "monthend/month_start.h"
 #include "monthend/new_ledger.h"
 #include "qmlib/os/fault_file_env.h"
+#include "records/record_transaction.h"
 
 namespace qm {
 namespace {
@@ -75,6 +76,13 @@ class MonthStartTest : public ::testing::Test {
   void Put(const std::string& name, const Bytes& bytes) { env_.SetContents(kData + name, bytes); }
   Bytes Get(const std::string& name) { return env_.Contents(kData + name); }
   bool Has(const std::string& name) { return env_.Exists(kData + name); }
+  // Temporary files left beside the data files.
+  std::vector<std::string> Temporaries() {
+    std::vector<std::string> found;
+    for (const std::string& name : env_.ListDirectory("/h/C/QM/DATA"))
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".new") found.push_back(name);
+    return found;
+  }
 
   MonthStartClient Start(FileEnv& data, const std::string& designation = "AB") {
     FrameRig rig(data, env_, "/h", "/h/S");
@@ -106,7 +114,7 @@ TEST_F(MonthStartTest, TheNewMonthStartsWithTheOldBalancesAndTheClosingEntriesRe
   EXPECT_EQ(AccountRecord::From(built.data() + kLedgerRecordLength).PeriodActivity(), 0);
   EXPECT_EQ(AccountRecord::From(built.data() + kLedgerRecordLength).Balance(), 500);
   EXPECT_EQ(Get("CAB1287.GL1"), OldLedger()) << "the old month stays";
-  EXPECT_FALSE(Has("CAB0188.GL1.new"));
+  EXPECT_TRUE(Temporaries().empty());
 
   EXPECT_FALSE(Has("CAB.GL6")) << "a fully posted batch is deleted";
   const Bytes closing = Get("CAB.GL7");
@@ -119,7 +127,7 @@ TEST_F(MonthStartTest, TheNewMonthStartsWithTheOldBalancesAndTheClosingEntriesRe
   EXPECT_EQ(reversal.LineAmount(1), -75);
   EXPECT_EQ(reversal.LineAmount(2), 75);
   EXPECT_FALSE(EntryAt(closing, 2).InUse()) << "entry 1 does not reverse";
-  EXPECT_FALSE(Has("CAB.GLC"));
+  EXPECT_FALSE(Has("CAB.GLQ"));
 }
 
 TEST_F(MonthStartTest, AnUnpostedLineKeepsTheBatchAndAnUnpostedEntryIsReArmedAnyway) {
@@ -181,7 +189,8 @@ TEST_F(MonthStartTest, ACrashAnywhereLeavesTheOldMonthAsItWasOrTheNewMonthInPlac
   const Bytes rearmed = Get("CAB.GL7");
   long n = 1;
   for (;; ++n) {
-    for (const char* name : {"CAB0188.GL1", "CAB0188.GL1.new", "CAB.GLC"})
+    for (const std::string& name : Temporaries()) env_.Remove(kData + name);
+    for (const char* name : {"CAB0188.GL1", "CAB.GLQ"})
       if (Has(name)) env_.Remove(kData + name);
     Put("CAB.GL6", Batch({'Y'}));
     Put("CAB.GL7", Closing());
@@ -205,7 +214,11 @@ TEST_F(MonthStartTest, ACrashAnywhereLeavesTheOldMonthAsItWasOrTheNewMonthInPlac
     DriveMap drives(env_, "/h");
     RecordFiles files(drives, 0);
     files.OpenDataFile(3, kClosingRecordLength, "C:\\QM\\DATA\\", "CAB.GL7", 7);
-    RecoverClosingPosting(files, "C:\\QM\\DATA\\", "CAB.GL7", 9);
+    {
+      RecordTransaction tx(files, "C:\\QM\\DATA\\", "CAB.GLQ");
+      tx.Recover(9);
+      tx.Finish();
+    }
     files.CloseDataFile(0);
     const Bytes closing = Get("CAB.GL7");
     EXPECT_TRUE(closing == Closing() || closing == rearmed) << "crash at " << n;

@@ -18,7 +18,8 @@ struct RecordFiles::Slot {
   int highestWritten = 0;
   int lockMode = 0;
   int lockedRecord = -1;
-  std::vector<int> heldRecords;  // the locks of HoldRecordLock
+  std::vector<int> keptRecords;  // record locks held together for a group
+  bool created = false;          // this open created the file: its entry is synced with its data
   uint64_t knownSize = 0;
   bool countStale = false;
   std::vector<uint8_t> buffer;
@@ -31,6 +32,11 @@ constexpr int kLongRecord = 128;
 
 [[noreturn]] void BadFileNumber(int f) {
   throw RunTimeError(kErrBadFileNumber, "", "bad file number " + std::to_string(f));
+}
+
+template <typename S>
+bool Kept(const S& slot, int r) {
+  return std::find(slot.keptRecords.begin(), slot.keptRecords.end(), r) != slot.keptRecords.end();
 }
 
 bool BeginsWithEndMarker(const uint8_t* record, int length) {
@@ -151,6 +157,7 @@ size_t RecordFiles::ReadBytes(Slot& slot, uint64_t offset, uint8_t* dst, size_t 
 }
 
 void RecordFiles::Attach(Slot& slot, int recordLength, const std::string& host, OpenMode mode) {
+  slot.created = mode != OpenMode::kReadOnly && !drives_.env().Exists(host);
   slot.file = drives_.env().Open(host, mode);
   slot.lastRecord = 0;
   slot.recordLength = recordLength;
@@ -161,7 +168,7 @@ void RecordFiles::Attach(Slot& slot, int recordLength, const std::string& host, 
   slot.highestWritten = 0;
   slot.lockMode = 0;
   slot.lockedRecord = -1;
-  slot.heldRecords.clear();
+  slot.keptRecords.clear();
 }
 
 void RecordFiles::OpenHostFile(int f, int recordLength, const std::string& hostPath, OpenMode mode) {
@@ -276,7 +283,7 @@ void RecordFiles::CloseDataFile(int f) {
   slot.file.reset();  // closing the descriptor releases every lock it held
   slot.lockMode = 0;
   slot.lockedRecord = -1;
-  slot.heldRecords.clear();
+  slot.keptRecords.clear();
   slot.countStale = false;
 }
 
@@ -293,7 +300,7 @@ void RecordFiles::LockRecordNow(int f, int r) {
   Slot& slot = Open(f);
   if (shareMode_ > 0) {
     if (slot.lockedRecord >= 0 && slot.lockedRecord != r) {
-      UnlockRecordRange(*slot.file, slot.lockedRecord);
+      if (!Kept(slot, slot.lockedRecord)) UnlockRecordRange(*slot.file, slot.lockedRecord);
       slot.lockedRecord = -1;
     }
     UntilGranted(slot, [&] { return LockRecordRange(*slot.file, r); });
@@ -305,37 +312,49 @@ void RecordFiles::LockRecordNow(int f, int r) {
 void RecordFiles::UnlockRecord(int f) {
   Slot& slot = Open(f);
   if (shareMode_ > 0 && slot.lockMode != 0 && slot.lockedRecord >= 0) {
-    UnlockRecordRange(*slot.file, slot.lockedRecord);
+    if (!Kept(slot, slot.lockedRecord)) UnlockRecordRange(*slot.file, slot.lockedRecord);
     slot.lockedRecord = -1;
   }
 }
 
-void RecordFiles::HoldRecordNow(int f, int r) {
+bool RecordFiles::KeepRecordLock(int f, int r, bool wait) {
   Slot& slot = Open(f);
-  if (shareMode_ > 0 && std::find(slot.heldRecords.begin(), slot.heldRecords.end(), r) == slot.heldRecords.end()) {
+  if (shareMode_ <= 0) return true;
+  if (Kept(slot, r)) return true;
+  if (wait) {
     UntilGranted(slot, [&] { return LockRecordRange(*slot.file, r); });
-    slot.heldRecords.push_back(r);
+  } else if (LockRecordRange(*slot.file, r) != 0) {
+    return false;
   }
-  ReadNow(f, r);
+  slot.keptRecords.push_back(r);
+  return true;
 }
 
-void RecordFiles::HoldRecordLock(int f, int r) {
-  RunTrapped(
-      trap_, [&] { return Describe("locking", f, r); }, [&] { HoldRecordNow(f, r); });
-}
-
-void RecordFiles::ReleaseHeldRecords(int f) {
+void RecordFiles::ReleaseKeptRecords(int f) {
   Slot& slot = Open(f);
-  for (const int r : slot.heldRecords)
+  for (const int r : slot.keptRecords)
     if (r != slot.lockedRecord) UnlockRecordRange(*slot.file, r);
-  slot.heldRecords.clear();
+  slot.keptRecords.clear();
+}
+
+bool RecordFiles::TryLockDataFile(int f, int lockRequest) {
+  Slot& slot = Open(f);
+  if (shareMode_ <= 0) return true;
+  if (ChangeFileLock(*slot.file, slot.lockMode, lockRequest) != 0) return false;
+  slot.lockMode = lockRequest;
+  RefreshCount(slot);
+  return true;
 }
 
 void RecordFiles::DeleteDataFile(int f, std::string_view filePath, std::string_view name) {
   if (f != 0) CloseDataFile(f);
   RunTrapped(
       trap_, [&] { return "deleting " + JoinDosPath(filePath, name); },
-      [&] { drives_.env().Remove(ResolvePath(filePath, name)); });
+      [&] {
+        const std::string host = ResolvePath(filePath, name);
+        drives_.env().Remove(host);
+        drives_.env().SyncDirectory(host);
+      });
 }
 
 void RecordFiles::ChangeFileName(std::string_view filePath, std::string_view from, std::string_view to) {
@@ -345,6 +364,7 @@ void RecordFiles::ChangeFileName(std::string_view filePath, std::string_view fro
         const std::string target = ResolvePath(filePath, to);
         if (drives_.env().Exists(target)) throw RunTimeError(kErrFileAlreadyExists, JoinDosPath(filePath, to));
         drives_.env().Rename(ResolvePath(filePath, from), target);
+        drives_.env().SyncDirectory(target);
       });
 }
 
@@ -366,6 +386,7 @@ void RecordFiles::CheckFileExists(std::string_view filePath, std::string_view na
 // or abandon.
 void RecordFiles::OpenDataFile(int f, int recordLength, std::string_view filePath, std::string_view name,
                                int lockRequest, OpenMode mode) {
+  if (openHook_) openHook_(filePath, name);
   RunTrapped(
       trap_, [&] { return "opening " + JoinDosPath(filePath, name); },
       [&] { OpenNow(f, recordLength, filePath, name, lockRequest, mode); });
@@ -393,7 +414,15 @@ void RecordFiles::LockRecord(int f, int r) {
 
 void RecordFiles::SyncDataFile(int f) {
   RunTrapped(
-      trap_, [&] { return Describe("saving", f, 0); }, [&] { Open(f).file->Sync(); });
+      trap_, [&] { return Describe("saving", f, 0); },
+      [&] {
+        Slot& slot = Open(f);
+        slot.file->Sync();
+        if (slot.created) {
+          drives_.env().SyncDirectory(slot.file->Path());
+          slot.created = false;
+        }
+      });
 }
 
 std::string RecordFiles::Describe(const char* what, int f, int r) const {

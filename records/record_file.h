@@ -28,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,12 @@ class RecordFiles {
   // as it was), abandon throws AbandonWork.  Without one, errors propagate.
   void SetErrorTrap(ErrorTrap* trap) { trap_ = trap; }
   ErrorTrap* errorTrap() const { return trap_; }
+
+  // Called at the start of every OpenDataFile with the DOS directory and
+  // name, before anything is opened: the frame completes an interrupted
+  // posting there before any program reads the files it changed.
+  using OpenHook = std::function<void(std::string_view filePath, std::string_view name)>;
+  void SetOpenHook(OpenHook hook) { openHook_ = std::move(hook); }
 
   // A file whose count is not refreshed before reads; -1 stops all
   // refreshing, 0 none.
@@ -90,12 +97,16 @@ class RecordFiles {
   void LockRecord(int f, int r);
   // Releases the record lock of file f.
   void UnlockRecord(int f);
-  // For a group of changes that must hold several records of one file at
-  // once (a record transaction): locks record r besides any held before,
-  // until ReleaseHeldRecords, and reads it again into the buffer.  The one
-  // record lock of LockRecord is left as it is.
-  void HoldRecordLock(int f, int r);
-  void ReleaseHeldRecords(int f);
+  // Record locks held together, for a group of changes: adds record r to
+  // the locks file f keeps (besides the one LockRecord holds).  With `wait`
+  // a refusal goes to the error trap until granted; without, a refusal
+  // returns false at once and nothing is asked.  Single-user: always true.
+  bool KeepRecordLock(int f, int r, bool wait);
+  // Releases every record lock file f keeps.
+  void ReleaseKeptRecords(int f);
+  // A file lock by mode without asking anyone: false when refused (the old
+  // mode still held).
+  bool TryLockDataFile(int f, int lockRequest);
   // Makes everything written to file f durable.
   void SyncDataFile(int f);
 
@@ -136,7 +147,6 @@ class RecordFiles {
   void WriteRunNow(int f, int first, int count, const uint8_t* records);
   void LockFileNow(int f, int lockRequest);
   void LockRecordNow(int f, int r);
-  void HoldRecordNow(int f, int r);
   std::string Describe(const char* what, int f, int r) const;
   size_t ReadBytes(Slot& slot, uint64_t offset, uint8_t* dst, size_t n);
   void Attach(Slot& slot, int recordLength, const std::string& host, OpenMode mode);
@@ -150,6 +160,7 @@ class RecordFiles {
   int shareMode_;
   int noRefreshFile_ = 0;
   ErrorTrap* trap_ = nullptr;
+  OpenHook openHook_;
   std::array<std::unique_ptr<Slot>, kMaxDataFiles + 1> slots_;
 };
 

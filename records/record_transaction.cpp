@@ -45,7 +45,15 @@ void WriteOrLeavePending(ErrorTrap* trap, const std::string& what, Write write) 
 RecordTransaction::RecordTransaction(RecordFiles& files, std::string logPath, std::string logName)
     : files_(files), logPath_(std::move(logPath)), logName_(std::move(logName)) {}
 
-RecordTransaction::~RecordTransaction() = default;
+RecordTransaction::~RecordTransaction() {
+  if (!log_ || !doneUnsynced_) return;
+  try {
+    log_->Sync();
+  } catch (...) {
+    // A done mark that does not reach the disk costs one more writing of
+    // the same after-images at the next start, nothing else.
+  }
+}
 
 std::string RecordTransaction::LogHostPath() const { return files_.ResolvePath(logPath_, logName_); }
 
@@ -74,13 +82,12 @@ uint8_t* RecordTransaction::Record(int f, int r, bool lock) {
   e.after = Allocate(e.length);
   e.before = nullptr;
   if (r <= files_.RecordCount(f)) {
-    files_.ReadRecord(f, r);
     if (lock && files_.ShareMode() > 0) {
-      // Held with the group's other records of the file, not in place of
-      // them: a group that changes two accounts keeps both locked.
-      files_.HoldRecordLock(f, r);
+      files_.KeepRecordLock(f, r, true);
       e.locked = true;
+      if (std::find(lockedFiles_.begin(), lockedFiles_.end(), f) == lockedFiles_.end()) lockedFiles_.push_back(f);
     }
+    files_.ReadRecord(f, r);
     e.before = Allocate(e.length);
     std::memcpy(e.before, files_.Buffer(f), e.length);
     std::memcpy(e.after, e.before, e.length);
@@ -90,6 +97,15 @@ uint8_t* RecordTransaction::Record(int f, int r, bool lock) {
   index_[Key(f, r)] = entries_.size();
   entries_.push_back(e);
   return e.after;
+}
+
+uint8_t* RecordTransaction::RecordCommittingFirst(int f, int r) {
+  if (files_.ShareMode() > 0 && index_.count(Key(f, r)) == 0 && r <= files_.RecordCount(f) &&
+      !files_.KeepRecordLock(f, r, false)) {
+    // Another workstation has it: let go of everything before waiting.
+    Commit();
+  }
+  return Record(f, r, true);
 }
 
 const uint8_t* RecordTransaction::Peek(int f, int r) {
@@ -123,7 +139,18 @@ void RecordTransaction::HoldFileLock(int f, int mode, int after) {
 
 void RecordTransaction::AddMarker(int value) { markers_.push_back(value); }
 
-void RecordTransaction::Encode() {
+// The changed entries in the order they are written: by file, then record.
+std::vector<const RecordTransaction::Entry*> RecordTransaction::SortedChanges() const {
+  std::vector<const Entry*> changed;
+  changed.reserve(changes_);
+  for (const Entry& e : entries_)
+    if (e.changed) changed.push_back(&e);
+  std::sort(changed.begin(), changed.end(),
+            [](const Entry* a, const Entry* b) { return a->f != b->f ? a->f < b->f : a->r < b->r; });
+  return changed;
+}
+
+void RecordTransaction::Encode(const std::vector<const Entry*>& changed) {
   std::vector<uint8_t>& out = encoded_;
   out.clear();
   PutU32(out, kMagic);
@@ -131,8 +158,8 @@ void RecordTransaction::Encode() {
   PutU32(out, 0);  // state: pending
   PutU32(out, 0);  // entries, below
   uint32_t count = 0;
-  for (const Entry& e : entries_) {
-    if (!e.changed) continue;
+  for (const Entry* entry : changed) {
+    const Entry& e = *entry;
     const std::string& name = files_.FileName(e.f);
     const size_t nameLength = std::min<size_t>(name.size(), 255);
     out.push_back(static_cast<uint8_t>(nameLength));
@@ -164,15 +191,15 @@ void RecordTransaction::Encode() {
   PutU32(out, crc);
 }
 
+void RecordTransaction::ReleaseLocks() {
+  for (const int f : lockedFiles_) files_.ReleaseKeptRecords(f);
+  lockedFiles_.clear();
+  for (const auto& [f, after] : fileLocks_) files_.LockDataFile(f, after);
+}
+
 // Writes the group's records, a run of consecutive records of a file in one
 // write.
-void RecordTransaction::ApplyEntries() {
-  std::vector<const Entry*> changed;
-  changed.reserve(changes_);
-  for (const Entry& e : entries_)
-    if (e.changed) changed.push_back(&e);
-  std::sort(changed.begin(), changed.end(),
-            [](const Entry* a, const Entry* b) { return a->f != b->f ? a->f < b->f : a->r < b->r; });
+void RecordTransaction::ApplyEntries(const std::vector<const Entry*>& changed) {
   ErrorTrap* trap = files_.errorTrap();
   files_.SetErrorTrap(nullptr);
   try {
@@ -190,11 +217,7 @@ void RecordTransaction::ApplyEntries() {
       touched.insert(first.f);
       k = end;
     }
-    std::set<int> held;
-    for (const Entry& e : entries_)
-      if (e.locked) held.insert(e.f);
-    for (const int f : held) files_.ReleaseHeldRecords(f);
-    for (const auto& [f, after] : fileLocks_) files_.LockDataFile(f, after);
+    ReleaseLocks();
     for (const int f : touched)
       WriteOrLeavePending(trap, "saving " + files_.FileName(f), [&] { files_.SyncDataFile(f); });
   } catch (...) {
@@ -219,29 +242,37 @@ void RecordTransaction::Commit() {
 
 void RecordTransaction::CommitGroup() {
   if (Empty() && fileLocks_.empty()) return;
-  if (!Empty()) {
-    Encode();
+  if (changes_ > 0 || !markers_.empty()) {
+    const std::vector<const Entry*> changed = SortedChanges();
+    Encode(changed);
     const std::vector<uint8_t>& group = encoded_;
     ErrorTrap* trap = files_.errorTrap();
     WriteOrLeavePending(trap, "writing the posting log " + logName_, [&] {
       if (!log_) {
+        logCreated_ = !files_.env().Exists(LogHostPath());
         log_ = files_.env().Open(LogHostPath(), OpenMode::kReadWriteCreate);
         logEnd_ = log_->Size();
       }
       log_->WriteAt(logEnd_, group.data(), group.size());
       log_->Sync();
+      doneUnsynced_ = false;
+      // A new log must outlive a power cut as surely as its bytes.
+      if (logCreated_) files_.env().SyncDirectory(LogHostPath());
+      logCreated_ = false;
     });
     const uint64_t groupAt = logEnd_;
     logEnd_ += group.size();
-    ApplyEntries();
+    ApplyEntries(changed);
     uint8_t done[4];
     for (int i = 0; i < 4; ++i) done[i] = static_cast<uint8_t>(kDone >> (8 * i));
-    WriteOrLeavePending(trap, "writing the posting log " + logName_, [&] {
-      log_->WriteAt(groupAt + kStateAt, done, 4);
-      log_->Sync();
-    });
+    // The mark is made durable by the next group's sync, by removing the
+    // log, or when the work ends otherwise (the destructor): until then a
+    // crash only has recovery write the same after-images once more.
+    WriteOrLeavePending(trap, "writing the posting log " + logName_,
+                        [&] { log_->WriteAt(groupAt + kStateAt, done, 4); });
+    doneUnsynced_ = true;
   } else {
-    for (const auto& [f, after] : fileLocks_) files_.LockDataFile(f, after);
+    ReleaseLocks();
   }
   entries_.clear();
   index_.clear();
@@ -258,8 +289,141 @@ void RecordTransaction::Finish() {
   logEnd_ = 0;
   const std::string host = LogHostPath();
   WriteOrLeavePending(files_.errorTrap(), "removing the posting log " + logName_, [&] {
-    if (files_.env().Exists(host)) files_.env().Remove(host);
+    if (files_.env().Exists(host)) {
+      files_.env().Remove(host);
+      files_.env().SyncDirectory(host);
+    }
   });
+}
+
+// --- Recovery -------------------------------------------------------------------
+
+namespace {}  // namespace
+
+struct RecordTransaction::Image {
+  std::string name;
+  int length = 0;
+  int record = 0;
+  const uint8_t* before = nullptr;
+  const uint8_t* after = nullptr;
+  size_t beforeBytes = 0;  // how much of each image the log still holds
+  size_t afterBytes = 0;
+};
+
+namespace {
+
+using Image = RecordTransaction::Image;
+
+void PutU32Into(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+struct Group {
+  size_t at = 0;
+  size_t size = 0;
+  uint32_t state = 0;
+  bool valid = false;     // checksum and layout hold
+  bool complete = false;  // every entry (markers included) could be read
+  std::vector<Image> images;
+  std::vector<int> markers;
+};
+
+// Reads the group at `at`.  With `lenient`, a group whose checksum fails or
+// that runs past the end is read as far as its entries go, images cut
+// short included.
+Group ParseGroup(const std::vector<uint8_t>& bytes, size_t at, bool lenient) {
+  Group group;
+  group.at = at;
+  const size_t left = bytes.size() - at;
+  if (left < kGroupHeader) return group;
+  const uint8_t* g = bytes.data() + at;
+  if (GetU32(g) != kMagic && !lenient) return group;
+  const uint32_t claimed = GetU32(g + 4);
+  group.state = GetU32(g + kStateAt);
+  group.size = claimed;
+  const bool sizeFits = claimed >= kGroupHeader + 4 && claimed <= left;
+  if (sizeFits && GetU32(g) == kMagic) {
+    uint32_t crc = Crc32(g, kStateAt);
+    crc = Crc32(g + kStateAt + 4, claimed - kStateAt - 8, crc);
+    group.valid = crc == GetU32(g + claimed - 4);
+  }
+  if (!group.valid && !lenient) return group;
+  // The entries end before the checksum; a damaged size leaves only the
+  // bytes there are.
+  const size_t end = sizeFits ? claimed - 4 : left;
+  size_t p = kGroupHeader;
+  const uint32_t count = GetU32(g + 12);
+  uint32_t k = 0;
+  for (; k < count; ++k) {
+    if (p + 1 + static_cast<size_t>(g[p < end ? p : 0]) + 6 > end || p >= end) break;
+    const size_t nameLength = g[p];
+    Image image;
+    image.name.assign(reinterpret_cast<const char*>(g + p + 1), nameLength);
+    p += 1 + nameLength;
+    image.length = g[p] | (g[p + 1] << 8);
+    image.record = static_cast<int>(GetU32(g + p + 2));
+    p += 6;
+    if (nameLength == 0) {
+      group.markers.push_back(image.record);
+      continue;
+    }
+    const auto length = static_cast<size_t>(image.length);
+    if (length == 0 || image.record < 1) break;
+    image.before = g + p;
+    image.beforeBytes = std::min(length, end - p);
+    p += image.beforeBytes;
+    image.after = g + p;
+    image.afterBytes = std::min(length, end - p);
+    p += image.afterBytes;
+    group.images.push_back(std::move(image));
+    if (group.images.back().afterBytes < length) {
+      ++k;
+      break;
+    }
+  }
+  const bool whole = k == count && (group.images.empty() ||
+                                    group.images.back().afterBytes == static_cast<size_t>(group.images.back().length));
+  group.complete = whole && p == end && sizeFits;
+  if (group.valid && !group.complete) group.valid = false;  // a checksum over nonsense
+  return group;
+}
+
+}  // namespace
+
+bool RecordTransaction::NeedsRecovery() {
+  const std::string host = LogHostPath();
+  FileEnv& env = files_.env();
+  if (!env.Exists(host)) return false;
+  std::unique_ptr<File> log = env.Open(host, OpenMode::kReadOnly);
+  const uint64_t size = log->Size();
+  uint64_t at = 0;
+  uint8_t header[kGroupHeader];
+  while (at < size) {
+    if (log->ReadAt(at, header, kGroupHeader) < kGroupHeader) return true;
+    const uint32_t groupSize = GetU32(header + 4);
+    if (GetU32(header) != kMagic || GetU32(header + kStateAt) != kDone || groupSize < kGroupHeader + 4 ||
+        groupSize > size - at)
+      return true;
+    at += groupSize;
+  }
+  return false;
+}
+
+std::string RecordTransaction::SetAside() {
+  log_.reset();
+  logEnd_ = 0;
+  const size_t dot = logName_.rfind('.');
+  const std::string base = dot == std::string::npos ? logName_ : logName_.substr(0, dot);
+  FileEnv& env = files_.env();
+  for (int n = 1; n <= 99; ++n) {
+    const std::string name = base + ".L" + (n < 10 ? "0" : "") + std::to_string(n);
+    const std::string host = files_.ResolvePath(logPath_, name);
+    if (env.Exists(host)) continue;
+    env.Rename(LogHostPath(), host);
+    env.SyncDirectory(host);
+    return name;
+  }
+  throw RunTimeError(kErrFileAlreadyExists, logName_, "no free name to set the log aside");
 }
 
 RecordTransaction::Recovery RecordTransaction::Recover(int spareFile) {
@@ -269,103 +433,227 @@ RecordTransaction::Recovery RecordTransaction::Recover(int spareFile) {
   if (!env.Exists(host)) return result;
   std::unique_ptr<File> log = env.Open(host, OpenMode::kReadWriteCreate);
   const uint64_t size = log->Size();
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(size, uint64_t{1} << 31)));
-  const size_t got = log->ReadAt(0, bytes.data(), bytes.size());
-  bytes.resize(got);
+  if (size > (uint64_t{1} << 31)) throw RunTimeError(kErrLogDamaged, logName_, "the log is larger than any posting");
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  bytes.resize(log->ReadAt(0, bytes.data(), bytes.size()));
 
+  const auto damaged = [&](const std::string& what) { return RunTimeError(kErrLogDamaged, logName_, what); };
+  const auto near = [](size_t at) { return "at byte " + std::to_string(at); };
+
+  // 1. The groups, and a damaged stretch wherever one is.
+  std::vector<Group> groups;
   size_t at = 0;
-  while (at + kGroupHeader + 4 <= bytes.size()) {
-    const uint8_t* g = bytes.data() + at;
-    const uint32_t groupSize = GetU32(g + 4);
-    if (GetU32(g) != kMagic || groupSize < kGroupHeader + 4 || groupSize > bytes.size() - at) break;
-    uint32_t crc = Crc32(g, kStateAt);
-    crc = Crc32(g + kStateAt + 4, groupSize - kStateAt - 8, crc);
-    if (crc != GetU32(g + groupSize - 4)) break;
-    // Walk the entries; a group whose entries do not fit its size is bad.
-    struct Image {
-      std::string name;
-      int length;
-      int record;
-      const uint8_t* before;
-      const uint8_t* after;
-    };
-    std::vector<Image> images;
-    std::vector<int> markers;
-    size_t p = kGroupHeader;
-    const size_t end = groupSize - 4;
-    bool good = true;
-    for (uint32_t k = 0, n = GetU32(g + 12); k < n && good; ++k) {
-      if (p + 1 > end) {
-        good = false;
-        break;
-      }
-      const size_t nameLength = g[p];
-      if (p + 1 + nameLength + 6 > end) {
-        good = false;
-        break;
-      }
-      Image image;
-      image.name.assign(reinterpret_cast<const char*>(g + p + 1), nameLength);
-      p += 1 + nameLength;
-      image.length = g[p] | (g[p + 1] << 8);
-      image.record = static_cast<int>(GetU32(g + p + 2));
-      p += 6;
-      if (nameLength == 0) {
-        markers.push_back(image.record);
-        continue;
-      }
-      const size_t length = static_cast<size_t>(image.length);
-      if (length == 0 || image.record < 1 || p + 2 * length > end) {
-        good = false;
-        break;
-      }
-      image.before = g + p;
-      image.after = g + p + length;
-      p += 2 * length;
-      images.push_back(image);
+  bool tail = false;  // a damaged end from `at` on
+  while (at < bytes.size()) {
+    Group group = ParseGroup(bytes, at, false);
+    if (group.valid) {
+      at += group.size;
+      groups.push_back(std::move(group));
+      continue;
     }
-    if (!good) break;
-    result.markers.insert(result.markers.end(), markers.begin(), markers.end());
-    if (GetU32(g + kStateAt) != kDone) {
-      for (const Image& image : images) {
-        // A file the program holds open already (the batch, under its
-        // lock) is written through that number; others are opened for it.
-        const int open = files_.FindOpen(image.name);
-        const int f = open > 0 && files_.RecordLength(open) == image.length ? open : spareFile;
-        if (f == spareFile) files_.OpenDataFile(spareFile, image.length, "", image.name, 3);
-        const bool exists = image.record <= files_.RecordCount(f);
-        files_.ReadRecord(f, image.record);
-        const uint8_t* current = files_.Buffer(f);
-        const auto length = static_cast<size_t>(image.length);
-        const bool applied = exists && std::memcmp(current, image.after, length) == 0;
-        const bool untouched = !exists || std::memcmp(current, image.before, length) == 0;
-        if (!applied) {
-          if (untouched || files_.ShareMode() == 0) {
-            std::memcpy(files_.Buffer(f), image.after, length);
-            files_.WriteRecord(f, image.record);
-          } else {
-            ++result.recordsLeft;
-          }
-        }
-        files_.SyncDataFile(f);
-        if (f == spareFile) files_.CloseDataFile(spareFile);
-      }
-      uint8_t done[4];
-      for (int i = 0; i < 4; ++i) done[i] = static_cast<uint8_t>(kDone >> (8 * i));
-      log->WriteAt(at + kStateAt, done, 4);
-      log->Sync();
+    // Damage.  A good group further on means this stretch was done: groups
+    // are only appended after the one before is marked done.
+    size_t next = at + 1;
+    for (; next + kGroupHeader + 4 <= bytes.size(); ++next) {
+      if (GetU32(bytes.data() + next) != kMagic) continue;
+      if (ParseGroup(bytes, next, false).valid) break;
+    }
+    if (next + kGroupHeader + 4 > bytes.size()) {
+      tail = true;
+      break;
+    }
+    Group stretch = ParseGroup(bytes, at, true);
+    if (!stretch.complete || stretch.at + stretch.size != next) {
+      // Its markers (the payroll lines it applied) cannot be read.
+      throw damaged("group " + near(at) + " unreadable");
+    }
+    stretch.state = kDone;
+    stretch.valid = true;
+    ++result.groupsMarkedDone;
+    groups.push_back(std::move(stretch));
+    at = next;
+  }
+
+  // 2. A damaged end: what the files hold decides.
+  bool rewriteTail = false;
+  Group last;
+  if (tail) {
+    last = ParseGroup(bytes, at, true);
+    // The entries are in writing order, and the files hold a first part
+    // of those writes: when the first record still holds its before-image,
+    // nothing of the group was written.
+    int after = 0, other = 0;
+    Holds first = Holds::kUnknown;
+    for (size_t k = 0; k < last.images.size(); ++k) {
+      const Holds holds = Compare(last.images[k], spareFile);
+      if (k == 0) first = holds;
+      if (holds == Holds::kAfter) ++after;
+      if (holds == Holds::kNeither) ++other;
+      // kUnknown: an image cut short, after every whole one in writing order.
+    }
+    const bool untouched = first == Holds::kBefore && after == 0;
+    const bool written = last.complete && other == 0 && after > 0 &&
+                         std::all_of(last.images.begin(), last.images.end(), [&](const Image& image) {
+                           const Holds holds = Compare(image, spareFile);
+                           return holds == Holds::kAfter || holds == Holds::kBoth;
+                         });
+    if (!untouched && !written)
+      throw damaged("group " + near(at) + (last.images.empty() ? " unreadable" : " partly written"));
+    if (untouched) {
+      ++result.groupsDiscarded;  // never reached the files
+    } else {
+      ++result.groupsMarkedDone;
+      rewriteTail = true;
+    }
+  }
+
+  // 3. Only the last group may still be on its way; earlier ones were done.
+  for (size_t k = 0; k < groups.size(); ++k) {
+    Group& group = groups[k];
+    const bool lastGroup = k + 1 == groups.size() && !rewriteTail;
+    result.markers.insert(result.markers.end(), group.markers.begin(), group.markers.end());
+    if (group.state == kDone) continue;
+    if (lastGroup) {
+      // A state that is neither pending nor done is damage: the records
+      // must show that nobody changed them since.
+      if (group.state != 0 && files_.ShareMode() == 0)
+        for (const Image& image : group.images)
+          if (Compare(image, spareFile) == Holds::kNeither)
+            throw damaged("record " + std::to_string(image.record) + " of " + image.name + " was changed since");
+      Apply(group.images, spareFile, &result);
       ++result.groupsApplied;
     }
-    at += groupSize;
+    uint8_t done[4];
+    for (int i = 0; i < 4; ++i) done[i] = static_cast<uint8_t>(kDone >> (8 * i));
+    log->WriteAt(group.at + kStateAt, done, 4);
+    log->Sync();
   }
-  if (at < bytes.size()) {
-    // A torn or damaged tail: nothing of it reached the data files.  It is
-    // cut off, so later groups are appended after the good ones.
-    ++result.groupsDiscarded;
-    log->Truncate(at);
+  if (tail) {
+    if (rewriteTail) {
+      // The group as it was written, whole again and marked done.
+      result.markers.insert(result.markers.end(), last.markers.begin(), last.markers.end());
+      std::vector<uint8_t> whole(bytes.begin() + static_cast<ptrdiff_t>(at),
+                                 bytes.begin() + static_cast<ptrdiff_t>(at + last.size - 4));
+      PutU32Into(whole, 0, kMagic);
+      PutU32Into(whole, kStateAt, 0);
+      uint32_t crc = Crc32(whole.data(), kStateAt);
+      crc = Crc32(whole.data() + kStateAt + 4, whole.size() - kStateAt - 4, crc);
+      PutU32(whole, crc);
+      PutU32Into(whole, kStateAt, kDone);
+      log->Truncate(at);
+      log->WriteAt(at, whole.data(), whole.size());
+    } else {
+      log->Truncate(at);
+    }
     log->Sync();
   }
   return result;
+}
+
+// What record `image.record` of its file holds now, against the images.
+RecordTransaction::Holds RecordTransaction::Compare(const Image& image, int spareFile) {
+  const auto length = static_cast<size_t>(image.length);
+  if (image.beforeBytes < length || image.afterBytes < length) return Holds::kUnknown;
+  // A name no file can have is damage in the log itself.
+  if (image.name.empty()) return Holds::kNeither;
+  ErrorTrap* trap = files_.errorTrap();
+  files_.SetErrorTrap(nullptr);
+  try {
+    const Holds holds = CompareNow(image, spareFile);
+    files_.SetErrorTrap(trap);
+    return holds;
+  } catch (const RunTimeError& error) {
+    files_.SetErrorTrap(trap);
+    if (files_.IsOpen(spareFile)) files_.CloseDataFile(spareFile);
+    if (error.number() == kErrBadFileName || error.number() == kErrPathNotFound) return Holds::kNeither;
+    throw;
+  } catch (...) {
+    files_.SetErrorTrap(trap);
+    throw;
+  }
+}
+
+RecordTransaction::Holds RecordTransaction::CompareNow(const Image& image, int spareFile) {
+  const auto length = static_cast<size_t>(image.length);
+  int f = files_.FindOpen(image.name);
+  if (f == 0 || files_.RecordLength(f) != image.length) {
+    const size_t slash = image.name.find_last_of("\\:");
+    const std::string path = slash == std::string::npos ? "" : image.name.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? image.name : image.name.substr(slash + 1);
+    // The group's files were all there before it was written: a name of a
+    // file that is not there is damage in the log.
+    if (!files_.FileExists(path, name)) return Holds::kNeither;
+    f = spareFile;
+    files_.OpenDataFile(f, image.length, "", image.name, 0, OpenMode::kReadOnly);
+  }
+  // A record past the end was never appended (an appended record's
+  // before-image is all zeros); any other was there when the group read it.
+  const bool appended = std::all_of(image.before, image.before + length, [](uint8_t b) { return b == 0; });
+  Holds holds = appended ? Holds::kBefore : Holds::kNeither;
+  if (image.record <= files_.RecordCount(f)) {
+    files_.ReadRecord(f, image.record);
+    const uint8_t* current = files_.Buffer(f);
+    const bool isBefore = std::memcmp(current, image.before, length) == 0;
+    const bool isAfter = std::memcmp(current, image.after, length) == 0;
+    holds = isBefore && isAfter ? Holds::kBoth : isBefore ? Holds::kBefore : isAfter ? Holds::kAfter : Holds::kNeither;
+  }
+  if (f == spareFile) files_.CloseDataFile(spareFile);
+  return holds;
+}
+
+// Writes the after-images that are not in their files yet: each file opened
+// once for its entries, runs of consecutive records in one write, one sync
+// per file.
+void RecordTransaction::Apply(std::vector<Image>& images, int spareFile, Recovery* result) {
+  // In the log's order (the order of the first writing), so a crash during
+  // recovery leaves the same kind of first part written.
+  std::vector<uint8_t> run;
+  for (size_t k = 0; k < images.size();) {
+    size_t end = k + 1;
+    while (end < images.size() && images[end].name == images[k].name && images[end].length == images[k].length) ++end;
+    const Image& first = images[k];
+    const auto length = static_cast<size_t>(first.length);
+    int f = files_.FindOpen(first.name);
+    if (f == 0 || files_.RecordLength(f) != first.length) {
+      f = spareFile;
+      files_.OpenDataFile(f, first.length, "", first.name, 3);
+    }
+    int runStart = 0;
+    int runCount = 0;
+    const auto flush = [&] {
+      if (runCount > 0) files_.WriteRecords(f, runStart, runCount, run.data());
+      runCount = 0;
+      run.clear();
+    };
+    for (size_t j = k; j < end; ++j) {
+      const Image& image = images[j];
+      const bool exists = image.record <= files_.RecordCount(f);
+      bool applied = false;
+      bool untouched = !exists;
+      if (exists) {
+        files_.ReadRecord(f, image.record);
+        applied = std::memcmp(files_.Buffer(f), image.after, length) == 0;
+        untouched = std::memcmp(files_.Buffer(f), image.before, length) == 0;
+      }
+      if (applied) {
+        flush();
+        continue;
+      }
+      if (!untouched && files_.ShareMode() > 0) {
+        ++result->recordsLeft;
+        flush();
+        continue;
+      }
+      if (runCount > 0 && image.record != runStart + runCount) flush();
+      if (runCount == 0) runStart = image.record;
+      run.insert(run.end(), image.after, image.after + length);
+      ++runCount;
+    }
+    flush();
+    files_.SyncDataFile(f);
+    if (f == spareFile) files_.CloseDataFile(spareFile);
+    k = end;
+  }
 }
 
 }  // namespace qm

@@ -8,13 +8,27 @@
 //   2. the records are written to their files, under the record locks the
 //      group took, and the files are made durable;
 //   3. the group is marked done in the log.
-// A crash before 1 completes leaves a torn or bad group, which is discarded:
-// nothing of it reached the data files.  A crash after 1 leaves a group not
-// marked done; Recover(), run before anything else when the program next
-// opens the work, writes its after-images again.  Writing an after-image is
-// idempotent, so a crash during recovery is safe too.  A record that holds
-// neither its before- nor its after-image in shared operation was changed by
-// another workstation since; recovery leaves it alone and says so.
+// A crash before 1 completes leaves a torn group at the end of the log,
+// which nothing of reached the data files.  A crash after 1 leaves a group
+// not marked done; Recover(), run before anything reads the files again,
+// writes its after-images again.  Writing an after-image is idempotent, so a
+// crash during recovery is safe too.  A record that holds neither its
+// before- nor its after-image in shared operation was changed by another
+// workstation since; recovery leaves it alone and says so.
+//
+// Groups are appended only once the one before is marked done, so every
+// group but the last was done, whatever its state field says.  A group
+// whose checksum fails, or a log that ends short, is never thrown away
+// unseen: the records it names are compared with the files.  All still
+// holding their before-images: nothing of it was written, and it is cut
+// off.  All holding their after-images (and the whole group readable): it
+// was written, and it is marked done.  Anything else, or too little left to
+// tell, is the run-time error kErrLogDamaged; every file is left as it is
+// until the user sets the log aside (SetAside).
+//
+// Entries are written to the log in the order they are applied (by file,
+// then record), so the readable part of a cut group is the part that would
+// have reached the files first.
 //
 // Log file: groups one after another, each
 //   "QMTX" | uint32 size | uint32 state (0 pending, "DONE" done) |
@@ -47,19 +61,37 @@ class RecordTransaction {
 
   struct Recovery {
     int groupsApplied = 0;     // groups written again
-    int groupsDiscarded = 0;   // torn or damaged groups at the end of the log
+    int groupsDiscarded = 0;   // a torn or damaged end that never reached the files
+    int groupsMarkedDone = 0;  // damaged groups found written already
     int recordsLeft = 0;       // records changed by another workstation since
-    std::vector<int> markers;  // the markers of every complete group, in order
+    std::vector<int> markers;  // the markers of every group that counts, in order
+    bool Changed() const { return groupsApplied + groupsDiscarded + groupsMarkedDone > 0; }
   };
   // Applies every complete group not marked done, using file number
-  // `spareFile` (closed again).  No log: nothing to do.
+  // `spareFile` (closed again).  No log: nothing to do.  Throws
+  // RunTimeError kErrLogDamaged (file: the log) when the log is damaged in
+  // a way the files cannot settle.
   Recovery Recover(int spareFile);
+  // True when the log exists and holds anything but groups marked done: a
+  // few small reads, for checking before every open.
+  bool NeedsRecovery();
+  // Renames the log to a free name beside it (CAB.GLP to CAB.L01, CAB.L02,
+  // ...) and returns the new DOS name; the files stay as they are.
+  std::string SetAside();
+
+  // A record change as the log holds it (recovery's view).
+  struct Image;
 
   // Record r of the open file f as this group sees it: its own change, else
   // read from the file now (in shared operation under the record lock,
   // held until the group is written, when `lock` is true).  The bytes may
   // be changed in place; Changed() has them written with the group.
   uint8_t* Record(int f, int r, bool lock = true);
+  // Record() with its lock taken without waiting while the group holds
+  // others: when another workstation has the record, the group so far is
+  // committed first (releasing its locks), and only then is the lock waited
+  // for.  For work that has changed nothing of its current step yet.
+  uint8_t* RecordCommittingFirst(int f, int r);
   // Record r of file f for reading only: the group's own change, else the
   // file's record (valid until the next read of file f).  Takes no lock and
   // keeps nothing, so scanning a file costs no memory.
@@ -93,16 +125,24 @@ class RecordTransaction {
     bool locked = false;
   };
   uint8_t* Allocate(size_t n);
-  void Encode();
+  void Encode(const std::vector<const Entry*>& changed);
   void CommitGroup();
+  std::vector<const Entry*> SortedChanges() const;
   std::string LogHostPath() const;
-  void ApplyEntries();
+  void ApplyEntries(const std::vector<const Entry*>& changed);
+  enum class Holds { kBefore, kAfter, kBoth, kNeither, kUnknown };
+  Holds Compare(const Image& image, int spareFile);
+  Holds CompareNow(const Image& image, int spareFile);
+  void Apply(std::vector<Image>& images, int spareFile, Recovery* result);
+  void ReleaseLocks();
 
   RecordFiles& files_;
   std::string logPath_;
   std::string logName_;
   std::unique_ptr<File> log_;
   uint64_t logEnd_ = 0;
+  bool logCreated_ = false;
+  bool doneUnsynced_ = false;
   std::vector<Entry> entries_;
   std::unordered_map<uint64_t, size_t> index_;
   std::vector<int> markers_;
@@ -112,6 +152,7 @@ class RecordTransaction {
   size_t chunkUsed_ = 0;  // bytes used in it
   std::vector<uint8_t> encoded_;
   std::vector<std::pair<int, int>> fileLocks_;  // (file, mode after)
+  std::vector<int> lockedFiles_;                // files keeping record locks for the group
   size_t changes_ = 0;
   bool failed_ = false;
 };

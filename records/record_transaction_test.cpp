@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 #include "qmlib/os/fault_file_env.h"
 #include "qmlib/os/mem_file_env.h"
@@ -106,9 +107,9 @@ TEST(RecordTransactionTest, ACrashAnywhereLeavesWholeGroupsAfterRecovery) {
         try {
           Open(files);
           Work(files);
-          FAIL() << "no crash at operation " << n;
         } catch (const SimulatedCrash&) {
         }
+        ASSERT_TRUE(faulty.crashed()) << "no crash at operation " << n;
       }
       env.Crash();
       DriveMap drives(env, "/h");
@@ -156,7 +157,8 @@ TEST(RecordTransactionTest, GroupsReadTheirOwnChangesAndFinishRemovesTheLog) {
   EXPECT_EQ(tx.Recover(14).groupsApplied, 0);
 }
 
-TEST(RecordTransactionTest, ADamagedLogTailIsDiscarded) {
+// Junk where a group should be: nothing to compare, so nothing is decided.
+TEST(RecordTransactionTest, ALogTooDamagedToTellIsAnErrorAndChangesNothing) {
   MemFileEnv env;
   Initial(env);
   const auto before = State(env);
@@ -166,11 +168,144 @@ TEST(RecordTransactionTest, ADamagedLogTailIsDiscarded) {
   DriveMap drives(env, "/h");
   RecordFiles files(drives, 0);
   RecordTransaction tx(files, kPath, "B.GLP");
-  const RecordTransaction::Recovery r = tx.Recover(14);
-  EXPECT_EQ(r.groupsApplied, 0);
-  EXPECT_EQ(r.groupsDiscarded, 1);
+  EXPECT_TRUE(tx.NeedsRecovery());
+  try {
+    tx.Recover(14);
+    FAIL() << "a log too damaged to tell was accepted";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.number(), kErrLogDamaged);
+  }
   EXPECT_EQ(State(env), before);
-  EXPECT_EQ(env.Contents("/h/C/D/B.GLP").size(), 0u);
+  EXPECT_EQ(env.Contents("/h/C/D/B.GLP"), junk);
+  EXPECT_EQ(tx.SetAside(), "B.L01");
+  EXPECT_FALSE(env.Exists("/h/C/D/B.GLP"));
+  EXPECT_EQ(env.Contents("/h/C/D/B.L01"), junk);
+}
+
+// Every crash state of two groups, the log then damaged by every cut and a
+// bit flip in every byte: recovery either stops with every file as it was,
+// or leaves whole groups, each exactly once: what the undamaged log
+// recovers to, or (for a group that never reached the files) the files as
+// they were.
+TEST(RecordTransactionTest, ADamagedOrCutLogNeverPostsAGroupTwiceOrLosesOne) {
+  long operations = 0;
+  {
+    MemFileEnv env;
+    Initial(env);
+    FaultFileEnv counting(env);
+    DriveMap drives(counting, "/h");
+    RecordFiles files(drives, 0);
+    Open(files);
+    Work(files);
+    operations = counting.operations();
+  }
+  // The whole states: before, after the first group, after both.
+  std::vector<std::vector<std::vector<uint8_t>>> whole;
+  {
+    MemFileEnv env;
+    Initial(env);
+    whole.push_back(State(env));
+    DriveMap drives(env, "/h");
+    RecordFiles files(drives, 0);
+    Open(files);
+    RecordTransaction tx(files, kPath, "B.GLP");
+    Set(tx, 1, 2, '1', 128);
+    Set(tx, 1, 3, '1', 128);
+    Set(tx, 3, 1, 'Y', 60);
+    Set(tx, 2, 1, 'j', 256);
+    tx.Commit();
+    whole.push_back(State(env));
+  }
+  {
+    MemFileEnv env;
+    Initial(env);
+    DriveMap drives(env, "/h");
+    RecordFiles files(drives, 0);
+    Open(files);
+    Work(files);
+    whole.push_back(State(env));
+  }
+  int stopped = 0, settled = 0, states = 0;
+  for (long n = 1; n <= operations; ++n) {
+    MemFileEnv crashed;
+    Initial(crashed);
+    {
+      FaultFileEnv faulty(crashed);
+      faulty.CrashAt(n);
+      DriveMap drives(faulty, "/h");
+      RecordFiles files(drives, 0);
+      try {
+        Open(files);
+        Work(files);
+      } catch (const SimulatedCrash&) {
+      }
+    }
+    crashed.Crash();
+    const std::vector<uint8_t> log = crashed.Contents("/h/C/D/B.GLP");
+    if (log.empty()) continue;
+    const auto atCrash = State(crashed);
+    // What the undamaged log recovers to.
+    std::vector<std::vector<uint8_t>> clean;
+    {
+      MemFileEnv env;
+      for (size_t k = 0; k < kFiles.size(); ++k) env.SetContents(kFiles[k], atCrash[k]);
+      env.SetContents("/h/C/D/B.GLP", log);
+      DriveMap drives(env, "/h");
+      RecordFiles files(drives, 0);
+      RecordTransaction(files, kPath, "B.GLP").Recover(14);
+      clean = State(env);
+    }
+    ++states;
+    const auto tryLog = [&](const std::vector<uint8_t>& damaged, const std::string& how) {
+      MemFileEnv env;
+      for (size_t k = 0; k < kFiles.size(); ++k) env.SetContents(kFiles[k], atCrash[k]);
+      env.SetContents("/h/C/D/B.GLP", damaged);
+      DriveMap drives(env, "/h");
+      RecordFiles files(drives, 0);
+      RecordTransaction tx(files, kPath, "B.GLP");
+      try {
+        tx.Recover(14);
+      } catch (const RunTimeError& e) {
+        ASSERT_EQ(e.number(), kErrLogDamaged) << how;
+        ASSERT_EQ(State(env), atCrash) << how << ": files changed although recovery stopped";
+        ASSERT_EQ(env.Contents("/h/C/D/B.GLP"), damaged) << how;
+        ++stopped;
+        return;
+      }
+      const auto after = State(env);
+      ASSERT_TRUE(after == clean || after == atCrash) << how << " after a crash at operation " << n;
+      // Whole groups only.
+      ASSERT_NE(std::find(whole.begin(), whole.end(), after), whole.end())
+          << how << ": a half group, crash at " << n << " clean " << (after == clean) << " log " << log.size()
+          << " clean whole " << (std::find(whole.begin(), whole.end(), clean) != whole.end());
+      ++settled;
+      // Settled for good: a second look changes nothing.
+      const RecordTransaction::Recovery again = tx.Recover(14);
+      ASSERT_EQ(again.groupsApplied + again.groupsDiscarded, 0) << how;
+      ASSERT_EQ(State(env), after) << how;
+    };
+    // A cut exactly between groups leaves a whole log of fewer groups, and
+    // one cut to nothing is no log: nothing in them can tell a group is
+    // missing.  Every other cut is tried.
+    std::set<size_t> boundaries = {0};
+    for (size_t at = 0; at + 8 <= log.size();) {
+      at += static_cast<size_t>(log[at + 4]) | (static_cast<size_t>(log[at + 5]) << 8) |
+            (static_cast<size_t>(log[at + 6]) << 16);
+      boundaries.insert(at);
+    }
+    for (size_t cut = 1; cut < log.size(); ++cut)
+      if (boundaries.count(log.size() - cut) == 0)
+        tryLog(std::vector<uint8_t>(log.begin(), log.end() - static_cast<ptrdiff_t>(cut)),
+               "cut " + std::to_string(cut));
+    for (size_t at = 0; at < log.size(); ++at) {
+      std::vector<uint8_t> flipped = log;
+      flipped[at] ^= static_cast<uint8_t>(1u << (at % 8));
+      tryLog(flipped, "bit " + std::to_string(at % 8) + " of byte " + std::to_string(at) + " flipped");
+    }
+  }
+  EXPECT_GT(states, 3);
+  EXPECT_GT(stopped, 0);
+  EXPECT_GT(settled, 0);
 }
 
 }  // namespace

@@ -174,9 +174,9 @@ const RecordFormat* ClassifyBudget(int, const uint8_t* record) {
 }
 
 const RecordFormat* ClassifyBatch(int, const uint8_t*) { return &kBatchLineFormat; }
-const RecordFormat* ClassifyChartChange(int, const uint8_t*) { return &kChangeRecordFormat; }
 // Free and deleted slots show whole too: their line area keeps what it held.
 const RecordFormat* ClassifyClosing(int, const uint8_t*) { return &kClosingEntryFormat; }
+const RecordFormat* ClassifyChartChange(int, const uint8_t*) { return &kChangeRecordFormat; }
 const RecordFormat* ClassifyPayrollCode(int, const uint8_t*) { return &kPayrollCodeFormat; }
 const RecordFormat* ClassifyEmployee(int, const uint8_t*) { return &kEmployeeDumpFormat; }
 const RecordFormat* ClassifyEarnings(int, const uint8_t*) { return &kEarningsDumpFormat; }

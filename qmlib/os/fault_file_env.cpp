@@ -63,6 +63,16 @@ std::unique_ptr<File> FaultFileEnv::Open(const std::string& path, OpenMode mode)
   return std::make_unique<FaultFile>(*this, base_.Open(path, mode));
 }
 
+std::unique_ptr<File> FaultFileEnv::CreateExclusive(const std::string& path) {
+  if (crashed_) Crash();
+  return std::make_unique<FaultFile>(*this, base_.CreateExclusive(path));
+}
+
+void FaultFileEnv::SyncDirectory(const std::string& path) {
+  if (Next(path) == Outcome::kTear) Crash();
+  base_.SyncDirectory(path);
+}
+
 void FaultFileEnv::Remove(const std::string& path) {
   if (Next(path) == Outcome::kTear) Crash();
   base_.Remove(path);
@@ -71,11 +81,6 @@ void FaultFileEnv::Remove(const std::string& path) {
 void FaultFileEnv::Rename(const std::string& from, const std::string& to) {
   if (Next(from) == Outcome::kTear) Crash();
   base_.Rename(from, to);
-}
-
-void FaultFileEnv::SyncDirectory(const std::string& path) {
-  if (Next(path) == Outcome::kTear) Crash();
-  base_.SyncDirectory(path);
 }
 
 }  // namespace qm

@@ -1,8 +1,8 @@
 // A FileEnv wrapper that fails or crashes at the Nth mutating operation.
 //
 // Mutating operations are WriteAt, Truncate, Sync, Remove, Rename and
-// SyncDirectory, counted from 1 across every file opened through this env.
-// At the chosen one:
+// SyncDirectory, counted
+// from 1 across every file opened through this env.  At the chosen one:
 //   - FailAt: the operation throws RunTimeError(number) and changes nothing;
 //   - CrashAt: a write stores only its first `tornBytes` bytes, any other
 //     operation does nothing, and SimulatedCrash is thrown.  The test then
@@ -41,11 +41,12 @@ class FaultFileEnv final : public FileEnv {
   bool crashed() const { return crashed_; }
 
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
+  std::unique_ptr<File> CreateExclusive(const std::string& path) override;
+  void SyncDirectory(const std::string& path) override;
   bool Exists(const std::string& path) override { return base_.Exists(path); }
   bool IsDirectory(const std::string& path) override { return base_.IsDirectory(path); }
   void Remove(const std::string& path) override;
   void Rename(const std::string& from, const std::string& to) override;
-  void SyncDirectory(const std::string& path) override;
   void MakeDirectories(const std::string& path) override { base_.MakeDirectories(path); }
   std::vector<std::string> ListDirectory(const std::string& path) override { return base_.ListDirectory(path); }
   std::string Canonical(const std::string& path) override { return base_.Canonical(path); }

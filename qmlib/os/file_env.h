@@ -72,15 +72,19 @@ class FileEnv {
   virtual ~FileEnv() = default;
 
   virtual std::unique_ptr<File> Open(const std::string& path, OpenMode mode) = 0;
+  // Creates `path` for reading and writing, failing with run-time error 58
+  // when anything of that name exists already: a temporary file no other
+  // process can hold at the same time.
+  virtual std::unique_ptr<File> CreateExclusive(const std::string& path) = 0;
+  // Makes the directory entry of `path` durable (an fsync of the directory
+  // that holds it): after a rename into place, a delete, or creating a file
+  // that must survive a power cut.
+  virtual void SyncDirectory(const std::string& path) = 0;
   virtual bool Exists(const std::string& path) = 0;
   virtual bool IsDirectory(const std::string& path) = 0;
   virtual void Remove(const std::string& path) = 0;
   // Replaces `to` when it exists (POSIX rename semantics).
   virtual void Rename(const std::string& from, const std::string& to) = 0;
-  // Makes the entries of a directory durable (a file created, renamed or
-  // removed in it), as fsync of the directory does.  Envs whose directory
-  // operations are durable at once do nothing.
-  virtual void SyncDirectory(const std::string& path) { (void)path; }
   virtual void MakeDirectories(const std::string& path) = 0;
   // Names of the entries in a directory ("." and ".." left out); empty when
   // the directory does not exist.

@@ -57,9 +57,37 @@ TEST(FileEnv, CrashLosesOnlyUnsyncedWrites) {
   auto f = env.Open("/d/F", OpenMode::kReadWriteCreate);
   f->WriteAt(0, Bytes("AAAA").data(), 4);
   f->Sync();
+  env.SyncDirectory("/d/F");
   f->WriteAt(2, Bytes("BBBB").data(), 4);
   env.Crash();
   EXPECT_EQ(env.Contents("/d/F"), Bytes("AAAA"));
+}
+
+// Entries created, renamed or deleted since the last directory sync are
+// lost with the crash, whatever their data.
+TEST(FileEnv, CrashLosesUnsyncedDirectoryEntries) {
+  MemFileEnv env;
+  env.MakeDirectories("/d");
+  env.SetContents("/d/OLD", Bytes("old"));
+  auto fresh = env.Open("/d/NEW", OpenMode::kReadWriteCreate);
+  fresh->WriteAt(0, Bytes("new").data(), 3);
+  fresh->Sync();
+  fresh.reset();
+  env.Rename("/d/NEW", "/d/OLD");
+  env.Crash();
+  EXPECT_EQ(env.Contents("/d/OLD"), Bytes("old"));
+  EXPECT_FALSE(env.Exists("/d/NEW"));
+
+  auto again = env.Open("/d/NEW", OpenMode::kReadWriteCreate);
+  again->WriteAt(0, Bytes("new").data(), 3);
+  again->Sync();
+  again.reset();
+  env.Rename("/d/NEW", "/d/OLD");
+  env.SyncDirectory("/d/OLD");
+  env.Remove("/d/OLD");
+  env.Crash();
+  EXPECT_EQ(env.Contents("/d/OLD"), Bytes("new"));
+  EXPECT_THROW(env.CreateExclusive("/d/OLD"), RunTimeError);
 }
 
 TEST(FileEnv, FaultAtTheNthOperation) {
@@ -81,6 +109,7 @@ TEST(FileEnv, FaultAtTheNthOperation) {
   env.CrashAt(4, 1);
   f->Sync();
   EXPECT_THROW(f->WriteAt(2, Bytes("XYZ").data(), 3), SimulatedCrash);
+  mem.SyncDirectory("/d/F");
   EXPECT_EQ(mem.Contents("/d/F"), Bytes("ABX"));
   EXPECT_THROW(f->WriteAt(0, Bytes("Q").data(), 1), SimulatedCrash);
   mem.Crash();

@@ -1,27 +1,44 @@
 #include "qmlib/os/file_util.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+
 #include "qmlib/os/run_time_error.h"
 
 namespace qm {
 
-std::string ParentDirectory(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+namespace {
+
+std::string TemporaryName(const std::string& path) {
+  static std::mt19937_64 random(std::random_device{}() ^ static_cast<uint64_t>(::getpid()));
+  char part[24];
+  std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(random() & 0xFFFFFFFFu));
+  return path + "." + std::to_string(::getpid()) + "-" + part + ".new";
 }
 
-void WriteFileAtomically(FileEnv& env, const std::string& path, std::span<const uint8_t> bytes,
-                         RenameDurability durability) {
-  const std::string temporary = path + ".new";
-  try {
-    {
-      auto file = env.Open(temporary, OpenMode::kReadWriteCreate);
-      // A temporary file left by an earlier failure may be longer.
-      file->Truncate(0);
-      file->WriteAt(0, bytes.data(), bytes.size());
-      file->Sync();
+}  // namespace
+
+void WriteFileAtomically(FileEnv& env, const std::string& path, std::span<const uint8_t> bytes) {
+  // A name of this process's own, created exclusively: workstations writing
+  // the same file at once never share (or rename away) each other's.
+  std::string temporary;
+  std::unique_ptr<File> file;
+  for (int attempt = 0; !file; ++attempt) {
+    temporary = TemporaryName(path);
+    try {
+      file = env.CreateExclusive(temporary);
+    } catch (const RunTimeError& e) {
+      if (e.number() != kErrFileAlreadyExists || attempt >= 8) throw;
     }
+  }
+  try {
+    file->WriteAt(0, bytes.data(), bytes.size());
+    file->Sync();
+    file.reset();
     env.Rename(temporary, path);
+    env.SyncDirectory(path);
   } catch (const RunTimeError&) {
     try {
       if (env.Exists(temporary)) env.Remove(temporary);
@@ -30,9 +47,6 @@ void WriteFileAtomically(FileEnv& env, const std::string& path, std::span<const 
     }
     throw;
   }
-  // After the rename the new file is in place whatever happens here; a
-  // failed directory sync is still reported, never taken for success.
-  if (durability == RenameDurability::kDirectorySynced) env.SyncDirectory(ParentDirectory(path));
 }
 
 std::vector<uint8_t> ReadWholeFile(FileEnv& env, const std::string& path) {

@@ -10,24 +10,13 @@
 
 namespace qm {
 
-enum class RenameDurability {
-  kFileSynced,       // the new bytes are durable before the rename
-  kDirectorySynced,  // and the rename itself: the directory is synced after it
-};
-
 // Replaces the file at `path` by `bytes` so that a reader sees either the
-// old file or the whole new one, never a part: the bytes go to `path` +
-// ".new" in the same directory, are synced, and the temporary file is renamed
-// over `path`.  With kDirectorySynced the directory is synced after the
-// rename, so the new file survives a power cut once this returns (what a
-// new data file needs; a file rewritten often can leave it to the journal).
-// On failure the temporary file is removed (as far as possible) and the
-// RunTimeError is passed on; the old file is untouched.
-void WriteFileAtomically(FileEnv& env, const std::string& path, std::span<const uint8_t> bytes,
-                         RenameDurability durability = RenameDurability::kFileSynced);
-
-// The directory part of a host path ("." for a bare name).
-std::string ParentDirectory(const std::string& path);
+// old file or the whole new one, never a part: the bytes go to a temporary
+// file of this process's own beside it (`path`.PID-RANDOM.new, created
+// exclusively), are synced, the temporary file is renamed over `path` and
+// the directory is synced.  On failure the temporary file is removed (as far as possible)
+// and the RunTimeError is passed on; the old file is untouched.
+void WriteFileAtomically(FileEnv& env, const std::string& path, std::span<const uint8_t> bytes);
 
 // Whole files through the file interface.
 std::vector<uint8_t> ReadWholeFile(FileEnv& env, const std::string& path);

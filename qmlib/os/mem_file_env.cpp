@@ -121,6 +121,20 @@ std::unique_ptr<File> MemFileEnv::Open(const std::string& path, OpenMode mode) {
   return std::make_unique<MemFile>(it->second, path, mode == OpenMode::kReadOnly);
 }
 
+std::unique_ptr<File> MemFileEnv::CreateExclusive(const std::string& path) {
+  if (Exists(path)) throw RunTimeError(kErrFileAlreadyExists, path, "create");
+  return Open(path, OpenMode::kReadWriteCreate);
+}
+
+void MemFileEnv::SyncDirectory(const std::string& path) {
+  const std::string dir = Parent(path);
+  const auto inDir = [&](const std::string& name) { return Parent(name) == dir; };
+  for (auto it = durableFiles_.begin(); it != durableFiles_.end();)
+    it = inDir(it->first) ? durableFiles_.erase(it) : ++it;
+  for (const auto& [name, node] : files_)
+    if (inDir(name)) durableFiles_[name] = node;
+}
+
 bool MemFileEnv::Exists(const std::string& path) { return files_.count(path) > 0 || dirs_.count(path) > 0; }
 
 bool MemFileEnv::IsDirectory(const std::string& path) { return dirs_.count(path) > 0; }
@@ -157,6 +171,7 @@ std::vector<std::string> MemFileEnv::ListDirectory(const std::string& path) {
 }
 
 void MemFileEnv::Crash() {
+  files_ = durableFiles_;
   for (auto& [name, node] : files_) {
     node->data = node->durable;
     node->locks.clear();
@@ -169,6 +184,7 @@ void MemFileEnv::SetContents(const std::string& path, std::vector<uint8_t> bytes
   if (!node) node = std::make_shared<Node>();
   node->data = bytes;
   node->durable = std::move(bytes);
+  durableFiles_[path] = node;
 }
 
 std::vector<uint8_t> MemFileEnv::Contents(const std::string& path) const {

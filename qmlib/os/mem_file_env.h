@@ -1,10 +1,12 @@
 // An in-memory file system for fast tests, with crash simulation.
 //
 // Each file keeps its current bytes and a durable copy that only Sync()
-// brings up to date.  Crash() throws away everything written since the last
-// Sync() of each file, as a power cut would.  Directory operations (create,
-// delete, rename) are treated as durable at once, which is what a journaled
-// file system gives for a rename of a synced file.
+// brings up to date, and each directory its current entries and durable
+// ones that only SyncDirectory() brings up to date.  Crash() throws away
+// everything since: data written since the last Sync() of each file, and
+// files created, deleted or renamed since the last SyncDirectory() of their
+// directory, as a power cut may.  (Directories themselves are durable at
+// once.)
 //
 // Locks are byte ranges held per File object, so two files opened on the
 // same path conflict exactly as two POSIX open file descriptions do.
@@ -26,6 +28,8 @@ class MemFileEnv final : public FileEnv {
   ~MemFileEnv() override;
 
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
+  std::unique_ptr<File> CreateExclusive(const std::string& path) override;
+  void SyncDirectory(const std::string& path) override;
   bool Exists(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
   void Remove(const std::string& path) override;
@@ -44,6 +48,7 @@ class MemFileEnv final : public FileEnv {
 
  private:
   std::map<std::string, std::shared_ptr<Node>> files_;
+  std::map<std::string, std::shared_ptr<Node>> durableFiles_;  // the entries a crash leaves
   std::set<std::string> dirs_;
 };
 

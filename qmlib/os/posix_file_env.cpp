@@ -175,6 +175,40 @@ class PosixEnvImpl final : public FileEnv {
     return std::make_unique<PosixFile>(fd, path);
   }
 
+  std::unique_ptr<File> CreateExclusive(const std::string& path) override {
+    int fd;
+    do {
+      fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      if (errno == EEXIST) throw RunTimeError(kErrFileAlreadyExists, path, "create");
+      Fail(path, "create");
+    }
+    return std::make_unique<PosixFile>(fd, path);
+  }
+
+  void SyncDirectory(const std::string& path) override {
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    int fd;
+    do {
+      fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) Fail(dir, "open directory");
+    int rc;
+    do {
+      rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    const int saved = errno;
+    ::close(fd);
+    // Some file systems cannot sync a directory (EINVAL); their entries are
+    // as durable as they get.
+    if (rc != 0 && saved != EINVAL) {
+      errno = saved;
+      Fail(dir, "sync directory");
+    }
+  }
+
   bool Exists(const std::string& path) override {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
@@ -191,19 +225,6 @@ class PosixEnvImpl final : public FileEnv {
 
   void Rename(const std::string& from, const std::string& to) override {
     if (::rename(from.c_str(), to.c_str()) != 0) Fail(from, "rename");
-  }
-
-  void SyncDirectory(const std::string& path) override {
-    int fd;
-    do {
-      fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) Fail(path, "open");
-    const bool synced = ::fsync(fd) == 0;
-    const int e = errno;
-    ::close(fd);
-    errno = e;
-    if (!synced) Fail(path, "sync");
   }
 
   void MakeDirectories(const std::string& path) override {

@@ -32,6 +32,8 @@ std::string ErrorMeaning(int number) {
       return "Path not found";
     case kErrEndMarker:
       return "Record begins with the end marker";
+    case kErrLogDamaged:
+      return "Posting log damaged";
     case kErrFileLocked:
       return "File is locked by another workstation";
     case kErrRecordLocked:

@@ -27,6 +27,7 @@ enum ErrorNumber : int {
   kErrPermissionDenied = 70,
   kErrPathNotFound = 76,
   kErrEndMarker = 201,
+  kErrLogDamaged = 202,  // an intent log the data files cannot settle
 };
 
 // The meaning of an error number in words, as the error dialog shows it.

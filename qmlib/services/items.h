@@ -23,9 +23,10 @@ constexpr int kLinesPerPage = 21;
 constexpr int kLastPrintLine = 22;
 constexpr int kStartMark = 26;  // " 0" stored by every program at start-up, for the suite's other modules
 constexpr int kNetworkUser = 28;
-constexpr int kRunInfo = 29;        // "Y": reports carry run date, time and user number
-constexpr int kSystemBell = 30;     // "0" no bell, "1" beep, "2" the bell character
-constexpr int kLogOffMessage = 31;  // shown when the user leaves the suite
-constexpr int kPrinterDevice = 32;  // the configuration's printer device name ("LPT1")
+constexpr int kRunInfo = 29;            // "Y": reports carry run date, time and user number
+constexpr int kSystemBell = 30;         // "0" no bell, "1" beep, "2" the bell character
+constexpr int kLogOffMessage = 31;      // shown when the user leaves the suite
+constexpr int kPrinterDevice = 32;      // the configuration's printer device name ("LPT1")
+constexpr int kCommandBatchStamp = 33;  // CRC of the NEXTCMD.BAT this session wrote, as hex text
 
 }  // namespace qm::items

@@ -1,8 +1,12 @@
 #include "qmlib/services/session.h"
 
+#include <unistd.h>
+
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include "qmlib/os/crc32.h"
 #include "qmlib/os/run_time_error.h"

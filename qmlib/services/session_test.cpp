@@ -185,7 +185,9 @@ TEST(SessionTest, ACrashDuringSaveLeavesTheOldOrTheNewSession) {
 }
 
 TEST(SessionTest, AFailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
-  for (long step = 1; step <= 4; ++step) {  // truncate, write, sync, rename
+  // write, sync, rename (a failing directory sync after the rename leaves
+  // the new file in place, reported as not made durable)
+  for (long step = 1; step <= 3; ++step) {
     MemFileEnv mem;
     mem.MakeDirectories("/h/SESSIONS");
     Session::Create(kPath).Save(mem);
@@ -199,7 +201,7 @@ TEST(SessionTest, AFailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
       EXPECT_EQ(e.number(), kErrDiskFull);
     }
     EXPECT_EQ(mem.Contents(kPath), before) << "step " << step;
-    EXPECT_FALSE(mem.Exists(std::string(kPath) + ".new")) << "step " << step;
+    EXPECT_EQ(mem.ListDirectory("/h/SESSIONS").size(), 1u) << "step " << step;
   }
 }
 

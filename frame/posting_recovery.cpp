@@ -1,0 +1,205 @@
+#include "frame/posting_recovery.h"
+
+#include <vector>
+
+#include "frame/frame.h"
+#include "qmlib/os/dos_names.h"
+
+namespace qm {
+namespace {
+
+// The two posting logs of a client: the batch posting's beside the batch
+// file, the closing entries' beside the closing-entry file.  Each posting
+// holds its file in lock mode 7 while it runs, so recovery holds it too.
+struct PostingLog {
+  const char* extension;       // of the log
+  const char* guardExtension;  // of the file the posting holds
+  int guardRecordLength;
+  const char* work;  // what the log is of, for the messages
+};
+constexpr PostingLog kBatchLog{"GLP", "GL6", 60, "posting run"};
+constexpr PostingLog kClosingLog{"GLQ", "GL7", 256, "posting of closing entries"};
+constexpr const PostingLog* kLogs[] = {&kBatchLog, &kClosingLog};
+
+bool EndsWithNoCase(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && EqualNoCase(text.substr(text.size() - end.size()), end);
+}
+
+// The designations a file name may belong to: C + designation + ".GL6" or
+// ".GL7";
+// C + designation + MMYY + ".GL1" / ".GL2"; the master ledger C +
+// designation + ".GL1".
+std::vector<std::string> DesignationsOf(const Frame& f, std::string_view name) {
+  std::vector<std::string> found;
+  const size_t slash = name.find_last_of("\\:/");
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  const std::string& prefix = f.FilePrefix;
+  if (name.size() <= prefix.size() + 4 || !EqualNoCase(name.substr(0, prefix.size()), prefix)) return found;
+  // The batch and the closing-entry file carry no period.
+  const bool batch = EndsWithNoCase(name, ".GL6") || EndsWithNoCase(name, ".GL7");
+  const bool ledger = EndsWithNoCase(name, ".GL1");
+  if (!batch && !ledger && !EndsWithNoCase(name, ".GL2")) return found;
+  const std::string_view rest = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+  if (batch || ledger) found.emplace_back(rest);
+  if (!batch && rest.size() > 4) {
+    bool digits = true;
+    for (const char c : rest.substr(rest.size() - 4)) digits = digits && c >= '0' && c <= '9';
+    if (digits) found.emplace_back(rest.substr(0, rest.size() - 4));
+  }
+  return found;
+}
+
+int FreeFileNumber(const RecordFiles& files, int below) {
+  for (int k = kMaxDataFiles; k >= 1; --k)
+    if (k != below && !files.IsOpen(k)) return k;
+  return 0;
+}
+
+// Marks the frame as recovering (so the files recovery opens are not
+// checked again) and closes the file numbers it borrowed, however it ends.
+class RecoveryScope {
+ public:
+  explicit RecoveryScope(Frame& f) : f_(f) { f_.RecoveringPosting = true; }
+  ~RecoveryScope() {
+    for (const int k : borrowed)
+      if (f_.files.IsOpen(k)) f_.files.CloseDataFile(k);
+    f_.RecoveringPosting = false;
+  }
+  RecoveryScope(const RecoveryScope&) = delete;
+  RecoveryScope& operator=(const RecoveryScope&) = delete;
+  std::vector<int> borrowed;
+
+ private:
+  Frame& f_;
+};
+
+void ShowLines(Frame& f, const std::string& title, const std::vector<std::string>& lines) {
+  f.Bell();
+  f.lib.OpenWindow(title, static_cast<int>(lines.size()) + 3, 70);
+  for (const std::string& line : lines) {
+    f.lib.Print(line);
+    f.lib.NewLine();
+  }
+  f.lib.NewLine();
+  f.lib.Print("Press any key to continue.");
+  f.lib.WaitKey();
+  f.lib.CloseWindow();
+}
+
+void TellWhatRecoveryDid(Frame& f, const std::string& designation, const PostingLog& kind,
+                         const RecordTransaction::Recovery& r) {
+  std::vector<std::string> lines;
+  if (r.groupsApplied > 0)
+    lines.push_back("An interrupted " + std::string(kind.work) + " of client " + designation +
+                    " was completed from its log (" + std::to_string(r.groupsApplied) +
+                    (r.groupsApplied == 1 ? " group" : " groups") + " of lines written again).");
+  if (r.recordsLeft > 0)
+    lines.push_back(std::to_string(r.recordsLeft) + " records changed by another workstation were left as they are.");
+  if (r.groupsMarkedDone > 0)
+    lines.push_back("A damaged group of client " + designation + "'s posting log was found posted already.");
+  if (r.groupsDiscarded > 0)
+    lines.push_back("The unfinished end of client " + designation +
+                    "'s posting log, which never reached the files, was removed.");
+  // One line as long as the window allows; longer texts wrap at a blank.
+  std::vector<std::string> wrapped;
+  for (const std::string& line : lines) {
+    std::string rest = line;
+    while (rest.size() > 66) {
+      size_t cut = rest.rfind(' ', 66);
+      if (cut == std::string::npos) cut = 66;
+      wrapped.push_back(rest.substr(0, cut));
+      rest = rest.substr(cut + (cut < rest.size() && rest[cut] == ' ' ? 1 : 0));
+    }
+    wrapped.push_back(rest);
+  }
+  ShowLines(f, "Posting recovered", wrapped);
+}
+
+std::string LogName(const Frame& f, std::string_view designation, const PostingLog& kind) {
+  return f.FilePrefix + std::string(designation) + "." + kind.extension;
+}
+
+}  // namespace
+
+std::string PostingLogPath(const Frame& f) { return f.DataPath[2].empty() ? f.DataPath[1] : f.DataPath[2]; }
+
+std::string PostingLogName(const Frame& f, std::string_view designation) { return LogName(f, designation, kBatchLog); }
+
+std::string ClosingPostingLogName(const Frame& f, std::string_view designation) {
+  return LogName(f, designation, kClosingLog);
+}
+
+namespace {
+
+RecordTransaction::Recovery RecoverLog(Frame& f, const std::string& designation, const PostingLog& kind) {
+  RecoveryScope scope(f);
+  const std::string path = PostingLogPath(f);
+  const std::string logName = LogName(f, designation, kind);
+  RecordTransaction tx(f.files, path, logName);
+  if (!f.files.FileExists(path, logName)) return {};
+  const bool pending = tx.NeedsRecovery();
+  const std::string guardName = f.FilePrefix + designation + "." + kind.guardExtension;
+  if (pending && f.files.ShareMode() > 0) {
+    // Nobody may be posting while the log is completed: the posting's file
+    // held exclusively, by this program already or for the time of recovery.
+    const int held = f.files.FindOpen(JoinDosPath(path, guardName));
+    if ((held == 0 || f.files.LockMode(held) < 7) && f.files.FileExists(path, guardName)) {
+      const int k = FreeFileNumber(f.files, 0);
+      if (k == 0) return {};
+      scope.borrowed.push_back(k);
+      f.files.OpenDataFile(k, kind.guardRecordLength, path, guardName, 0);
+      if (!f.files.TryLockDataFile(k, 7)) return {};  // another workstation is posting
+    }
+  }
+  const int spare = FreeFileNumber(f.files, scope.borrowed.empty() ? 0 : scope.borrowed.front());
+  if (spare == 0) return {};
+  RecordTransaction::Recovery result;
+  for (;;) {
+    try {
+      result = tx.Recover(spare);
+      break;
+    } catch (const RunTimeError& error) {
+      const bool damaged = error.number() == kErrLogDamaged;
+      const RunTimeError shown(error.number(), JoinDosPath(path, logName), error.detail());
+      const ErrorChoice choice =
+          f.trap.Handle(shown, "recovering client " + designation + (damaged ? " (S sets the log aside)" : ""));
+      if (choice == ErrorChoice::kRetry) continue;
+      if (choice == ErrorChoice::kAbandon || !damaged) throw AbandonWork{};
+      const std::string asideName = tx.SetAside();
+      ShowLines(f, "Posting log set aside",
+                {"The posting log of client " + designation + " was set aside as " + asideName + ".",
+                 "The client's files are kept as they are: check the last posting",
+                 "(trial balance, journal, batch listing) before posting again."});
+      return {};
+    }
+  }
+  if (result.Changed()) TellWhatRecoveryDid(f, designation, kind, result);
+  return result;
+}
+
+}  // namespace
+
+RecordTransaction::Recovery RecoverClientPosting(Frame& f, const std::string& designation) {
+  return RecoverLog(f, designation, kBatchLog);
+}
+
+RecordTransaction::Recovery RecoverClosingEntriesPosting(Frame& f, const std::string& designation) {
+  return RecoverLog(f, designation, kClosingLog);
+}
+
+void RecoverBeforeOpening(Frame& f, std::string_view filePath, std::string_view name) {
+  if (f.RecoveringPosting || f.PostingInProgress) return;
+  (void)filePath;
+  for (const std::string& designation : DesignationsOf(f, name)) {
+    if (designation.empty() || !IsValidDesignationText(designation)) continue;
+    const std::string path = PostingLogPath(f);
+    for (const PostingLog* kind : kLogs) {
+      const std::string logName = LogName(f, designation, *kind);
+      if (!f.files.FileExists(path, logName)) continue;
+      RecordTransaction tx(f.files, path, logName);
+      if (tx.NeedsRecovery()) RecoverLog(f, designation, *kind);
+    }
+  }
+}
+
+}  // namespace qm
