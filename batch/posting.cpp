@@ -22,7 +22,10 @@ namespace qm {
 
 namespace {
 
-constexpr int kLinesPerGroup = 4096;
+// Alone on the files, a group is as large as memory allows: each group
+// costs a sync of the log and of every file it writes, and 16,384 lines
+// keep a group's images within a few megabytes.
+constexpr int kLinesPerGroup = 16384;
 // In shared operation a group holds the record locks of its lines until it
 // is written: a few lines, a few milliseconds, so another workstation never
 // waits long for an account.
