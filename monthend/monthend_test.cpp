@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "formats/ledger_test_util.h"
+#include "frame/in_process_frame.h"
 #include "monthend/carry_forward.h"
 #include "monthend/month_period.h"
 #include "monthend/new_ledger.h"
@@ -228,8 +229,13 @@ TEST_F(LedgerChangeTest, TheSpecimenCaseOfElevenHundred) {
 
 // A crash at every mutating operation of a change, then the recovery that
 // the next start runs: the ledger is the old one or the finished one.
+// How the ledger is brought back after a crash: QLG421's own recovery of
+// its log, or any program's first open of the ledger through the frame.
+enum class Recovery { kOwnLog, kFrameOpen };
+
 template <typename Change>
-void CrashAtEveryWrite(MemFileEnv& env, const std::string& ledger, const Bytes& before, Change change) {
+void CrashAtEveryWrite(MemFileEnv& env, const std::string& ledger, const Bytes& before, Change change,
+                       Recovery recovery = Recovery::kOwnLog) {
   Bytes finished;
   {
     FaultFileEnv counting(env);
@@ -239,6 +245,7 @@ void CrashAtEveryWrite(MemFileEnv& env, const std::string& ledger, const Bytes& 
     finished = env.Contents(ledger);
   }
   ASSERT_NE(finished, before);
+  int completedByOpening = 0;
   long n = 1;
   for (;; ++n) {
     env.SetContents(ledger, before);
@@ -255,13 +262,27 @@ void CrashAtEveryWrite(MemFileEnv& env, const std::string& ledger, const Bytes& 
     }
     if (!crashed) break;
     env.Crash();
-    DriveMap again(env, "/h");
-    RecordFiles files(again, 0);
-    RecordTransaction tx(files, "C:\\D\\", "CAA.GLM");
-    tx.Recover(9);
-    tx.Finish();
+    if (recovery == Recovery::kOwnLog) {
+      DriveMap again(env, "/h");
+      RecordFiles files(again, 0);
+      RecordTransaction tx(files, "C:\\D\\", "CAA.GLM");
+      tx.Recover(9);
+      tx.Finish();
+    } else {
+      const bool logPending = env.Exists("/h/C/D/CAA.GLM") && env.Contents(ledger) != finished;
+      FrameRig rig(env, env, "/h", "/h/S");
+      Frame& f = rig.Start("<ENTER><ENTER><ENTER>");
+      for (size_t k = 1; k <= 10; ++k) f.DataPath[k] = "C:\\D\\";
+      const std::string name = ledger.substr(ledger.rfind('/') + 1);
+      f.files.OpenDataFile(1, kLedgerRecordLength, "C:\\D\\", name, 1, OpenMode::kReadOnly);
+      f.files.CloseDataFile(1);
+      if (logPending && env.Contents(ledger) == finished) ++completedByOpening;
+    }
     const Bytes now = env.Contents(ledger);
     EXPECT_TRUE(now == before || now == finished) << "crash at operation " << n;
+  }
+  if (recovery == Recovery::kFrameOpen) {
+    EXPECT_GT(completedByOpening, 0) << "no crash left a change to complete";
   }
   // The log's write and sync, the ledger's writes and sync, the mark done.
   EXPECT_GE(n, 5);
@@ -272,6 +293,16 @@ TEST_F(LedgerChangeTest, ACrashAnywhereInTheCarryForwardLeavesTheOldOrTheFinishe
   const Bytes before = Ledger({Account("1000", 0, 25), Account("3000", 0, 5)}, 1);
   Put("CAA0288.GL1", before);
   CrashAtEveryWrite(env_, "/h/C/D/CAA0288.GL1", before, [](RecordFiles& files) { Carry(files); });
+}
+
+// Any program completes an interrupted carry-forward before it reads the
+// ledger, not only QLG421.
+TEST_F(LedgerChangeTest, OpeningTheLedgerAnywhereCompletesAnInterruptedCarryForward) {
+  Put("CAA0188.GL1", Ledger({Account("1000", 100, 0), Account("2000", 40, 0)}));
+  const Bytes before = Ledger({Account("1000", 0, 25), Account("3000", 0, 5)}, 1);
+  Put("CAA0288.GL1", before);
+  CrashAtEveryWrite(
+      env_, "/h/C/D/CAA0288.GL1", before, [](RecordFiles& files) { Carry(files); }, Recovery::kFrameOpen);
 }
 
 TEST_F(LedgerChangeTest, ACrashAnywhereInTheYearEndClosingLeavesTheOldOrTheFinishedLedger) {
