@@ -80,6 +80,9 @@ class FrameErrorTrap : public ErrorTrap {
 class Frame {
  public:
   Frame(Library& lib, const DriveMap& drives, const ProgramDefinition& program);
+  ~Frame();
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
 
   Library& lib;
   const DriveMap& drives;
@@ -282,6 +285,11 @@ class Frame {
 std::string FormatCounter(std::string_view picture, double value);
 
 using TerminalOpener = std::unique_ptr<Terminal> (*)(const TerminalState& state);
+
+// Exit code of a program ended by an error no dialog could take (the
+// session failing while the program starts or ends, and the user not
+// choosing to go on); the terminal is restored and the error printed first.
+constexpr int kExitUncaughtError = 3;
 
 int RunProgram(const ProgramDefinition& program, TerminalOpener openTerminal);
 
