@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/damaged_files.h"
 #include "frame/posting_recovery.h"
 #include "records/number_text.h"
 #include "records/picture.h"
@@ -18,7 +19,10 @@ Frame::Frame(Library& library, const DriveMap& driveMap, const ProgramDefinition
       trap(*this),
       report(library, driveMap.env(), driveMap.home()) {
   files.SetErrorTrap(&trap);
-  files.SetOpenHook([this](std::string_view path, std::string_view name) { RecoverBeforeOpening(*this, path, name); });
+  files.SetOpenHook([this](std::string_view path, std::string_view name) {
+    RecoverBeforeOpening(*this, path, name);
+    CheckBeforeOpening(*this, path, name);
+  });
   CommandChars = std::string("@*=\\_|{}[]") + '\x08' + '\x1b' + '\r';
   // The session file is written like any data file: a failing write (a full
   // disk where the sessions live) is shown in the error dialog.

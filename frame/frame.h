@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,6 +159,9 @@ class Frame {
   // log (posting_recovery.h).
   bool RecoveringPosting = false;
   bool PostingInProgress = false;
+  // Damaged files the user chose to go on with (damaged_files.h), each with
+  // what was wrong: the same damage is not asked about again.
+  std::set<std::string> AcceptedDamage;
   static constexpr int SharedBase = kSharedBase;
   static constexpr int AccountLength = 10;
   static constexpr int MaxPostingsPerEntry = 11;
