@@ -21,7 +21,7 @@ struct PayrollPassState {
   bool hasVendors = false;
   bool payrollPosted = false;
   // Lines per durable group (1 in shared operation).
-  int groupLines = 4096;
+  int groupLines = 16384;
 };
 
 // Pass 1 validates the accounts of check and payroll lines; pass 2 posts

@@ -6,22 +6,26 @@
 
 #include "batch/batch_listing.h"
 #include "batch/file_slots.h"
-#include "batch/journal_queue.h"
 #include "batch/payroll_posting.h"
 #include "formats/batch_file.h"
 #include "formats/client_control.h"
 #include "formats/journal_file.h"
+#include "formats/journal_queue.h"
 #include "formats/ledger_file.h"
 #include "formats/payroll_files.h"
 #include "frame/client_selection.h"
 #include "frame/posting_recovery.h"
+#include "frame/posting_stamps.h"
 #include "records/number_text.h"
 
 namespace qm {
 
 namespace {
 
-constexpr int kLinesPerGroup = 4096;
+// Alone on the files, a group is as large as memory allows: each group
+// costs a sync of the log and of every file it writes, and 16,384 lines
+// keep a group's images within a few megabytes.
+constexpr int kLinesPerGroup = 16384;
 // In shared operation a group holds the record locks of its lines until it
 // is written: a few lines, a few milliseconds, so another workstation never
 // waits long for an account.
@@ -124,27 +128,6 @@ struct LedgerPass {
     return account.AccountName();
   }
 };
-
-void UpdateClientRecord(Frame& f, RecordTransaction& tx, bool payrollPosted) {
-  if (!f.files.FileExists(f.DataPath[0], kClientControlName)) return;
-  f.files.OpenDataFile(kControlFile, kClientRecordLength, f.DataPath[0], kClientControlName, 7);
-  std::string key = f.Designation;
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  const SearchResult found = ClientControlFile(f.files, kControlFile).FindClient(key);
-  if (found.found && found.record >= 1) {
-    uint8_t* record = tx.Record(kControlFile, found.record);
-    PutField(record, client_fields::kLastGlEntry, f.SystemDate);
-    if (payrollPosted) PutField(record, client_fields::kLastPrEntry, f.SystemDate);
-    tx.Changed(kControlFile, found.record);
-  }
-}
-
-void StampLedgerHeader(Frame& f, RecordTransaction& tx) {
-  uint8_t* header = tx.Record(kLedgerFile, 1);
-  PutField(header, ledger_fields::kLastPostingDate, f.SystemDate);
-  tx.Changed(kLedgerFile, 1);
-}
 
 bool ConfirmLedgerBalanced(Frame& f) {
   double sum = 0;
@@ -317,8 +300,7 @@ void UpdateLedger(Frame& f, BatchContext& context) {
   f.NextLine();
   f.Print("The General Ledger has been updated.");
   f.NextLine();
-  StampLedgerHeader(f, tx);
-  UpdateClientRecord(f, tx, payroll.payrollPosted);
+  StampPostingRun(f, tx, kLedgerFile, kControlFile, payroll.payrollPosted);
   tx.Commit();
   tx.Finish();
   f.files.CloseDataFile(kControlFile);

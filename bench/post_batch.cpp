@@ -1,12 +1,16 @@
-// Posting speed: a client with 2,000 accounts and a batch of 100,000 lines
-// (journal entries, some check and payroll lines) posted through the real
-// posting run of QLG422 (QM, the scripted terminal, the listing printed to
-// a file), then the trial balance printed.  The same transactions as a
-// ledger-cli journal, balanced with `ledger bal`, for comparison.
+// Posting speed: a client with 2,000 (then 20,000) accounts and a batch of
+// 100,000 lines (journal entries, some check and payroll lines) posted
+// through the real posting run of QLG422 (QM, the scripted terminal, the
+// listing printed to a file), then the Y-T-D trial balance printed; side by
+// side with post_limit, the same work in one pass with the same durability
+// (whose files and printed text must come out the same, byte for byte), and
+// with `ledger bal` on the same transactions as a ledger-cli journal.  Each
+// is run in turn, QM_BENCH_ROUNDS times (3), and the medians are shown.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +21,7 @@
 
 #include "formats/batch_file.h"
 #include "formats/client_control.h"
+#include "formats/config_file.h"
 #include "formats/ledger_file.h"
 #include "formats/payroll_files.h"
 
@@ -24,8 +29,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kAccounts = 2000;
 constexpr int kLines = 100000;
+int kAccounts = 2000;
 
 std::string Number(int k) {
   char buf[16];
@@ -68,6 +73,8 @@ std::string Build(const fs::path& home) {
     Append(ledger, a);
   }
   Write(data / "CBN0387.GL1", ledger);
+  qm::ConfigFile::InstallationDefaults(true, "C:\\QM\\", "C:\\QM\\DATA\\")
+      .WriteAtomically(qm::PosixEnv(), (home / "QM.SYS").string());
 
   qm::ClientRecord client = qm::ClientRecord::Blank();
   client.SetDesignation("BN");
@@ -136,8 +143,16 @@ std::string Build(const fs::path& home) {
   return journal;
 }
 
-double Run(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
-           const std::string& out, int* status) {
+struct Measured {
+  double seconds = 0;
+  double peakMiB = 0;
+  int status = 0;
+};
+
+// Runs argv with `env` added, stdout to `out`; its time and peak memory.
+Measured Run(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
+             const std::string& out) {
+  Measured m;
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -151,54 +166,107 @@ double Run(const std::vector<std::string>& argv, const std::vector<std::pair<std
     execvp(args[0], args.data());
     _exit(127);
   }
-  waitpid(pid, status, 0);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  rusage usage{};
+  wait4(pid, &m.status, 0, &usage);
+  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  m.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return m;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The files a posting changes, and the printed text.
+const char* const kCompared[] = {
+    "C/QM/DATA/CBN0387.GL1", "C/QM/DATA/CBN0387.GL2", "C/QM/DATA/CBN.GL6", "C/QM/DATA/CBN87.AP1",
+    "C/QM/DATA/CBN87.PR2",   "C/QM/DATA/CBN87.PR5",   "C/QM/CONTROL.GL0",  "printed.txt"};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 }  // namespace
 
 int main() {
   const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
-  const fs::path home = getenv("QM_BENCH_KEEP") != nullptr ? fs::path(getenv("QM_BENCH_KEEP"))
+  const fs::path root = getenv("QM_BENCH_KEEP") != nullptr ? fs::path(getenv("QM_BENCH_KEEP"))
                                                            : fs::temp_directory_path() / "qm_bench_post_batch";
-  fs::remove_all(home);
-  fs::create_directories(home);
-  const std::string journal = Build(home);
-  std::ofstream(home / "journal.ledger") << journal;
-  // Option 4 for client BN: printed listing, keep the batch; then the Y-T-D
-  // trial balance to the printer; the keys run out at the menu.
-  std::ofstream(home / "keys") << "4<ENTER>BN<ENTER>Y<ENTER>P<ENTER>N<ENTER>3<ENTER>4<ENTER>P<ENTER><ESC>";
-  int status = 0;
-  const double posting = Run({(bin / "QM").string(), "QLG422"},
-                             {{"QM_HOME", home.string()},
-                              {"QM_KEYS", (home / "keys").string()},
-                              {"QM_PRINT", (home / "printed.txt").string()},
-                              {"QM_DATE", "03/31/87"}},
-                             "/dev/null", &status);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 98) {
-    std::fprintf(stderr, "QLG422 ended with status %d\n", status);
-    return 1;
+  const int rounds = getenv("QM_BENCH_ROUNDS") != nullptr ? std::max(1, std::atoi(getenv("QM_BENCH_ROUNDS"))) : 3;
+  const bool haveLedger = std::system("ledger --version >/dev/null 2>&1") == 0;
+  fs::remove_all(root);
+  int failed = 0;
+  for (const int accounts : {2000, 20000}) {
+    kAccounts = accounts;
+    const fs::path input = root / ("input" + std::to_string(accounts));
+    fs::create_directories(input);
+    const std::string journal = Build(input);
+    std::ofstream(root / "journal.ledger") << journal;
+    // Option 4 for client BN: printed listing, keep the batch; then the
+    // Y-T-D trial balance to the printer; the keys run out at the menu.
+    std::ofstream(root / "keys") << "4<ENTER>BN<ENTER>Y<ENTER>N<ENTER>3<ENTER>4<ENTER><ESC>";
+    std::vector<double> real, limit, ledger;
+    double realPeak = 0, limitPeak = 0, ledgerPeak = 0;
+    long printedLines = 0;
+    for (int round = 0; round < rounds; ++round) {
+      const fs::path home = root / "real", reference = root / "limit";
+      for (const fs::path& dir : {home, reference}) {
+        fs::remove_all(dir);
+        fs::copy(input, dir, fs::copy_options::recursive);
+      }
+      const Measured posted = Run({(bin / "QM").string(), "QLG422"},
+                                  {{"QM_HOME", home.string()},
+                                   {"QM_KEYS", (root / "keys").string()},
+                                   {"QM_PRINT", (home / "printed.txt").string()},
+                                   {"QM_DATE", "03/31/87"}},
+                                  "/dev/null");
+      if (!WIFEXITED(posted.status) || WEXITSTATUS(posted.status) != 98) {
+        std::fprintf(stderr, "QLG422 ended with status %d\n", posted.status);
+        return 1;
+      }
+      const Measured onePass = Run(
+          {(bin / "post_limit").string(), reference.string(), (reference / "printed.txt").string()}, {}, "/dev/null");
+      if (!WIFEXITED(onePass.status) || WEXITSTATUS(onePass.status) != 0) {
+        std::fprintf(stderr, "post_limit ended with status %d\n", onePass.status);
+        return 1;
+      }
+      real.push_back(posted.seconds);
+      limit.push_back(onePass.seconds);
+      realPeak = std::max(realPeak, posted.peakMiB);
+      limitPeak = std::max(limitPeak, onePass.peakMiB);
+      if (haveLedger) {
+        const Measured balanced =
+            Run({"ledger", "-f", (root / "journal.ledger").string(), "bal"}, {}, (root / "ledger.out").string());
+        ledger.push_back(balanced.seconds);
+        ledgerPeak = std::max(ledgerPeak, balanced.peakMiB);
+      }
+      if (round == 0) {
+        for (const char* name : kCompared) {
+          if (ReadAll(home / name) == ReadAll(reference / name)) continue;
+          std::printf("%s differs between the posting and post_limit\n", name);
+          ++failed;
+        }
+        const std::string printed = ReadAll(home / "printed.txt");
+        printedLines = std::count(printed.begin(), printed.end(), '\n');
+      }
+    }
+    const double r = Median(real), l = Median(limit);
+    std::printf("posting %d lines to %d accounts, listing and trial balance printed (%ld lines), median of %d:\n",
+                kLines, accounts, printedLines, rounds);
+    std::printf("  QLG422 (QM, start-up included)   %6.3f s  peak %6.1f MiB\n", r, realPeak);
+    std::printf("  post_limit (one pass, same bytes) %6.3f s  peak %6.1f MiB  posting / post_limit %.2f\n", l,
+                limitPeak, r / l);
+    if (haveLedger) {
+      const double g = Median(ledger);
+      std::printf("  ledger-cli bal                   %6.3f s  peak %6.1f MiB  posting / ledger-cli %.2f\n", g,
+                  ledgerPeak, r / g);
+    } else {
+      std::printf("  ledger-cli is not installed: no comparison\n");
+    }
+    std::fflush(stdout);
   }
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  const double peak = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  std::ifstream printed(home / "printed.txt");
-  long lines = 0;
-  for (std::string line; std::getline(printed, line);) ++lines;
-
-  std::fflush(stdout);
-  std::printf("posting %d lines to %d accounts, listing and trial balance printed (%ld lines): %.2f s, peak %.1f MB\n",
-              kLines, kAccounts, lines, posting, peak);
-  std::fflush(stdout);
-  if (std::system("ledger --version >/dev/null 2>&1") != 0) {
-    std::printf("ledger-cli is not installed: no comparison\n");
-  } else {
-    int ledgerStatus = 0;
-    const double ledger = Run({"ledger", "-f", (home / "journal.ledger").string(), "bal"}, {},
-                              (home / "ledger.out").string(), &ledgerStatus);
-    std::printf("ledger -f FILE bal on the same %d transactions: %.2f s\n", kLines / 2, ledger);
-    std::printf("ratio (posting / ledger-cli): %.2f\n", posting / ledger);
-  }
-  if (getenv("QM_BENCH_KEEP") == nullptr) fs::remove_all(home);
-  return 0;
+  if (getenv("QM_BENCH_KEEP") == nullptr) fs::remove_all(root);
+  return failed == 0 ? 0 : 1;
 }

@@ -176,6 +176,25 @@ TEST(AccountMaintenanceTest, AnUnfinishedPostingKeepsTheRecordsInPlace) {
   EXPECT_EQ(x.File(kLedgerName), before);
 }
 
+// A posting of closing entries that another workstation is still running
+// (its closing-entry file held, its log not yet written through) keeps the
+// records in place too.
+TEST(AccountMaintenanceTest, AnUnfinishedPostingOfClosingEntriesKeepsTheRecordsInPlace) {
+  ChartFixture x;
+  x.Ledger(kChart, 1);
+  x.SetFile("CAB.GL7", std::vector<uint8_t>(3 * 256, ' '));
+  x.SetFile("CAB.GLQ", {'Q', 'M', 'T', 'X', 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  DriveMap drives(x.env, "/h");
+  RecordFiles poster(drives, 2);
+  poster.OpenDataFile(3, 256, "C:\\QM\\DATA\\", "CAB.GL7", 7);
+  const std::vector<uint8_t> before = x.File(kLedgerName);
+  Workstation& w = x.Start(x.env, "1<ENTER>1500<ENTER><ENTER><ESC>", 1);
+  ChartFixture::RunToEscape(*w.frame, MaintainAccounts);
+  EXPECT_NE(w.Screens().find("posting of closing entries of this client is unfinished"), std::string::npos)
+      << w.Screens();
+  EXPECT_EQ(x.File(kLedgerName), before);
+}
+
 // A crash at every write of an add and of a delete leaves the old chart or
 // the new one, and a log entry only for a chart that changed.
 TEST(AccountMaintenanceTest, ACrashAtAnyWriteLeavesTheOldChartOrTheNewOne) {

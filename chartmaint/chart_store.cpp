@@ -2,6 +2,7 @@
 
 #include "frame/client_selection.h"
 #include "frame/file_slots.h"
+#include "frame/posting_recovery.h"
 #include "qmlib/os/file_util.h"
 #include "qmlib/os/lock_protocol.h"
 
@@ -71,6 +72,16 @@ std::optional<ChartImage> ChartStore::BeginChange() {
     EndChange();
     Tell(">>> A posting run of this client is unfinished (" + log.name +
          "). <<<|Complete it with QLG422 before the chart is changed.");
+    return std::nullopt;
+  }
+  // The posting of closing entries writes account records by number too.
+  const std::string closingLog = ClosingPostingLogName(f_, f_.Designation);
+  const std::string& closingPath = f_.DataPath[static_cast<size_t>(log.slot)];
+  if (f_.files.FileExists(closingPath, closingLog) &&
+      RecordTransaction(f_.files, closingPath, closingLog).NeedsRecovery()) {
+    EndChange();
+    Tell(">>> A posting of closing entries of this client is unfinished (" + closingLog +
+         "). <<<|Complete it with QLG423 before the chart is changed.");
     return std::nullopt;
   }
   try {

@@ -1,8 +1,12 @@
 #include "chartmaint/other_files.h"
 
+#include <algorithm>
+
 #include "chartmaint/chart_image.h"
 #include "chartmaint/file_slots.h"
 #include "formats/batch_file.h"
+#include "formats/budget_file.h"
+#include "formats/closing_file.h"
 #include "frame/client_selection.h"
 #include "records/number_text.h"
 
@@ -19,23 +23,6 @@ bool OpenToRead(Frame& f, int slot, const std::string& name, int recordLength) {
   f.files.OpenDataFile(kReferenceFile, recordLength, path, name, 1, OpenMode::kReadOnly);
   return f.files.IsOpen(kReferenceFile);
 }
-
-// The closing-entry and budget files are read here through their layouts
-// as their owners write them:
-//   closing entries: 256-byte records; an entry in use has "C" or "R" at
-//     byte 254, its line count at byte 4 (at most 11) and line i's account
-//     at bytes 36 + 18 (i - 1); closing entry n is record 2n + 1, its
-//     reversing entry record 2n;
-//   budgets: 156-byte records, the account at bytes 2-11; a deleted record
-//     holds five bytes 255 there.
-constexpr int kClosingRecordLength = 256;
-constexpr int kClosingTypeAt = 254;
-constexpr int kClosingLineCountAt = 4;
-constexpr int kClosingFirstLineAt = 36;
-constexpr int kClosingLineLength = 18;
-constexpr int kClosingMostLines = 11;
-constexpr int kBudgetRecordLength = 156;
-constexpr int kBudgetAccountAt = 2;
 
 }  // namespace
 
@@ -55,19 +42,16 @@ int UnpostedBatchLineNaming(Frame& f, std::string_view number) {
 }
 
 int ClosingEntryNaming(Frame& f, std::string_view number) {
-  const std::string name = f.FilePrefix + f.Designation + ".GL7";
-  if (!OpenToRead(f, 1, name, kClosingRecordLength)) return 0;
+  const DataFileLocation where = DataFileName(f, DataFile::kClosingEntries);
+  if (!OpenToRead(f, where.slot, where.name, kClosingRecordLength)) return 0;
+  ClosingEntryFile file(f.files, kReferenceFile);
   const std::string key = PaddedAccountNumber(number);
   int found = 0;
-  const int n = f.files.RecordCount(kReferenceFile);
-  for (int r = 2; r <= n && found == 0; ++r) {
-    f.files.ReadRecord(kReferenceFile, r);
-    const uint8_t* record = f.files.Buffer(kReferenceFile);
-    if (record[kClosingTypeAt] != 'C' && record[kClosingTypeAt] != 'R') continue;
-    const int lines = record[kClosingLineCountAt] < kClosingMostLines ? record[kClosingLineCountAt] : kClosingMostLines;
-    for (int i = 0; i < lines; ++i) {
-      const std::string account = GetText(record + kClosingFirstLineAt + kClosingLineLength * i, kAccountNumberLength);
-      if (account == key) {
+  for (int r = 2; r <= file.RecordCount() && found == 0; ++r) {
+    const ClosingEntry entry = file.Read(r);
+    if (!entry.InUse()) continue;
+    for (int i = 1; i <= std::min(entry.LineCount(), kClosingLines); ++i) {
+      if (entry.LineAccount(i) == key) {
         found = r % 2 == 1 ? (r - 1) / 2 : -(r / 2);
         break;
       }
@@ -78,15 +62,9 @@ int ClosingEntryNaming(Frame& f, std::string_view number) {
 }
 
 bool BudgetNaming(Frame& f, std::string_view number) {
-  const std::string name = f.FilePrefix + f.Designation + ".GL9";
-  if (!OpenToRead(f, 1, name, kBudgetRecordLength)) return false;
-  const std::string key = PaddedAccountNumber(number);
-  bool found = false;
-  const int n = f.files.RecordCount(kReferenceFile);
-  for (int r = 1; r <= n && !found; ++r) {
-    f.files.ReadRecord(kReferenceFile, r);
-    found = GetText(f.files.Buffer(kReferenceFile) + kBudgetAccountAt, kAccountNumberLength) == key;
-  }
+  if (!OpenToRead(f, 1, BudgetFileName(f.FilePrefix, f.Designation), kBudgetRecordLength)) return false;
+  BudgetFile budgets(f.files, kReferenceFile);
+  const bool found = budgets.Find(number).found;
   f.files.CloseDataFile(kReferenceFile);
   return found;
 }

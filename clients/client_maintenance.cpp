@@ -228,6 +228,11 @@ void ChangeClients(Register& r) {
 
 // --- delete -----------------------------------------------------------------
 
+std::string TrimmedDesignation(std::string d) {
+  while (!d.empty() && d.back() == ' ') d.pop_back();
+  return d;
+}
+
 bool ConfirmDelete(Register& r) {
   ShowForm(r);
   r.f.LocateAt(kValidationRow, 5);
@@ -246,6 +251,11 @@ void DeleteClients(Register& r) {
     const std::string ledger = PeriodLedgerName(r.f, r.client.Designation());
     if (LedgerRecordCount(r.f, kRegisterLedgerFile, ledger) > kMostLedgerRecordsToDelete) {
       r.f.InvalidEntry(0);
+      // The reason, on the hint line above the message.
+      r.f.LocateAt(kSkipHintRow, 0);
+      r.f.ClearToEndOfLine();
+      r.f.PrintCentredAt(kSkipHintRow, "Client " + TrimmedDesignation(r.client.Designation()) +
+                                           " has a general ledger (" + ledger + ") and cannot be deleted.");
       continue;
     }
     if (ConfirmDelete(r)) r.control.DeleteClient(record);
@@ -262,8 +272,36 @@ int ChooseOperation(Frame& f) {
 
 }  // namespace
 
+namespace {
+
+// Opening the register creates it when there is none; one that is still
+// empty when the user leaves (nothing was added) is removed again, however
+// the option ends, so no empty register is left behind.
+class NewRegisterGuard {
+ public:
+  explicit NewRegisterGuard(Frame& f) : f_(f), existed_(f.files.FileExists(f.DataPath[0], kClientControlName)) {}
+  ~NewRegisterGuard() {
+    if (existed_) return;
+    try {
+      if (f_.files.IsOpen(kControlFile) && f_.files.RecordCount(kControlFile) == 0)
+        f_.files.DeleteDataFile(kControlFile, f_.DataPath[0], kClientControlName);
+    } catch (...) {
+      // Leaving anyway: an empty register is harmless, only untidy.
+    }
+  }
+  NewRegisterGuard(const NewRegisterGuard&) = delete;
+  NewRegisterGuard& operator=(const NewRegisterGuard&) = delete;
+
+ private:
+  Frame& f_;
+  bool existed_;
+};
+
+}  // namespace
+
 void MaintainClients(Frame& f) {
   f.CurrentFile = kClientControlName;
+  const NewRegisterGuard guard(f);
   f.files.OpenDataFile(kControlFile, kClientRecordLength, f.DataPath[0], kClientControlName, 7);
   Register r(f);
   for (;;) {

@@ -109,6 +109,12 @@ TEST_F(ClientRegisterTest, WithoutARegisterChangeBecomesAddAndEscapeLeavesTheAdd
   // operations, not to the program's menu.
   EXPECT_NE(run.LastScreen().find("What do you want to do"), std::string::npos) << run.LastScreen();
   EXPECT_TRUE(Control().empty());
+  // Leaving the option with nothing added leaves no empty register behind
+  // (the run above ended inside the option, when its keys ran out).
+  std::filesystem::remove(install_.Path(kControlPath));
+  const ProgramRun left = Run("2<ENTER>2<ENTER><ENTER><ESC><ENTER>");
+  EXPECT_TRUE(left.Shows("Cannot Change/Delete since no file exists.")) << left.AllScreens();
+  EXPECT_FALSE(Exists(install_, kControlPath));
 }
 
 TEST_F(ClientRegisterTest, TheDesignationPromptRefusesWhatTheRegisterCannotHold) {
@@ -224,6 +230,7 @@ TEST_F(ClientRegisterTest, DeletingNeedsThreeClientsAndALedgerOfAtMostOneAccount
     ASSERT_EQ(file.size(), three.size()) << what;
     if (!c.deleted) {
       EXPECT_TRUE(run.Shows(">>> Invalid entry - please try again <<<")) << what;
+      EXPECT_TRUE(run.Shows("Client CD has a general ledger (CCD0387.GL1) and cannot be deleted.")) << what;
       EXPECT_FALSE(run.Shows("*** Do you want to DELETE this Client ?")) << what;
       EXPECT_EQ(file, three) << what;
       continue;
@@ -282,6 +289,22 @@ TEST_F(ClientRegisterTest, TheReportPrintsFourteenLinesAndARulePerClient) {
   EXPECT_NE(std::find(printed.begin(), printed.end(), " " + ab), printed.end()) << run.printed;
   EXPECT_NE(std::find(printed.begin(), printed.end(), " " + cd), printed.end()) << run.printed;
   EXPECT_FALSE(Exists(install_, DataPath("CCD0387.GL1")));
+}
+
+// On the screen the report scrolls as a whole: each full screen shows the
+// title and the lines that follow, and no row of an earlier client stays
+// frozen above the next ones.
+TEST_F(ClientRegisterTest, TheReportOnTheScreenShowsEachClientInTurn) {
+  WriteFile(install_, kControlPath, ControlBytes({FullClient("AB"), FullClient("CD"), FullClient("EF")}));
+  const ProgramRun run = Run("3<ENTER>1<ENTER>S<ENTER><ENTER><ENTER><ENTER>");
+  std::vector<std::string> pages;
+  for (const std::string& screen : run.screens)
+    if (screen.find("Press ENTER to continue, F3 to stop") != std::string::npos) pages.push_back(screen);
+  ASSERT_GE(pages.size(), 2u) << run.AllScreens();
+  EXPECT_NE(pages[0].find("File Designation : AB"), std::string::npos) << pages[0];
+  EXPECT_EQ(pages[1].find("File Designation : AB"), std::string::npos) << pages[1];
+  EXPECT_NE(pages[1].find("Client Control Report"), std::string::npos) << pages[1];
+  EXPECT_TRUE(run.Shows("File Designation : EF")) << run.AllScreens();
 }
 
 TEST_F(ClientRegisterTest, PrintingWithoutARegisterSaysSoAndLeavesNoFile) {

@@ -236,6 +236,12 @@ struct Target {
 Target AskTarget(Frame& f) {
   for (;;) {
     const std::string d = AskLedgerDesignation(f, "New (Target)");
+    // A ledger for a designation the register does not hold would be shown
+    // by no client list: the client is added first.
+    if (!InClientRegister(f, d)) {
+      ShowMessage(f, "Client " + d + " is not in the register.  Add the client first (option #2).");
+      continue;
+    }
     const std::string name = PeriodLedgerName(f, d);
     OpenLedger(f, kNewLedger, LedgerPath(f), name);
     if (f.files.RecordCount(kNewLedger) == 0) return {d, name};

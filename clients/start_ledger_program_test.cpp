@@ -74,7 +74,9 @@ Bytes Cleared(Bytes record) {
 class StartLedgerTest : public ::testing::Test {
  protected:
   StartLedgerTest() : install_(QM_BIN_DIR) {
-    WriteFile(install_, kControlPath, ControlBytes({Client("AB", "Acme Supply")}));
+    // The clients whose ledgers the tests start are in the register.
+    WriteFile(install_, kControlPath,
+              ControlBytes({Client("AB", "Acme Supply"), Client("XY", "New Client"), Client("XZ", "Another")}));
   }
 
   ProgramRun Run(const std::string& keys) { return RunClientProgram(install_, keys); }
@@ -223,6 +225,15 @@ TEST_F(StartLedgerTest, AnExistingTargetIsRefusedAndKept) {
   const ProgramRun run = Run(std::string("5<ENTER>1<ENTER>AB<ENTER><ENTER>") + kTargetXY + kThrough);
   EXPECT_TRUE(run.Shows("File CAB0387.GL1 already exists.  Please re-enter . . .")) << run.AllScreens();
   EXPECT_EQ(ReadFile(install_, DataPath("CAB0387.GL1")), ab);
+  ExpectScratchChart(DataPath("CXY0387.GL1"), BlankTemplate(), "after the refusal");
+}
+
+// A ledger no client list would ever show is not started: the designation
+// must be in the register.
+TEST_F(StartLedgerTest, ATargetNotInTheRegisterIsRefused) {
+  const ProgramRun run = Run(std::string("5<ENTER>1<ENTER>NB<ENTER><ENTER>") + kTargetXY + kThrough);
+  EXPECT_TRUE(run.Shows("Client NB is not in the register.  Add the client first (option #2).")) << run.AllScreens();
+  EXPECT_FALSE(std::filesystem::exists(install_.Path(DataPath("CNB0387.GL1"))));
   ExpectScratchChart(DataPath("CXY0387.GL1"), BlankTemplate(), "after the refusal");
 }
 

@@ -1,5 +1,6 @@
 #include "frame/client_selection.h"
 
+#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -73,6 +74,8 @@ DataFileLocation DataFileName(const Frame& f, DataFile kind) {
       return {prefix + d + period + ".GL2", 2};
     case DataFile::kBatch:
       return {prefix + d + ".GL6", 2};
+    case DataFile::kClosingEntries:
+      return {prefix + d + ".GL7", 2};
     case DataFile::kClientControl:
       return {kClientControlName, 0};
     case DataFile::kPayrollCodes:
@@ -203,8 +206,26 @@ void EnsureClient(Frame& f) {
   if (f.ClientState < 1) SelectClient(f);
 }
 
+bool InClientRegister(Frame& f, std::string_view designation) {
+  for (const ClientEntry& c : ReadRegister(f))
+    if (c.designation == designation) return true;
+  return false;
+}
+
+// A designation the register does not hold is named as such: no other
+// period would have a ledger for it.  Consolidated entities (50-99) have
+// ledgers but no register entry, and without a register there is nothing
+// to tell.
+static bool NotInRegister(Frame& f, const std::string& designation) {
+  if (designation.size() == 2 && designation >= "50" && designation <= "99" &&
+      std::isdigit(static_cast<unsigned char>(designation[1])))
+    return false;
+  return !ReadRegister(f).empty() && !InClientRegister(f, designation);
+}
+
 void AskDateOrClient(Frame& f) {
-  const MissingLedgerAnswer answer = f.lib.MissingLedger(f.Designation, f.CurrentPeriod);
+  const MissingLedgerAnswer answer =
+      f.lib.MissingLedger(f.Designation, f.CurrentPeriod, NotInRegister(f, f.Designation));
   f.LibKey = answer.key;
   f.LibText.clear();
   f.CheckLeave();

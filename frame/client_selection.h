@@ -17,6 +17,7 @@ enum class DataFile {
   kLedger,            // C + designation + MMYY + ".GL1", DataPath slot 1
   kJournal,           // C + designation + MMYY + ".GL2", slot 2
   kBatch,             // C + designation + ".GL6", slot 2
+  kClosingEntries,    // C + designation + ".GL7", slot 2
   kClientControl,     // "CONTROL.GL0", slot 0
   kPayrollCodes,      // C + payroll designation + ".PR0", slot 5
   kPayrollControl,    // C + payroll designation + ".PR4", slot 4
@@ -37,6 +38,10 @@ struct DataFileLocation {
 DataFileLocation DataFileName(const Frame& f, DataFile kind);
 // Opens a kind of file of the current client as file number `fileNo`.
 void OpenClientFile(Frame& f, int fileNo, DataFile kind, int recordLength, int lockRequest);
+
+// True when the client register holds `designation` (a missing register
+// holds none).  Reads the register as file 1, which must not be open.
+bool InClientRegister(Frame& f, std::string_view designation);
 
 // True when `designation` may stand in a file name: 1 or more characters,
 // none of them a character DOS refuses in names ("/", "\", ".", ":", "*",

@@ -145,6 +145,16 @@ TEST_F(ClientSelectionTest, AMissingLedgerLeavesNoEmptyFileBehind) {
   EXPECT_FALSE(std::filesystem::exists(install_.Path("C/QM/DATA/CZZ0387.GL1")));
 }
 
+// A designation the register does not hold is named as such, not as a
+// client without a ledger; an entity's designation (50-99) is not.
+TEST_F(ClientSelectionTest, ADesignationNotInTheRegisterSaysSo) {
+  const ProgramRun run = Choose("NB<ENTER><ENTER>55<ENTER><ENTER>AB<ENTER>");
+  EXPECT_TRUE(run.Shows("There is no client NB in the client register.")) << run.AllScreens();
+  EXPECT_FALSE(run.Shows("Client NB has no general ledger file"));
+  EXPECT_TRUE(run.Shows("Client 55 has no general ledger file for the period 03/87."));
+  EXPECT_NE(run.LastScreen().find("Client AB / AB"), std::string::npos) << run.LastScreen();
+}
+
 TEST_F(ClientSelectionTest, LongDesignationsAskForThePayrollDesignation) {
   Ledger("ABC", "Three Letters", {});
   const ProgramRun run = Choose("ABC<ENTER><ENTER><ENTER>XYZ<ENTER><ENTER>P1<ENTER>");

@@ -8,13 +8,25 @@
 namespace qm {
 namespace {
 
-constexpr int kBatchRecordBytes = 60;
+// The two posting logs of a client: the batch posting's beside the batch
+// file, the closing entries' beside the closing-entry file.  Each posting
+// holds its file in lock mode 7 while it runs, so recovery holds it too.
+struct PostingLog {
+  const char* extension;       // of the log
+  const char* guardExtension;  // of the file the posting holds
+  int guardRecordLength;
+  const char* work;  // what the log is of, for the messages
+};
+constexpr PostingLog kBatchLog{"GLP", "GL6", 60, "posting run"};
+constexpr PostingLog kClosingLog{"GLQ", "GL7", 256, "posting of closing entries"};
+constexpr const PostingLog* kLogs[] = {&kBatchLog, &kClosingLog};
 
 bool EndsWithNoCase(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && EqualNoCase(text.substr(text.size() - end.size()), end);
 }
 
-// The designations a file name may belong to: C + designation + ".GL6";
+// The designations a file name may belong to: C + designation + ".GL6" or
+// ".GL7";
 // C + designation + MMYY + ".GL1" / ".GL2"; the master ledger C +
 // designation + ".GL1".
 std::vector<std::string> DesignationsOf(const Frame& f, std::string_view name) {
@@ -23,7 +35,8 @@ std::vector<std::string> DesignationsOf(const Frame& f, std::string_view name) {
   if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
   const std::string& prefix = f.FilePrefix;
   if (name.size() <= prefix.size() + 4 || !EqualNoCase(name.substr(0, prefix.size()), prefix)) return found;
-  const bool batch = EndsWithNoCase(name, ".GL6");
+  // The batch and the closing-entry file carry no period.
+  const bool batch = EndsWithNoCase(name, ".GL6") || EndsWithNoCase(name, ".GL7");
   const bool ledger = EndsWithNoCase(name, ".GL1");
   if (!batch && !ledger && !EndsWithNoCase(name, ".GL2")) return found;
   const std::string_view rest = name.substr(prefix.size(), name.size() - prefix.size() - 4);
@@ -73,12 +86,13 @@ void ShowLines(Frame& f, const std::string& title, const std::vector<std::string
   f.lib.CloseWindow();
 }
 
-void TellWhatRecoveryDid(Frame& f, const std::string& designation, const RecordTransaction::Recovery& r) {
+void TellWhatRecoveryDid(Frame& f, const std::string& designation, const PostingLog& kind,
+                         const RecordTransaction::Recovery& r) {
   std::vector<std::string> lines;
   if (r.groupsApplied > 0)
-    lines.push_back("An interrupted posting run of client " + designation + " was completed from its log (" +
-                    std::to_string(r.groupsApplied) + (r.groupsApplied == 1 ? " group" : " groups") +
-                    " of lines written again).");
+    lines.push_back("An interrupted " + std::string(kind.work) + " of client " + designation +
+                    " was completed from its log (" + std::to_string(r.groupsApplied) +
+                    (r.groupsApplied == 1 ? " group" : " groups") + " of lines written again).");
   if (r.recordsLeft > 0)
     lines.push_back(std::to_string(r.recordsLeft) + " records changed by another workstation were left as they are.");
   if (r.groupsMarkedDone > 0)
@@ -101,31 +115,39 @@ void TellWhatRecoveryDid(Frame& f, const std::string& designation, const RecordT
   ShowLines(f, "Posting recovered", wrapped);
 }
 
+std::string LogName(const Frame& f, std::string_view designation, const PostingLog& kind) {
+  return f.FilePrefix + std::string(designation) + "." + kind.extension;
+}
+
 }  // namespace
 
 std::string PostingLogPath(const Frame& f) { return f.DataPath[2].empty() ? f.DataPath[1] : f.DataPath[2]; }
 
-std::string PostingLogName(const Frame& f, std::string_view designation) {
-  return f.FilePrefix + std::string(designation) + ".GLP";
+std::string PostingLogName(const Frame& f, std::string_view designation) { return LogName(f, designation, kBatchLog); }
+
+std::string ClosingPostingLogName(const Frame& f, std::string_view designation) {
+  return LogName(f, designation, kClosingLog);
 }
 
-RecordTransaction::Recovery RecoverClientPosting(Frame& f, const std::string& designation) {
+namespace {
+
+RecordTransaction::Recovery RecoverLog(Frame& f, const std::string& designation, const PostingLog& kind) {
   RecoveryScope scope(f);
   const std::string path = PostingLogPath(f);
-  const std::string logName = PostingLogName(f, designation);
+  const std::string logName = LogName(f, designation, kind);
   RecordTransaction tx(f.files, path, logName);
   if (!f.files.FileExists(path, logName)) return {};
   const bool pending = tx.NeedsRecovery();
-  const std::string batchName = f.FilePrefix + designation + ".GL6";
+  const std::string guardName = f.FilePrefix + designation + "." + kind.guardExtension;
   if (pending && f.files.ShareMode() > 0) {
-    // Nobody may be posting while the log is completed: the batch file held
-    // exclusively, by this program already or for the time of recovery.
-    const int held = f.files.FindOpen(JoinDosPath(path, batchName));
-    if ((held == 0 || f.files.LockMode(held) < 7) && f.files.FileExists(path, batchName)) {
+    // Nobody may be posting while the log is completed: the posting's file
+    // held exclusively, by this program already or for the time of recovery.
+    const int held = f.files.FindOpen(JoinDosPath(path, guardName));
+    if ((held == 0 || f.files.LockMode(held) < 7) && f.files.FileExists(path, guardName)) {
       const int k = FreeFileNumber(f.files, 0);
       if (k == 0) return {};
       scope.borrowed.push_back(k);
-      f.files.OpenDataFile(k, kBatchRecordBytes, path, batchName, 0);
+      f.files.OpenDataFile(k, kind.guardRecordLength, path, guardName, 0);
       if (!f.files.TryLockDataFile(k, 7)) return {};  // another workstation is posting
     }
   }
@@ -151,8 +173,18 @@ RecordTransaction::Recovery RecoverClientPosting(Frame& f, const std::string& de
       return {};
     }
   }
-  if (result.Changed()) TellWhatRecoveryDid(f, designation, result);
+  if (result.Changed()) TellWhatRecoveryDid(f, designation, kind, result);
   return result;
+}
+
+}  // namespace
+
+RecordTransaction::Recovery RecoverClientPosting(Frame& f, const std::string& designation) {
+  return RecoverLog(f, designation, kBatchLog);
+}
+
+RecordTransaction::Recovery RecoverClosingEntriesPosting(Frame& f, const std::string& designation) {
+  return RecoverLog(f, designation, kClosingLog);
 }
 
 void RecoverBeforeOpening(Frame& f, std::string_view filePath, std::string_view name) {
@@ -161,9 +193,12 @@ void RecoverBeforeOpening(Frame& f, std::string_view filePath, std::string_view 
   for (const std::string& designation : DesignationsOf(f, name)) {
     if (designation.empty() || !IsValidDesignationText(designation)) continue;
     const std::string path = PostingLogPath(f);
-    if (!f.files.FileExists(path, PostingLogName(f, designation))) continue;
-    RecordTransaction tx(f.files, path, PostingLogName(f, designation));
-    if (tx.NeedsRecovery()) RecoverClientPosting(f, designation);
+    for (const PostingLog* kind : kLogs) {
+      const std::string logName = LogName(f, designation, *kind);
+      if (!f.files.FileExists(path, logName)) continue;
+      RecordTransaction tx(f.files, path, logName);
+      if (tx.NeedsRecovery()) RecoverLog(f, designation, *kind);
+    }
   }
 }
 

@@ -2,17 +2,21 @@
 //
 // A posting run writes each group of lines through a record transaction
 // whose intent log lies beside the client's batch file ("CAB.GL6" has
-// "CAB.GLP").  A crash, a kill or a full disk may leave a group on its way.
-// The frame completes it wherever the client's files are opened: every
-// OpenDataFile of a ledger (.GL1), journal (.GL2) or batch (.GL6) first
-// checks the log of the client the name belongs to (a few small reads when
-// there is nothing to do) and recovers it, so no program, report or listing
-// ever reads a half-posted group.  What recovery did stays on the screen in
-// a message window until a key is pressed.
+// "CAB.GLP"); the posting of closing entries writes each entry through a
+// log of its own beside the closing-entry file ("CAB.GL7" has "CAB.GLQ").
+// A crash, a kill or a full disk may leave a group on its way.  The frame
+// completes it wherever the client's files are opened: every OpenDataFile
+// of a ledger (.GL1), journal (.GL2), batch (.GL6) or closing-entry file
+// (.GL7) first checks both logs of the client the name belongs to (a few
+// small reads when there is nothing to do) and recovers them, so no
+// program, report or listing ever reads a half-posted group.  What
+// recovery did stays on the screen in a message window until a key is
+// pressed.
 //
-// In shared operation the log is only recovered while this workstation
-// holds the batch file exclusively (lock mode 7): a workstation posting
-// holds it, and its log is its own business.
+// In shared operation a log is only recovered while this workstation holds
+// the posting's file (the batch file, the closing-entry file) exclusively
+// (lock mode 7): a workstation posting holds it, and its log is its own
+// business.
 //
 // A log that the files cannot settle (a damaged group whose records are
 // partly written) is the error dialog, naming the log and the client, and
@@ -37,9 +41,14 @@ void RecoverBeforeOpening(Frame& f, std::string_view filePath, std::string_view 
 // workstation may) and returns what it found, the markers of the groups
 // included.  Tells the user when it changed anything.
 RecordTransaction::Recovery RecoverClientPosting(Frame& f, const std::string& designation);
+// The same for the log of the client's posting of closing entries, beside
+// its closing-entry file ("CAB.GL7" has "CAB.GLQ"), which every open of the
+// client's ledger, journal, batch or closing-entry file checks too.
+RecordTransaction::Recovery RecoverClosingEntriesPosting(Frame& f, const std::string& designation);
 
 // The DOS directory and name of the client's posting log.
 std::string PostingLogPath(const Frame& f);
 std::string PostingLogName(const Frame& f, std::string_view designation);
+std::string ClosingPostingLogName(const Frame& f, std::string_view designation);
 
 }  // namespace qm

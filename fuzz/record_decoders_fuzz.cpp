@@ -11,6 +11,7 @@
 #include "consolidation/entity_file.h"
 #include "formats/budget_file.h"
 #include "formats/client_control.h"
+#include "formats/closing_file.h"
 #include "formats/ledger_file.h"
 #include "qmlib/os/mem_file_env.h"
 #include "qmlib/os/run_time_error.h"
@@ -58,6 +59,29 @@ void ReadAsClients(qm::RecordFiles& files) {
     const qm::SearchResult r = control.FindClient(key);
     Check(r.record >= 1 && r.record <= n + 1);
   }
+}
+
+// A closing-entry file is checked before anything reads its entries; one
+// that passes the check reads whole, every line inside its record.
+void ReadAsClosingEntries(qm::RecordFiles& files) {
+  files.OpenDataFile(5, qm::kClosingRecordLength, "C:\\D\\", "F", 1);
+  qm::ClosingEntryFile file(files, 5);
+  try {
+    file.CheckSound();
+  } catch (const qm::RunTimeError&) {
+    return;
+  }
+  for (qm::ClosingEntry e : file.ReadAll()) {
+    if (!e.InUse()) continue;
+    Check(e.LineCount() <= qm::kClosingLines);
+    double sum = 0;
+    for (int i = 1; i <= e.LineCount(); ++i) sum += e.LineAmount(i) + static_cast<double>(e.LineAccount(i).size());
+    (void)sum;
+    (void)e.ReversingCopy();
+    e.Recount();
+    Check(e.UsedLength() == 36 + 18 * e.LineCount());
+  }
+  (void)file.FirstNotYetPosted();
 }
 
 // Any bytes as the entity file: the last entity, the searches, validation;
@@ -137,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       ReadAsLedger(files);
       ReadAsClients(files);
+      ReadAsClosingEntries(files);
       ReadAsEntities(files);
       ReadAsBudgets(files, size);
       for (const qm::DumpKind& kind : qm::DumpKinds()) Dump(files, kind);

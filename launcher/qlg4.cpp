@@ -24,6 +24,7 @@ constexpr Installed kPrograms[] = {
     {"QLG412", "Chart of accounts maintenance, F/S line names, account inquiry"},
     {"QLG417", "Budgets and budget reports"},
     {"QLG416", "Custom financial report definitions"},
+    {"QLG414", "Financial statements"},
     {"QLG424", "Consolidation of companies"},
     {"QLG413", "Chart of accounts listing"},
     {"QLG4SYS", "System configuration"},

@@ -450,6 +450,7 @@ int RecordFiles::RecordCount(int f) {
   if (slot.countStale) RefreshCount(slot);
   return slot.recordCount;
 }
+uint64_t RecordFiles::FileSize(int f) { return Open(f).file->Size(); }
 int RecordFiles::LastRecord(int f) const { return Open(f).lastRecord; }
 int RecordFiles::HighestWritten(int f) const { return Open(f).highestWritten; }
 int RecordFiles::LockMode(int f) const { return Open(f).lockMode; }

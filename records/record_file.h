@@ -124,6 +124,9 @@ class RecordFiles {
   int FindOpen(std::string_view dosName) const;
   int RecordLength(int f) const;
   int RecordCount(int f);
+  // The length of file f in bytes, as the file holds it now (a partial
+  // last record included), for checks of a file's shape.
+  uint64_t FileSize(int f);
   int LastRecord(int f) const;
   int HighestWritten(int f) const;
   int LockMode(int f) const;

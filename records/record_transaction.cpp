@@ -14,6 +14,7 @@ constexpr uint32_t kMagic = 0x58544D51;  // "QMTX"
 constexpr uint32_t kDone = 0x454E4F44;   // "DONE"
 constexpr size_t kGroupHeader = 16;
 constexpr size_t kStateAt = 8;
+constexpr size_t kLogPiece = 1 << 18;
 
 uint64_t Key(int f, int r) { return (static_cast<uint64_t>(f) << 32) | static_cast<uint32_t>(r); }
 
@@ -72,9 +73,34 @@ uint8_t* RecordTransaction::Allocate(size_t n) {
   return p;
 }
 
-uint8_t* RecordTransaction::Record(int f, int r, bool lock) {
+// Where the group keeps entry k of record r of file f: a flat table per
+// file for the records a posting reaches (every line of a batch, every
+// account), a hash table past it.
+constexpr int kFlatIndexLimit = 1 << 22;
+
+RecordTransaction::Entry* RecordTransaction::Find(int f, int r) {
+  if (f >= 1 && f < static_cast<int>(flat_.size()) && r >= 1 && r < kFlatIndexLimit) {
+    const std::vector<uint32_t>& table = flat_[static_cast<size_t>(f)];
+    const auto at = static_cast<size_t>(r);
+    return at < table.size() && table[at] != 0 ? &entries_[table[at] - 1] : nullptr;
+  }
   const auto found = index_.find(Key(f, r));
-  if (found != index_.end()) return entries_[found->second].after;
+  return found == index_.end() ? nullptr : &entries_[found->second];
+}
+
+void RecordTransaction::Index(int f, int r, size_t k) {
+  if (f >= 1 && f < static_cast<int>(flat_.size()) && r >= 1 && r < kFlatIndexLimit) {
+    std::vector<uint32_t>& table = flat_[static_cast<size_t>(f)];
+    const auto at = static_cast<size_t>(r);
+    if (at >= table.size()) table.resize(std::max(at + 1, table.size() * 2), 0);
+    table[at] = static_cast<uint32_t>(k + 1);
+    return;
+  }
+  index_[Key(f, r)] = k;
+}
+
+uint8_t* RecordTransaction::Record(int f, int r, bool lock) {
+  if (Entry* found = Find(f, r)) return found->after;
   Entry e;
   e.f = f;
   e.r = r;
@@ -88,19 +114,24 @@ uint8_t* RecordTransaction::Record(int f, int r, bool lock) {
       if (std::find(lockedFiles_.begin(), lockedFiles_.end(), f) == lockedFiles_.end()) lockedFiles_.push_back(f);
     }
     files_.ReadRecord(f, r);
-    e.before = Allocate(e.length);
-    std::memcpy(e.before, files_.Buffer(f), e.length);
-    std::memcpy(e.after, e.before, e.length);
+    e.existed = true;
+    std::memcpy(e.after, files_.Buffer(f), e.length);
+    // Alone on the files, the file itself keeps the before-image until the
+    // group is written; shared, another workstation may write beside us.
+    if (files_.ShareMode() > 0) {
+      e.before = Allocate(e.length);
+      std::memcpy(e.before, e.after, e.length);
+    }
   } else {
     std::memset(e.after, 0, e.length);
   }
-  index_[Key(f, r)] = entries_.size();
+  Index(f, r, entries_.size());
   entries_.push_back(e);
   return e.after;
 }
 
 uint8_t* RecordTransaction::RecordCommittingFirst(int f, int r) {
-  if (files_.ShareMode() > 0 && index_.count(Key(f, r)) == 0 && r <= files_.RecordCount(f) &&
+  if (files_.ShareMode() > 0 && Find(f, r) == nullptr && r <= files_.RecordCount(f) &&
       !files_.KeepRecordLock(f, r, false)) {
     // Another workstation has it: let go of everything before waiting.
     Commit();
@@ -109,16 +140,15 @@ uint8_t* RecordTransaction::RecordCommittingFirst(int f, int r) {
 }
 
 const uint8_t* RecordTransaction::Peek(int f, int r) {
-  const auto found = index_.find(Key(f, r));
-  if (found != index_.end()) return entries_[found->second].after;
+  if (const Entry* found = Find(f, r)) return found->after;
   files_.ReadRecord(f, r);
   return files_.Buffer(f);
 }
 
 void RecordTransaction::Changed(int f, int r) {
-  const auto found = index_.find(Key(f, r));
-  if (found == index_.end() || entries_[found->second].changed) return;
-  entries_[found->second].changed = true;
+  Entry* found = Find(f, r);
+  if (found == nullptr || found->changed) return;
+  found->changed = true;
   ++changes_;
   int& highest = highestChanged_[f];
   if (r > highest) highest = r;
@@ -150,14 +180,35 @@ std::vector<const RecordTransaction::Entry*> RecordTransaction::SortedChanges() 
   return changed;
 }
 
-void RecordTransaction::Encode(const std::vector<const Entry*>& changed) {
+// Writes the group at the end of the log, a piece at a time, so a group
+// of any size needs no more memory than the piece.  A crash between the
+// pieces leaves a torn group, like a crash during a single write.
+uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed) {
+  uint64_t size = kGroupHeader + 4;
+  for (const Entry* e : changed)
+    size += 1 + std::min<size_t>(files_.FileName(e->f).size(), 255) + 6 + 2 * static_cast<uint64_t>(e->length);
+  size += 7 * static_cast<uint64_t>(markers_.size());
+  if (size > UINT32_MAX) throw RunTimeError(kErrDeviceIO, logName_, "a group too large for the log");
+  const auto count = static_cast<uint32_t>(changed.size() + markers_.size());
+
   std::vector<uint8_t>& out = encoded_;
   out.clear();
+  uint64_t at = logEnd_;
+  uint32_t crc = 0;
+  // The checksum leaves out the state, which is overwritten when done.
+  const auto flush = [&](bool last) {
+    if (!last && out.size() < kLogPiece) return;
+    crc = Crc32(out.data() + (at == logEnd_ ? kStateAt + 4 : 0), out.size() - (at == logEnd_ ? kStateAt + 4 : 0),
+                at == logEnd_ ? Crc32(out.data(), kStateAt) : crc);
+    if (last) PutU32(out, crc);
+    log_->WriteAt(at, out.data(), out.size());
+    at += out.size();
+    out.clear();
+  };
   PutU32(out, kMagic);
-  PutU32(out, 0);  // size, below
+  PutU32(out, static_cast<uint32_t>(size));
   PutU32(out, 0);  // state: pending
-  PutU32(out, 0);  // entries, below
-  uint32_t count = 0;
+  PutU32(out, count);
   for (const Entry* entry : changed) {
     const Entry& e = *entry;
     const std::string& name = files_.FileName(e.f);
@@ -169,26 +220,25 @@ void RecordTransaction::Encode(const std::vector<const Entry*>& changed) {
     PutU32(out, static_cast<uint32_t>(e.r));
     if (e.before != nullptr) {
       out.insert(out.end(), e.before, e.before + e.length);
+    } else if (e.existed) {
+      // The file still holds it: nothing of the group is written yet.
+      files_.ReadRecord(e.f, e.r);
+      out.insert(out.end(), files_.Buffer(e.f), files_.Buffer(e.f) + e.length);
     } else {
       out.insert(out.end(), e.length, 0);
     }
     out.insert(out.end(), e.after, e.after + e.length);
-    ++count;
+    flush(false);
   }
   for (const int marker : markers_) {
     out.push_back(0);
     out.push_back(0);
     out.push_back(0);
     PutU32(out, static_cast<uint32_t>(marker));
-    ++count;
+    flush(false);
   }
-  const auto size = static_cast<uint32_t>(out.size() + 4);
-  for (int i = 0; i < 4; ++i) out[4 + static_cast<size_t>(i)] = static_cast<uint8_t>(size >> (8 * i));
-  for (int i = 0; i < 4; ++i) out[12 + static_cast<size_t>(i)] = static_cast<uint8_t>(count >> (8 * i));
-  // The checksum leaves out the state, which is overwritten when done.
-  uint32_t crc = Crc32(out.data(), kStateAt);
-  crc = Crc32(out.data() + kStateAt + 4, out.size() - kStateAt - 4, crc);
-  PutU32(out, crc);
+  flush(true);
+  return size;
 }
 
 void RecordTransaction::ReleaseLocks() {
@@ -207,7 +257,9 @@ void RecordTransaction::ApplyEntries(const std::vector<const Entry*>& changed) {
     std::vector<uint8_t> run;
     for (size_t k = 0; k < changed.size();) {
       size_t end = k + 1;
-      while (end < changed.size() && changed[end]->f == changed[k]->f && changed[end]->r == changed[end - 1]->r + 1)
+      // (At most a piece of the log's size in one write, to keep the copy small.)
+      while (end < changed.size() && changed[end]->f == changed[k]->f && changed[end]->r == changed[end - 1]->r + 1 &&
+             (end - k) * changed[k]->length < kLogPiece)
         ++end;
       const Entry& first = *changed[k];
       run.clear();
@@ -244,8 +296,7 @@ void RecordTransaction::CommitGroup() {
   if (Empty() && fileLocks_.empty()) return;
   if (changes_ > 0 || !markers_.empty()) {
     const std::vector<const Entry*> changed = SortedChanges();
-    Encode(changed);
-    const std::vector<uint8_t>& group = encoded_;
+    uint64_t groupSize = 0;
     ErrorTrap* trap = files_.errorTrap();
     WriteOrLeavePending(trap, "writing the posting log " + logName_, [&] {
       if (!log_) {
@@ -253,7 +304,7 @@ void RecordTransaction::CommitGroup() {
         log_ = files_.env().Open(LogHostPath(), OpenMode::kReadWriteCreate);
         logEnd_ = log_->Size();
       }
-      log_->WriteAt(logEnd_, group.data(), group.size());
+      groupSize = WriteGroup(changed);
       log_->Sync();
       doneUnsynced_ = false;
       // A new log must outlive a power cut as surely as its bytes.
@@ -261,7 +312,7 @@ void RecordTransaction::CommitGroup() {
       logCreated_ = false;
     });
     const uint64_t groupAt = logEnd_;
-    logEnd_ += group.size();
+    logEnd_ += groupSize;
     ApplyEntries(changed);
     uint8_t done[4];
     for (int i = 0; i < 4; ++i) done[i] = static_cast<uint8_t>(kDone >> (8 * i));
@@ -274,6 +325,10 @@ void RecordTransaction::CommitGroup() {
   } else {
     ReleaseLocks();
   }
+  for (const Entry& e : entries_)
+    if (e.f >= 1 && e.f < static_cast<int>(flat_.size()) && e.r >= 1 && e.r < kFlatIndexLimit &&
+        static_cast<size_t>(e.r) < flat_[static_cast<size_t>(e.f)].size())
+      flat_[static_cast<size_t>(e.f)][static_cast<size_t>(e.r)] = 0;
   entries_.clear();
   index_.clear();
   markers_.clear();

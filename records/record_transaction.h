@@ -114,6 +114,9 @@ class RecordTransaction {
   size_t Changes() const { return changes_; }
 
  private:
+  // In single-user operation the group keeps no before-images: nobody else
+  // writes the files, so each file holds them until the group is written,
+  // and the log takes them from there.
   // Images live in chunks that are kept from group to group, so pointers
   // handed out stay valid until the commit and a group allocates nothing
   // once the first has run.
@@ -121,13 +124,17 @@ class RecordTransaction {
     int f;
     int r;
     uint32_t length;
-    uint8_t* before;  // nullptr for a record the group appends
+    uint8_t* before;  // shared operation only; nullptr for a record the group appends
     uint8_t* after;
     bool changed = false;
     bool locked = false;
+    bool existed = false;  // in the file when the group read it
   };
+  Entry* Find(int f, int r);
+  void Index(int f, int r, size_t k);
   uint8_t* Allocate(size_t n);
-  void Encode(const std::vector<const Entry*>& changed);
+  // Appends the group to the log at logEnd_; returns its size.
+  uint64_t WriteGroup(const std::vector<const Entry*>& changed);
   void CommitGroup();
   std::vector<const Entry*> SortedChanges() const;
   std::string LogHostPath() const;
@@ -146,6 +153,7 @@ class RecordTransaction {
   bool logCreated_ = false;
   bool doneUnsynced_ = false;
   std::vector<Entry> entries_;
+  std::vector<std::vector<uint32_t>> flat_ = std::vector<std::vector<uint32_t>>(kMaxDataFiles + 1);
   std::unordered_map<uint64_t, size_t> index_;
   std::vector<int> markers_;
   std::unordered_map<int, int> highestChanged_;  // file -> highest changed record

@@ -310,3 +310,96 @@ TEST(RecordTransactionTest, ADamagedOrCutLogNeverPostsAGroupTwiceOrLosesOne) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+// A group of thousands of records goes to the log in several writes: a
+// crash between any two leaves the files as they were or, recovered, as
+// the whole group has them, never a part; and a group whose every piece
+// is in the log is written again whole (its checksum spans the pieces).
+TEST(RecordTransactionTest, AGroupWrittenToTheLogInPiecesIsWholeOrNothing) {
+  constexpr int kAccounts = 2000;
+  const auto initial = [](MemFileEnv& env) {
+    env.SetContents(kFiles[0], Filled((kAccounts + 1) * 128, 'l'));
+    env.SetContents(kFiles[2], {});
+  };
+  const auto work = [](RecordFiles& files) {
+    files.OpenDataFile(1, 128, kPath, "L.GL1", 3);
+    files.OpenDataFile(2, 256, kPath, "J.GL2", 1);
+    RecordTransaction tx(files, kPath, "B.GLP");
+    for (int r = 2; r <= kAccounts + 1; ++r) Set(tx, 1, r, static_cast<uint8_t>('a' + r % 26), 128);
+    for (int r = 1; r <= 500; ++r) Set(tx, 2, r, 'j', 256);
+    tx.Commit();
+  };
+  const auto state = [](MemFileEnv& env) { return std::vector{env.Contents(kFiles[0]), env.Contents(kFiles[2])}; };
+  MemFileEnv before;
+  initial(before);
+  MemFileEnv after;
+  initial(after);
+  long operations = 0;
+  {
+    FaultFileEnv counting(after);
+    DriveMap drives(counting, "/h");
+    RecordFiles files(drives, 0);
+    work(files);
+    operations = counting.operations();
+  }
+  ASSERT_GT(after.Contents("/h/C/D/B.GLP").size(), size_t{3} << 18);  // several pieces
+  int redone = 0;
+  for (long n = 1; n <= operations; ++n) {
+    for (const size_t torn : {size_t{0}, size_t{1000}}) {
+      MemFileEnv env;
+      initial(env);
+      FaultFileEnv faulty(env);
+      faulty.CrashAt(n, torn);
+      {
+        DriveMap drives(faulty, "/h");
+        RecordFiles files(drives, 0);
+        try {
+          work(files);
+        } catch (const SimulatedCrash&) {
+        }
+      }
+      env.Crash();
+      DriveMap drives(env, "/h");
+      RecordFiles files(drives, 0);
+      const RecordTransaction::Recovery r = RecordTransaction(files, kPath, "B.GLP").Recover(14);
+      const auto now = state(env);
+      ASSERT_TRUE(now == state(before) || now == state(after)) << "a crash at operation " << n << ", torn " << torn;
+      if (r.groupsApplied == 1) {
+        EXPECT_EQ(now, state(after));
+        ++redone;
+      }
+    }
+  }
+  EXPECT_GT(redone, 0);
+}
+
+// In shared operation a group keeps every record it took locked until it is
+// written, several of one file included; then all of them are free again.
+TEST(RecordTransactionLocks, AGroupHoldsEachOfItsRecordsUntilWritten) {
+  MemFileEnv env;
+  env.MakeDirectories("/h/C/D");
+  Initial(env);
+  DriveMap drives(env, "/h");
+  RecordFiles mine(drives, 1);
+  RecordFiles other(drives, 2);
+  mine.OpenDataFile(1, 128, kPath, "L.GL1", 3);
+  other.OpenDataFile(1, 128, kPath, "L.GL1", 3);
+  RecordTransaction tx(mine, kPath, "L.GLX");
+  Set(tx, 1, 2, 'x', 128);
+  Set(tx, 1, 3, 'y', 128);
+  for (const int r : {2, 3}) EXPECT_THROW(other.LockRecord(1, r), RunTimeError) << r;
+  other.LockRecord(1, 1);  // a record the group did not take
+  other.UnlockRecord(1);
+  tx.Commit();
+  for (const int r : {2, 3}) {
+    other.LockRecord(1, r);
+    EXPECT_EQ(other.Buffer(1)[0], r == 2 ? 'x' : 'y');
+    other.UnlockRecord(1);
+  }
+}
+
+}  // namespace
+}  // namespace qm

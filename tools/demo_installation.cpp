@@ -8,6 +8,7 @@
 #include "consolidation/entity_file.h"
 #include "formats/batch_file.h"
 #include "formats/budget_file.h"
+#include "formats/closing_file.h"
 #include "formats/config_file.h"
 #include "formats/field_file.h"
 #include "formats/fs_line_file.h"
@@ -301,6 +302,63 @@ void WriteBatch(const DemoContext& c, std::vector<DemoFile>& files) {
   files.push_back({DataName("CRT.GL6"), std::move(b.bytes)});
 }
 
+// Each client's recurring closing entries: a monthly depreciation that
+// does not reverse (entry 1), a monthly wage accrual that reverses in the
+// following period (entry 2) and the officers' bonus accrued once a year,
+// at the fiscal year-end (entry 3); all set up on the date and not yet
+// posted.
+struct DemoClosingEntry {
+  char type;
+  char period;
+  const char* text;
+  std::vector<std::pair<const char*, double>> lines;
+};
+
+std::vector<DemoClosingEntry> DemoClosingEntries(std::string_view designation) {
+  if (designation == "MF")
+    return {
+        {'C',
+         'M',
+         "Depreciation",
+         {{"5250", 9870.00}, {"6900", 1210.00}, {"1600", -1470.00}, {"1610", -8400.00}, {"1630", -1210.00}}},
+        {'R', 'M', "Accrued wages", {{"5100", 6420.00}, {"5110", 4180.00}, {"2100", -10600.00}}},
+        {'C', 'A', "Year-end bonuses", {{"6000", 24000.00}, {"6020", 6500.00}, {"2100", -30500.00}}},
+    };
+  if (designation == "PP")
+    return {
+        {'C', 'M', "Depreciation", {{"590", 1150.00}, {"155", -520.00}, {"156", -480.00}, {"157", -150.00}}},
+        {'R', 'M', "Accrued salaries", {{"501", 3300.00}, {"502", 1560.00}, {"210", -4860.00}}},
+        {'C', 'A', "Year-end bonuses", {{"501", 12000.00}, {"503", 2500.00}, {"210", -14500.00}}},
+    };
+  return {
+      {'C', 'M', "Truck/lease depr", {{"6800", 960.00}, {"1620", -645.00}, {"1630", -315.00}}},
+      {'R', 'M', "Accrued wages", {{"6010", 3280.00}, {"6020", 250.92}, {"2100", -3280.00}, {"2210", -250.92}}},
+      {'C', 'A', "Year-end bonuses", {{"6000", 5000.00}, {"6010", 3000.00}, {"2100", -8000.00}}},
+  };
+}
+
+void WriteClosingEntries(const DemoContext& c, std::vector<DemoFile>& files) {
+  for (const DemoClient& client : c.clients) {
+    const std::string designation = client.record.Designation();
+    const std::vector<DemoClosingEntry> entries = DemoClosingEntries(designation);
+    const int records = ClosingRecordOf(static_cast<int>(entries.size()));
+    std::vector<uint8_t> bytes(static_cast<size_t>(records) * kClosingRecordLength);
+    const ClosingEntry blank = ClosingEntry::BlankSlot();
+    for (int r = 1; r <= records; ++r) blank.To(bytes.data() + (r - 1) * kClosingRecordLength);
+    for (size_t k = 0; k < entries.size(); ++k) {
+      const int n = static_cast<int>(k) + 1;
+      const DemoClosingEntry& d = entries[k];
+      ClosingEntry e = ClosingEntry::New(n, d.type, d.period, d.text);
+      for (size_t i = 0; i < d.lines.size(); ++i)
+        e.SetLine(static_cast<int>(i) + 1, d.lines[i].first, d.lines[i].second);
+      e.SetLines(static_cast<int>(d.lines.size()));
+      e.SetLastDate(ClosingDate(c.date));
+      e.To(bytes.data() + (ClosingRecordOf(n) - 1) * kClosingRecordLength);
+    }
+    files.push_back({DataName(ClosingFileName("C", designation)), std::move(bytes)});
+  }
+}
+
 // The field file: the column layouts of the retailer's statements.
 //   1  balance sheet, detail: the amount in the inner column
 //   2  balance sheet, totals: the amount in the outer column, with "$"
@@ -473,9 +531,9 @@ using DemoWriter = void (*)(const DemoContext&, std::vector<DemoFile>&);
 // Every data file of the demo comes from one of these writers, in this
 // order; a further kind of file (a batch of journal lines for one client,
 // say) is one more writer at the end of the list.
-constexpr DemoWriter kWriters[] = {WriteClientControl, WriteFsLines,           WriteTemplate,
-                                   WriteLedgers,       WritePayroll,           WriteBatch,
-                                   WriteEntities,      WriteReportDefinitions, WriteBudgets};
+constexpr DemoWriter kWriters[] = {WriteClientControl, WriteFsLines,       WriteTemplate, WriteLedgers,
+                                   WritePayroll,       WriteBatch,         WriteEntities, WriteReportDefinitions,
+                                   WriteBudgets,       WriteClosingEntries};
 
 }  // namespace
 

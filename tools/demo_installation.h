@@ -28,6 +28,9 @@
 //   C/QM/DATA/CRT.GL6         the retailer's batch of journal lines
 //   C/QM/DATA/CRT.GL9         the retailer's budgets: one for every
 //                             income-statement account
+//   C/QM/DATA/C<des>.GL7      each client's closing entries: 1 a monthly
+//                             depreciation, 2 a monthly accrual that
+//                             reverses, 3 an annual bonus accrual
 //
 // Everything is a function of the system date: the same date gives the same
 // bytes.  The balances are those at the start of the period: balance-sheet

@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "clients/start_ledger.h"
 #include "consolidation/entity_file.h"
 #include "formats/budget_file.h"
+#include "formats/closing_file.h"
 #include "formats/config_file.h"
 #include "formats/field_file.h"
 #include "formats/fs_line_file.h"
@@ -119,6 +121,39 @@ TEST_F(DemoTest, EveryFsLineUsedIsNamedInTheCommonFile) {
   ASSERT_EQ(lines.size() % kFsLineRecordLength, 0u);
   EXPECT_EQ(lines[lines.size() - kFsLineRecordLength], kEndMarkerByte);
   EXPECT_EQ(lines[lines.size() - kFsLineRecordLength + 1], kEndMarkerByte);
+}
+
+// Three closing entries per client: each balanced, on accounts of its
+// chart, armed to post, of the three kinds the program distinguishes.
+TEST_F(DemoTest, EveryClientHasThreeClosingEntriesOnItsChart) {
+  Build("03/15/26");
+  for (const std::string& des : kDesignations) {
+    SCOPED_TRACE(des);
+    std::set<std::string> chart;
+    for (const AccountRecord& a : Accounts("C" + des + "0326.GL1")) chart.insert(a.AccountNumber());
+    files_.OpenDataFile(3, kClosingRecordLength, std::string(kDemoDataPath), "C" + des + ".GL7", 1,
+                        OpenMode::kReadOnly);
+    ClosingEntryFile file(files_, 3);
+    EXPECT_NO_THROW(file.CheckSound());
+    const std::vector<ClosingEntry> all = file.ReadAll();
+    ASSERT_EQ(all.size(), 7u);
+    for (const int r : {1, 2, 4, 6}) EXPECT_FALSE(all[static_cast<size_t>(r - 1)].InUse()) << r;
+    std::string kinds;
+    for (const int n : {1, 2, 3}) {
+      const ClosingEntry& e = all[static_cast<size_t>(ClosingRecordOf(n) - 1)];
+      ASSERT_TRUE(e.InUse()) << n;
+      kinds += std::string(1, e.EntryType()) + e.Period();
+      EXPECT_EQ(e.Description().substr(0, 8), ClosingDescriptionPrefix(n));
+      EXPECT_EQ(e.NotYetPosted(), 1);
+      EXPECT_EQ(e.LastDate(), "031526");
+      EXPECT_GE(e.LineCount(), 2);
+      EXPECT_TRUE(e.Balanced()) << n;
+      for (int i = 1; i <= e.LineCount(); ++i)
+        EXPECT_EQ(chart.count(e.LineAccount(i)), 1u) << n << " " << e.LineAccount(i);
+    }
+    EXPECT_EQ(kinds, "CMRMCA");
+    files_.CloseDataFile(3);
+  }
 }
 
 TEST_F(DemoTest, ConfigurationRegisterAndTemplate) {

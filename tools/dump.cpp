@@ -9,6 +9,7 @@
 #include "formats/batch_file.h"
 #include "formats/budget_file.h"
 #include "formats/client_control.h"
+#include "formats/closing_file.h"
 #include "formats/field_file.h"
 #include "formats/fs_line_file.h"
 #include "formats/ledger_file.h"
@@ -69,6 +70,7 @@ const RecordFormat* ClassifyFsLine(int, const uint8_t* record) {
 // only the fields the general ledger uses; for the dump every other byte is
 // a raw "Unused" field, so each record shows whole.
 bool IsBatchName(std::string_view name) { return HasExtension(name, "GL6"); }
+bool IsClosingName(std::string_view name) { return HasExtension(name, "GL7"); }
 bool IsPayrollCodeName(std::string_view name) { return HasExtension(name, "PR0"); }
 bool IsEmployeeName(std::string_view name) { return HasExtension(name, "PR1"); }
 bool IsEarningsName(std::string_view name) { return HasExtension(name, "PR2"); }
@@ -172,6 +174,8 @@ const RecordFormat* ClassifyBudget(int, const uint8_t* record) {
 }
 
 const RecordFormat* ClassifyBatch(int, const uint8_t*) { return &kBatchLineFormat; }
+// Free and deleted slots show whole too: their line area keeps what it held.
+const RecordFormat* ClassifyClosing(int, const uint8_t*) { return &kClosingEntryFormat; }
 const RecordFormat* ClassifyChartChange(int, const uint8_t*) { return &kChangeRecordFormat; }
 const RecordFormat* ClassifyPayrollCode(int, const uint8_t*) { return &kPayrollCodeFormat; }
 const RecordFormat* ClassifyEmployee(int, const uint8_t*) { return &kEmployeeDumpFormat; }
@@ -191,6 +195,8 @@ constexpr DumpKind kKinds[] = {
      IsEntityFileName, ClassifyEntity},
     {"fslines", "F/S line file (*.GL3): line records and fillers", kFsLineRecordLength, IsFsLineName, ClassifyFsLine},
     {"batch", "batch file (*.GL6): one record per batch line", kBatchRecordLength, IsBatchName, ClassifyBatch},
+    {"closing", "closing-entry file (*.GL7): entry n in record 2n + 1, its reversing entry in 2n", kClosingRecordLength,
+     IsClosingName, ClassifyClosing},
     {"edcodes", "payroll earning/deduction codes (*.PR0): record n is code n", kPayrollCodeRecordLength,
      IsPayrollCodeName, ClassifyPayrollCode},
     {"employees", "payroll employees (*.PR1)", kEmployeeRecordLength, IsEmployeeName, ClassifyEmployee},

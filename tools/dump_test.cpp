@@ -8,6 +8,7 @@
 #include "formats/batch_file.h"
 #include "formats/budget_file.h"
 #include "formats/client_control.h"
+#include "formats/closing_file.h"
 #include "formats/field_file.h"
 #include "formats/fs_line_file.h"
 #include "formats/ledger_test_util.h"
@@ -236,8 +237,8 @@ TEST(Dump, VendorFieldsStandWhereThePayablesModulePutsThem) {
 
 TEST(Dump, EveryByteOfTheBatchAndPayrollRecordsShowsOnce) {
   const std::vector<uint8_t> zeros(1024, 0);
-  for (const char* name : {"batch", "edcodes", "employees", "earnings", "payrollcontrol", "deductions", "vendors",
-                           "fields", "reportlines"}) {
+  for (const char* name : {"batch", "closing", "edcodes", "employees", "earnings", "payrollcontrol", "deductions",
+                           "vendors", "fields", "reportlines"}) {
     SCOPED_TRACE(name);
     const DumpKind* kind = FindDumpKind(name);
     ASSERT_NE(kind, nullptr);
@@ -254,12 +255,38 @@ TEST(Dump, EveryByteOfTheBatchAndPayrollRecordsShowsOnce) {
     }
   }
   EXPECT_EQ(DumpKindForFile("/x/CAB.GL6")->name, "batch");
+  EXPECT_EQ(DumpKindForFile("/x/CAB.GL7")->name, "closing");
   EXPECT_EQ(DumpKindForFile("/x/CAB.PR0")->name, "edcodes");
   EXPECT_EQ(DumpKindForFile("/x/CAB87.PR1")->name, "employees");
   EXPECT_EQ(DumpKindForFile("/x/CAB87.PR2")->name, "earnings");
   EXPECT_EQ(DumpKindForFile("/x/CAB.PR4")->name, "payrollcontrol");
   EXPECT_EQ(DumpKindForFile("/x/CAB87.PR5")->name, "deductions");
   EXPECT_EQ(DumpKindForFile("/x/CAB87.AP1")->name, "vendors");
+}
+
+TEST(Dump, ClosingEntriesWithEveryField) {
+  MemFileEnv env;
+  ClosingEntry e = ClosingEntry::New(1, 'R', 'M', "Accrued wages");
+  e.SetLine(1, "6000", 812.4);
+  e.SetLine(2, "2150", -812.4);
+  e.SetLines(2);
+  e.SetLastDate("031587");
+  std::vector<uint8_t> bytes(3 * 256);
+  const ClosingEntry blank = ClosingEntry::BlankSlot();
+  blank.To(bytes.data());
+  blank.To(bytes.data() + 256);
+  e.To(bytes.data() + 512);
+  env.SetContents("/x/CAB.GL7", bytes);
+  const auto lines = Lines(Dump(env, "/x/CAB.GL7"));
+  ASSERT_EQ(lines.size(), 4u);
+  std::string header = "#record\tUsedLength\tNotYetPosted\tLineCount\tTransactionType\tDescription\tLastDate";
+  for (int i = 1; i <= 11; ++i) header += "\tLineAccount" + std::to_string(i) + "\tLineAmount" + std::to_string(i);
+  EXPECT_EQ(lines[0], header + "\tUnused234\tEntryType\tPeriod");
+  std::string entry = "3\t72\t1\t2\t6\tC/E 1:  Accrued wages   \t031587\t6000      \t812.4\t2150      \t-812.4";
+  for (int i = 3; i <= 11; ++i) entry += "\t          \t0";
+  EXPECT_EQ(lines[3], entry + "\t" + std::string(20, ' ') + "\tR\tM");
+  EXPECT_EQ(lines[1].substr(0, 42), "1\t0\t0\t0\t0\t" + std::string(24, ' ') + "\t000000\t");
+  EXPECT_EQ(lines[1].substr(lines[1].size() - 4), "\tX\tX");
 }
 
 TEST(Dump, ReportLinesAndFieldRecords) {

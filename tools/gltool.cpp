@@ -21,6 +21,7 @@
 #include "qmlib/services/library.h"
 #include "qmlib/services/session.h"
 #include "records/record_file.h"
+#include "statements/month_end.h"
 #include "tools/budget_csv.h"
 #include "tools/chart_csv.h"
 #include "tools/data_check.h"
@@ -78,15 +79,17 @@ void Usage(std::ostream& out) {
          "                            data path of QM_HOME; --all the register and every client in it.  Each\n"
          "                            problem is one line (file, record, what is wrong); exit code 0 when all\n"
          "                            is well, 1 when anything is wrong\n"
-         "  check DIR|DESIGNATION|--all\n"
-         "                            verify a client's data files: record counts against file sizes, end\n"
-         "                            markers, the ledger sorted with its empty slots at the end, amounts\n"
-         "                            that can be amounts, batch lines well formed, every journal entry\n"
-         "                            balanced, the chart in balance, no posting left unfinished.  DIR checks\n"
-         "                            every data file in a directory; DESIGNATION a client's files in the\n"
-         "                            data path of QM_HOME; --all the register and every client in it.  Each\n"
-         "                            problem is one line (file, record, what is wrong); exit code 0 when all\n"
-         "                            is well, 1 when anything is wrong\n"
+         "  statements [--all | DESIGNATION...] [--period MMYY] [--standard]\n"
+         "             [--second ytd|prior|budget|variance] --pdf DIR\n"
+         "                            write each client's financial statements for the period (default: the\n"
+         "                            month of QM_DATE or today) as DIR/<designation>-<MMYY>.pdf: the custom\n"
+         "                            statements of the client's report file (C<designation>.GL5), or the\n"
+         "                            standard balance sheet and income statement from the F/S lines for a\n"
+         "                            client without one (or for every client with --standard); --second\n"
+         "                            chooses the second pair of columns.  QM_HOME names the installation.\n"
+         "                            Exits 1 naming each client whose statement does not foot (an account\n"
+         "                            on no line or on two) or whose balance sheet does not balance, and\n"
+         "                            each client without a ledger for the period\n"
          "  demo DIR [--date MM/DD/YY] [--force]\n"
          "                            build a demo installation in DIR (a QM_HOME): configuration, client\n"
          "                            register, three clients' ledgers for the period of the date (default\n"
@@ -316,7 +319,10 @@ int ExportChartCommand(const std::vector<std::string>& all) {
   return 0;
 }
 
-int ImportReportCommand(const std::vector<std::string>& args) {
+int ImportReportCommand(const std::vector<std::string>& all) {
+  const Parsed p = ParseCommand("import-report", all, {});
+  if (!p.ok) return 2;
+  const std::vector<std::string>& args = p.operands;
   if (args.size() != 2) {
     std::cerr << "gltool import-report: give the designation (or report file) and the CSV file (see gltool --help)\n";
     return 2;
@@ -336,7 +342,10 @@ int ImportReportCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
-int ExportReportCommand(const std::vector<std::string>& args) {
+int ExportReportCommand(const std::vector<std::string>& all) {
+  const Parsed p = ParseCommand("export-report", all, {});
+  if (!p.ok) return 2;
+  const std::vector<std::string>& args = p.operands;
   if (args.empty() || args.size() > 2) {
     std::cerr << "gltool export-report: give the designation (or report file) and, optionally, the CSV file to write\n";
     return 2;
@@ -357,7 +366,10 @@ int ExportReportCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
-int ExportBudgetsCommand(const std::vector<std::string>& args) {
+int ExportBudgetsCommand(const std::vector<std::string>& all) {
+  const Parsed p = ParseCommand("export-budgets", all, {});
+  if (!p.ok) return 2;
+  const std::vector<std::string>& args = p.operands;
   if (args.empty() || args.size() > 2) {
     std::cerr << "gltool export-budgets: give the ledger file and, optionally, the CSV file to write\n";
     return 2;
@@ -375,6 +387,70 @@ int ExportBudgetsCommand(const std::vector<std::string>& args) {
     return 1;
   }
   return 0;
+}
+
+int StatementsCommand(const std::vector<std::string>& args) {
+  const Parsed p = ParseCommand(
+      "statements", args, {{"all", false}, {"period", true}, {"standard", false}, {"pdf", true}, {"second", true}});
+  if (!p.ok) return 2;
+  qm::MonthEndOptions options;
+  options.home = std::filesystem::absolute(qm::InstallationHome()).lexically_normal().string();
+  options.all = p.options.count("all") > 0;
+  options.standard = p.options.count("standard") > 0;
+  options.designations = p.operands;
+  if (options.all == !options.designations.empty()) {
+    std::cerr << "gltool statements: give --all or the client designations\n";
+    return 2;
+  }
+  if (!p.options.count("pdf") || p.options.at("pdf").empty()) {
+    std::cerr << "gltool statements: give the directory for the PDFs with --pdf DIR\n";
+    return 2;
+  }
+  options.pdfDir = p.options.at("pdf");
+  if (p.options.count("period")) {
+    options.period = p.options.at("period");
+  } else {
+    const char* env = std::getenv("QM_DATE");
+    const std::string date = env != nullptr && qm::IsValidDate(env) ? env : qm::TodayAsSystemDate();
+    options.period = date.substr(0, 2) + date.substr(6, 2);
+  }
+  const bool periodOk = options.period.size() == 4 &&
+                        options.period.find_first_not_of("0123456789") == std::string::npos &&
+                        std::stoi(options.period.substr(0, 2)) >= 1 && std::stoi(options.period.substr(0, 2)) <= 12;
+  if (!periodOk) {
+    std::cerr << "gltool statements: the period must be written MMYY (such as 0326), not \"" << options.period
+              << "\"\n";
+    return 2;
+  }
+  if (p.options.count("second")) {
+    const std::string& second = p.options.at("second");
+    if (second == "ytd") {
+      options.second = qm::SecondPair::kYearToDate;
+    } else if (second == "prior") {
+      options.second = qm::SecondPair::kPriorMonth;
+    } else if (second == "budget") {
+      options.second = qm::SecondPair::kBudget;
+    } else if (second == "variance") {
+      options.second = qm::SecondPair::kVariance;
+    } else {
+      std::cerr << "gltool statements: --second takes ytd, prior, budget or variance, not \"" << second << "\"\n";
+      return 2;
+    }
+  }
+  const std::vector<qm::MonthEndClient> results = qm::RunMonthEndStatements(qm::PosixEnv(), options);
+  int failed = 0;
+  for (const qm::MonthEndClient& r : results) {
+    if (!r.pdf.empty()) std::cout << r.designation << ": " << r.pdf;
+    if (r.problems > 0)
+      std::cout << " (" << r.problems << " problem" << (r.problems == 1 ? "" : "s") << " of the report file listed)";
+    if (!r.pdf.empty()) std::cout << "\n";
+    if (r.missing || !r.foots || !r.balances) {
+      std::cerr << "gltool statements: client " << r.designation << ": " << r.note << "\n";
+      ++failed;
+    }
+  }
+  if (results.empty()) std::cerr << "gltool statements: no clients in the register\n";
+  return failed > 0 || results.empty() ? 1 : 0;
 }
 
 int DemoCommand(const std::vector<std::string>& args) {
@@ -466,6 +542,7 @@ int main(int argc, char** argv) {
     if (args[0] == "export-chart") return ExportChartCommand({args.begin() + 1, args.end()});
     if (args[0] == "export-budgets") return ExportBudgetsCommand({args.begin() + 1, args.end()});
     if (args[0] == "check") return CheckCommand({args.begin() + 1, args.end()});
+    if (args[0] == "statements") return StatementsCommand({args.begin() + 1, args.end()});
     if (args[0] == "demo") return DemoCommand({args.begin() + 1, args.end()});
     if (args[0] == "import-report") return ImportReportCommand({args.begin() + 1, args.end()});
     if (args[0] == "export-report") return ExportReportCommand({args.begin() + 1, args.end()});

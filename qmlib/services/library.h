@@ -198,7 +198,9 @@ class Library {
   ClientChoice ClientList(std::span<const ClientEntry> clients);
   // Tells the user that `designation` has no ledger for the period and
   // offers to change the system date or to choose another client.
-  MissingLedgerAnswer MissingLedger(std::string_view designation, std::string_view period);
+  // `notInRegister`: the designation names no client of the register, and
+  // the window says so in place of the missing-ledger line.
+  MissingLedgerAnswer MissingLedger(std::string_view designation, std::string_view period, bool notInRegister = false);
   // The date dialog: asks a new system date, stores items 7 and 8.
   // Returns true when the date was changed.
   bool ChangeSystemDate();

@@ -126,10 +126,15 @@ ClientChoice Library::ClientList(std::span<const ClientEntry> clients) {
   }
 }
 
-MissingLedgerAnswer Library::MissingLedger(std::string_view designation, std::string_view period) {
+MissingLedgerAnswer Library::MissingLedger(std::string_view designation, std::string_view period, bool notInRegister) {
   OpenWindow("No Ledger File", 8);
-  Print("Client " + std::string(designation) + " has no general ledger file for the period " +
-        std::string(period.substr(0, 2)) + "/" + std::string(period.substr(std::min<size_t>(2, period.size()))) + ".");
+  if (notInRegister) {
+    Print("There is no client " + std::string(designation) + " in the client register.");
+  } else {
+    Print("Client " + std::string(designation) + " has no general ledger file for the period " +
+          std::string(period.substr(0, 2)) + "/" + std::string(period.substr(std::min<size_t>(2, period.size()))) +
+          ".");
+  }
   NewLine();
   NewLine();
   Print("Type a new system date (MM/DD/YY) to work in another period,");

@@ -1,4 +1,4 @@
-#include "batch/journal_queue.h"
+#include "formats/journal_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,9 @@
 // Merging posted lines into journal entries, crash-safely.
 //
+// Used by every posting that writes the journal through a record
+// transaction: the batch posting merges line by line (Queue), the closing
+// entries are appended whole (Append).
+//
 // Consecutive posted lines whose entry headers agree share one journal entry
 // of up to 11 pairs.  The entry being merged is kept in the journal itself,
 // in the record it will stay in, and grows there pair by pair through the
@@ -24,6 +28,10 @@ class JournalQueue {
   void Queue(std::string_view lineEntry);
   // The entry being merged is finished: the next line starts a new one.
   void Close();
+  // Appends a whole entry (header and 1 to 11 pairs) on its own, as
+  // AppendJournalEntry does: at the end of the last record when it fits
+  // there, else in a new record.  Nothing merges with it.
+  void Append(std::string_view entry);
   // Goes on merging into the entry at `offset` of journal record `record`,
   // where an interrupted run left it; nothing when that is no longer the
   // last entry of the journal.

@@ -1,4 +1,4 @@
-#include "batch/journal_queue.h"
+#include "formats/journal_queue.h"
 
 #include <cstring>
 
@@ -85,6 +85,13 @@ void JournalQueue::Place() {
   PutInt16(record + jf::kBytesUsed.offset, offset_ + length);
   tx_.Changed(f_, record_);
   tx_.AddMarker(PositionMarker(record_, offset_));
+}
+
+void JournalQueue::Append(std::string_view entry) {
+  Close();
+  entry_ = std::string(entry);
+  StartInLastRecord();
+  Close();
 }
 
 void JournalQueue::Close() {

@@ -1,0 +1,52 @@
+// What the options of the closing-entries program share: the file numbers,
+// opening the closing-entry file (completing an interrupted posting first
+// and refusing a damaged file), the screen header and the fiscal year-end.
+#pragma once
+
+#include <string_view>
+
+#include "formats/closing_file.h"
+#include "frame/client_selection.h"
+#include "frame/file_slots.h"
+#include "frame/frame.h"
+
+namespace qm::closing {
+
+// The ledger is kLedgerFile (1), the posting journal kJournalFile (2), the
+// closing-entry file kClosingFile (3).
+constexpr int kControlFile = 7;
+
+// Where the client's closing-entry file lies: its name and DOS directory.
+struct ClosingLocation {
+  std::string name;
+  std::string path;
+};
+ClosingLocation LocateClosingFile(const Frame& f);
+
+// Opens the closing-entry file as kClosingFile in lock mode `lock` (the
+// frame completes an interrupted posting of the client first).  A missing
+// file is created when `create`, else nothing is opened and the answer is
+// false.  A damaged file is a run-time error for the error dialog: nothing
+// is read from it or written to it.
+bool OpenClosingFile(Frame& f, int lock, bool create);
+
+// The client's ledger for the current period as kLedgerFile, lock `lock`.
+void OpenLedger(Frame& f, int lock);
+
+// The first two rows of every screen: "Company : " with the designation,
+// `gap` blanks and the company name, centred; then `title`, centred.
+void ShowHeader(Frame& f, std::string_view title, int gap = 3);
+
+// Text at a screen position (0-based), the position left as it was.
+void At(Frame& f, int row, int column, std::string_view text);
+
+// FiscalYearEndMonth of the open ledger's header as stored (0 or above 12
+// mean none).
+int FiscalYearEndMonth(Frame& f);
+
+// The reply as an amount: false when it is not a number at all (digits
+// with at most one point, blanks, a sign or a trailing "-", "$" and
+// thousands commas are numbers; letters are not).
+bool IsAmountText(std::string_view reply);
+
+}  // namespace qm::closing

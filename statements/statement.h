@@ -1,0 +1,181 @@
+// The financial statements of one client: the figures of each line of a
+// report file (or of the standard statements made from the F/S lines), the
+// printed pages, and the checks printed with them.  Pure computing: the
+// caller reads the files and hands everything in; nothing here touches a
+// file.
+//
+// Where the amounts come from.  For an account on an income-statement line
+// (its F/S line at or above the ledger header's first income-statement
+// line) the current column is its period activity and the year-to-date
+// column its balance; for a balance-sheet account both are its balance,
+// and when the header asks for prior-month balances its second pair shows
+// the balance less the period activity.  The second pair of columns can be
+// chosen at print time: year to date (the default), prior month (balance
+// less period activity, for every account), budget to date (the budget
+// file's fiscal months 1 to the current one) or the variance to budget
+// (year to date less budget to date, and that difference as a percentage
+// of the budget).  Constant and Input lines hold their own two amounts.
+//
+// The "+/-" code governs only how a line is printed: "-" prints its amounts
+// negated, so credit-natured lines (revenue, liabilities, equity) and totals
+// such as net income read positive.  The four running totals always hold
+// the signed amounts: every amount line adds into all four, a Subtotal
+// prints level 1 and clears it, a Total level 2 (clearing 1-2), a Grand
+// Total level 3 (clearing 1-3) and a Super Total level 4 (clearing all).
+//
+// The "%" code n > 0 on a Pointer line loads percentage base n from the
+// Pointer's range (its printed amounts, one base per column); on an amount
+// or total line it prints the line's printed amount as a percentage of
+// base n, each column against its own base.  A base of 0 leaves the
+// percentage blank.  Every line is computed before any is printed, so a
+// base defined further down the page still serves.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/budget_file.h"
+#include "formats/field_file.h"
+#include "formats/ledger_file.h"
+#include "formats/report_file.h"
+
+namespace qm {
+
+// The second pair of columns (value columns 3 and 4).
+enum class SecondPair { kYearToDate = 1, kPriorMonth = 2, kBudget = 3, kVariance = 4 };
+// The column caption of a second pair ("Year to Date", ...).
+const char* SecondPairName(SecondPair pair);
+
+// The amounts a line carries, signed as the ledger keeps them (debits
+// positive).  Every column of every choice of second pair is derived from
+// these four.
+struct LineAmounts {
+  double current = 0;
+  double yearToDate = 0;
+  double priorMonth = 0;
+  double budget = 0;
+
+  LineAmounts& operator+=(const LineAmounts& o) {
+    current += o.current;
+    yearToDate += o.yearToDate;
+    priorMonth += o.priorMonth;
+    budget += o.budget;
+    return *this;
+  }
+};
+
+struct StatementOptions {
+  SecondPair second = SecondPair::kYearToDate;
+  bool suppressZeroLines = false;
+  std::string reportDate;  // the text that stands for "^" in a heading
+  int fiscalMonth = 12;    // the current fiscal month, 1-12 (budget to date)
+};
+
+// Everything a statement is made from.
+struct StatementSources {
+  LedgerHeader header;
+  std::vector<AccountRecord> accounts;               // records 2..L in use, in file order
+  std::vector<ReportLineRecord> lines;               // the report file's lines in use, in file order
+  std::vector<FieldRecord> fields;                   // field record n is fields[n - 1]
+  std::optional<std::vector<BudgetRecord>> budgets;  // nullopt: no budget file
+  std::array<std::string, 100> fsLineNames{};        // [n] the F/S line file's name of line n ("" none)
+  // Amounts typed for Input lines, by index into `lines` (absent: the
+  // line's own amounts).
+  std::vector<std::optional<std::pair<double, double>>> inputs;
+};
+
+// One account's part in a line, for the drill-down.
+struct LineAccount {
+  int account = 0;  // index into StatementSources::accounts
+  LineAmounts amounts;
+};
+
+struct ComputedLine {
+  int index = 0;  // into StatementSources::lines
+  int page = 0;
+  int line = 0;
+  int level = 0;
+  std::string description;
+  bool amountLine = false;  // Constant, Input, Account, F/S Range, Mult. ranges
+  bool totalLine = false;   // Subtotal ... Super Total
+  LineAmounts amounts;      // signed
+  // The printed values of the four value columns (1 current, 2 current %,
+  // 3 second pair, 4 its %), sign applied; nullopt: blank.
+  std::array<std::optional<double>, 5> column{};
+  bool printed = true;  // false: left out (zero line, Pointer without field, ...)
+  std::vector<LineAccount> accounts;
+};
+
+struct StatementProblem {
+  int page = 0;
+  int line = 0;
+  std::string text;
+};
+
+// A statement: a run of pages under one first heading line.
+struct StatementCheck {
+  int firstPage = 0;
+  int lastPage = 0;
+  std::string title;
+  bool balanceSheet = false;               // it holds balance-sheet accounts
+  std::vector<int> missing;                // accounts with an amount that no line holds
+  std::vector<std::pair<int, int>> twice;  // (account, lines holding it) for two or more
+  double outOfBalance = 0;                 // balance sheets: the signed sum of its amount lines
+  bool foots() const { return missing.empty() && twice.empty(); }
+  bool balances() const;
+};
+
+struct StatementPage {
+  int page = 0;  // the report file's page number
+  int width = 80;
+  std::vector<std::string> rows;
+  // For each row, the computed line printed on it (-1: none).
+  std::vector<int> rowLine;
+};
+
+struct Statement {
+  std::vector<ComputedLine> lines;
+  std::vector<StatementCheck> checks;
+  std::vector<StatementProblem> problems;
+  std::vector<StatementPage> pages;
+  // The checks and problems as printed after the last page.
+  std::vector<std::string> checkRows;
+  bool foots() const;
+  bool balances() const;
+};
+
+// The amounts of one account as the columns read them.
+LineAmounts AccountAmounts(const AccountRecord& account, const LedgerHeader& header,
+                           const std::optional<std::vector<BudgetRecord>>& budgets, int fiscalMonth);
+
+// An F/S range "nn" or "nn-mm" (lines 0-99; 0 holds the accounts without
+// an F/S line); nullopt when it does not parse.
+std::optional<std::pair<int, int>> ParseFsRange(std::string_view text);
+// A list of account ranges "1000-1099,1200-1250" (single accounts allowed),
+// each bound padded to 10 characters; nullopt when a part does not parse.
+std::optional<std::vector<std::pair<std::string, std::string>>> ParseAccountRanges(std::string_view text);
+
+// The fiscal month (1-12) of calendar month `month` for a fiscal year that
+// ends in `fiscalYearEndMonth`.
+int FiscalMonthOf(int month, int fiscalYearEndMonth);
+
+// Computes every line, then lays out the pages and the checks.
+Statement ComputeStatement(const StatementSources& sources, const StatementOptions& options);
+
+// The standard statements of a client without a report file: a balance
+// sheet of the F/S lines below the first income-statement line and an
+// income statement of those from it on, one line per F/S line that has
+// accounts, named from the F/S line file.  Balance-sheet sections: assets
+// (lines below 20), liabilities (20-39), equity (40 up to the first
+// income-statement line, with the current year's net income); income
+// statement sections: income (the first ten lines from the first
+// income-statement line) and expenses (the rest), each as a percentage of
+// income.  Assets and expenses print as they stand, liabilities, equity,
+// income and net income negated, so that each reads positive in its usual
+// direction.  With the header's two-page switch the liabilities and equity
+// go on a page of their own.  Replaces the lines and the field records.
+void MakeStandardStatements(StatementSources& sources, SecondPair second);
+
+}  // namespace qm

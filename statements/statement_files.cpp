@@ -1,0 +1,120 @@
+#include "statements/statement_files.h"
+
+#include <algorithm>
+
+#include "formats/fs_line_file.h"
+
+namespace qm {
+namespace {
+
+bool Exists(RecordFiles& files, const std::string& path, const std::string& name) {
+  return files.FileExists(path, name);
+}
+
+}  // namespace
+
+std::optional<LoadedSources> LoadStatementSources(RecordFiles& files, int f, const StatementPlace& place) {
+  LoadedSources loaded;
+  StatementSources& s = loaded.sources;
+  const std::string ledgerName = place.prefix + place.designation + place.period + ".GL1";
+  if (!Exists(files, place.dataPath, ledgerName)) return std::nullopt;
+  files.OpenDataFile(f, kLedgerRecordLength, place.dataPath, ledgerName, 1, OpenMode::kReadOnly);
+  {
+    LedgerFile ledger(files, f);
+    if (files.RecordCount(f) < 1) {
+      files.CloseDataFile(f);
+      return std::nullopt;
+    }
+    s.header = ledger.ReadHeader();
+    const int last = std::min(ledger.LastAccountRecord(), files.RecordCount(f));
+    s.accounts.reserve(static_cast<size_t>(std::max(0, last - 1)));
+    for (int r = 2; r <= last; ++r) s.accounts.push_back(ledger.ReadAccount(r));
+  }
+  files.CloseDataFile(f);
+
+  const std::string reportName = ReportFileName(place.prefix, place.designation);
+  if (Exists(files, place.dataPath, reportName)) {
+    files.OpenDataFile(f, kReportLineRecordLength, place.dataPath, reportName, 1, OpenMode::kReadOnly);
+    const int n = files.RecordCount(f);
+    std::vector<ReportLineRecord> all;
+    all.reserve(static_cast<size_t>(n));
+    for (int r = 1; r <= n; ++r) {
+      files.ReadRecord(f, r);
+      all.push_back(ReportLineRecord::From(files.Buffer(f)));
+    }
+    files.CloseDataFile(f);
+    // Up to the active end: the last line in use.
+    size_t end = all.size();
+    while (end > 0 && !all[end - 1].InUse()) --end;
+    for (size_t k = 0; k < end; ++k)
+      if (all[k].InUse()) {
+        s.lines.push_back(all[k]);
+        loaded.lineRecords.push_back(static_cast<int>(k) + 1);
+      }
+    loaded.hasReportFile = !s.lines.empty();
+  }
+
+  if (Exists(files, place.dataPath, kFieldFileName)) {
+    files.OpenDataFile(f, kFieldRecordLength, place.dataPath, kFieldFileName, 1, OpenMode::kReadOnly);
+    const int n = files.RecordCount(f);
+    for (int r = 1; r <= n; ++r) {
+      files.ReadRecord(f, r);
+      s.fields.push_back(FieldRecord::From(files.Buffer(f)));
+    }
+    files.CloseDataFile(f);
+  }
+
+  const std::string budgetName = BudgetFileName(place.prefix, place.designation);
+  if (Exists(files, place.dataPath, budgetName)) {
+    files.OpenDataFile(f, kBudgetRecordLength, place.dataPath, budgetName, 1, OpenMode::kReadOnly);
+    std::vector<BudgetRecord> budgets;
+    const int n = files.RecordCount(f);
+    for (int r = 1; r <= n; ++r) {
+      files.ReadRecord(f, r);
+      BudgetRecord b = BudgetRecord::From(files.Buffer(f));
+      if (!b.IsDeletionMarker()) budgets.push_back(b);
+    }
+    files.CloseDataFile(f);
+    // Searched by account: a file out of order is read in order.
+    std::stable_sort(budgets.begin(), budgets.end(), [](const BudgetRecord& a, const BudgetRecord& b) {
+      return a.BudgetAccount() < b.BudgetAccount();
+    });
+    s.budgets = std::move(budgets);
+  }
+
+  const FsLineFiles where{place.dataPath, ClientFsLineFileName(place.prefix, place.designation), place.systemPath,
+                          CommonFsLineFileName(place.prefix)};
+  const FsLineTexts names = LoadFsLineTexts(files, f, where);
+  for (int n = 1; n < 100; ++n) {
+    const std::string& text = names.TextFor(n);
+    if (text.rfind("(No F/S Line ", 0) != 0) s.fsLineNames[static_cast<size_t>(n)] = text;
+  }
+  return loaded;
+}
+
+std::string PeriodEndText(std::string_view period) {
+  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+  if (period.size() != 4) return std::string(period);
+  const int month = (period[0] - '0') * 10 + (period[1] - '0');
+  const int yy = (period[2] - '0') * 10 + (period[3] - '0');
+  if (month < 1 || month > 12 || yy < 0 || yy > 99) return std::string(period);
+  const int year = yy < 80 ? 2000 + yy : 1900 + yy;
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int day = kDays[month - 1];
+  if (month == 2 && (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))) day = 29;
+  return std::string(kMonths[month - 1]) + " " + std::to_string(day) + ", " + std::to_string(year);
+}
+
+std::string StatementText(const Statement& statement) {
+  std::string text;
+  for (const StatementPage& page : statement.pages) {
+    for (const std::string& row : page.rows) text += row + "\n";
+    text += "\f";
+  }
+  for (const std::string& row : statement.checkRows) text += row + "\n";
+  text += "\f";
+  return text;
+}
+
+}  // namespace qm

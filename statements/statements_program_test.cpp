@@ -1,0 +1,152 @@
+// QLG414 and gltool statements on the demo installation: the retailer's
+// custom statements printed and read on the screen with a drill-down, the
+// other clients' standard statements, and the month-end PDFs read back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "formats/ledger_file.h"
+#include "formats/report_file.h"
+#include "frame/program_harness.h"
+#include "records/picture.h"
+
+namespace qm {
+namespace {
+
+const std::string kBin = QM_BIN_DIR;
+
+class StatementsProgramTest : public ::testing::Test {
+ protected:
+  StatementsProgramTest() : install_(kBin) {
+    install_.SetEnv("QM_DATE", "03/15/26");
+    const std::string command = kBin + "/gltool demo '" + install_.home() + "' --date 03/15/26 --force >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+
+  // The year's net income as the trial balance has it: the income-statement
+  // accounts' balances, printed negated.
+  double YearIncome() {
+    const std::string bytes = Installation::Slurp(install_.Path("C/QM/DATA/CRT0326.GL1"));
+    const LedgerHeader header = LedgerHeader::From(reinterpret_cast<const uint8_t*>(bytes.data()));
+    double sum = 0;
+    for (size_t at = kLedgerRecordLength; at + kLedgerRecordLength <= bytes.size(); at += kLedgerRecordLength) {
+      const AccountRecord a = AccountRecord::From(reinterpret_cast<const uint8_t*>(bytes.data() + at));
+      if (a.InUse() && !a.IsBalanceSheet(header.FirstIncomeStatementLine())) sum += a.Balance();
+    }
+    return -sum;
+  }
+
+  std::string Run(const std::string& command, int* code) {
+    const std::string out = install_.Path("gltool.out");
+    const int status = std::system(("QM_HOME='" + install_.home() + "' " + command + " >'" + out + "' 2>&1").c_str());
+    *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return Installation::Slurp(out);
+  }
+
+  Installation install_;
+};
+
+// An amount as the statements print it, without the leading blanks.
+std::string Amount(double v) {
+  std::string text = FormatPicture("##,###,###.##", v);
+  return text.substr(text.find_first_not_of(' '));
+}
+
+bool HasLine(const std::string& text, const std::string& start, const std::string& amount) {
+  for (const std::string& line : SplitLines(text)) {
+    const size_t at = line.find(start);
+    if (at != std::string::npos && line.find(amount, at) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(StatementsProgramTest, TheRetailersStatementsPrintedBalanceAndCarryTheYearsIncome) {
+  const ProgramRun run = install_.Run("QM", {"QLG414"}, "2<ENTER>RT<ENTER><ENTER>N<ENTER>P<ENTER>4<ENTER>");
+  ASSERT_FALSE(run.screens.empty()) << run.output;
+  for (const char* option : {"Print Custom Financial Statements", "Print Standard Financial Statements"})
+    EXPECT_NE(run.screens.front().find(option), std::string::npos) << option;
+  const std::string& printed = run.printed;
+  EXPECT_NE(printed.find("BALANCE SHEET"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("As of March 31, 2026"), std::string::npos);
+  EXPECT_NE(printed.find("  Assets equal liabilities and equity."), std::string::npos);
+  EXPECT_EQ(printed.find("OUT OF BALANCE"), std::string::npos);
+  EXPECT_EQ(printed.find("Problems in the report file"), std::string::npos);
+  const std::string income = Amount(YearIncome());
+  EXPECT_GT(YearIncome(), 1000);
+  EXPECT_TRUE(HasLine(printed, "NET INCOME", income)) << income << "\n" << printed;
+  EXPECT_TRUE(HasLine(printed, "Net Income (Loss) - Current Year", income));
+  EXPECT_NE(printed.find("\f"), std::string::npos) << "pages end with a form feed";
+}
+
+TEST_F(StatementsProgramTest, BudgetVarianceOnTheScreenAndADrillDownIntoALineAndAnAccount) {
+  // Variance to budget; five screens of statement, then line 2-5 (net
+  // sales), account 4000, and back out.
+  const ProgramRun run = install_.Run("QM", {"QLG414"},
+                                      "2<ENTER>RT<ENTER>4<ENTER>N<ENTER>S<ENTER><ENTER><ENTER><ENTER><ENTER><ENTER>"
+                                      "2-5<ENTER>4000<ENTER><ENTER><ENTER><ENTER>4<ENTER>");
+  EXPECT_TRUE(run.Shows("4) Variance to Budget (amount and percent)"));
+  EXPECT_TRUE(run.Shows("Page 2 Line 5: Net Sales")) << run.AllScreens();
+  EXPECT_TRUE(run.Shows("Variance to Budget"));
+  EXPECT_TRUE(run.Shows("Sales - Hardware"));
+  // The account inquiry of 4000 came up from the line's accounts.
+  bool inquiry = false;
+  for (const std::string& s : run.screens)
+    inquiry |= s.find("4000") != std::string::npos && s.find("Balance") != std::string::npos;
+  EXPECT_TRUE(inquiry) << run.AllScreens();
+  EXPECT_NE(run.LastScreen().find("QLG4 4.00"), std::string::npos) << run.LastScreen();
+}
+
+TEST_F(StatementsProgramTest, StandardStatementsForAClientWithoutAReportFile) {
+  const ProgramRun custom = install_.Run("QM", {"QLG414"}, "2<ENTER>PP<ENTER><ENTER>4<ENTER>");
+  EXPECT_TRUE(custom.Shows("holds no lines.")) << custom.AllScreens();
+  const ProgramRun run = install_.Run("QM", {"QLG414"}, "3<ENTER>PP<ENTER><ENTER>Y<ENTER>P<ENTER>4<ENTER>");
+  for (const char* text : {"BALANCE SHEET", "TOTAL ASSETS", "TOTAL LIABILITIES AND EQUITY", "STATEMENT OF INCOME",
+                           "NET INCOME (LOSS)", "  Assets equal liabilities and equity."})
+    EXPECT_NE(run.printed.find(text), std::string::npos) << text << "\n" << run.printed;
+  EXPECT_EQ(run.printed.find("on no line"), std::string::npos);
+}
+
+TEST_F(StatementsProgramTest, MonthEndPdfsForEveryClientReadBack) {
+  int code = 0;
+  const std::string dir = install_.Path("pdf");
+  const std::string out = Run(kBin + "/gltool statements --all --period 0326 --pdf '" + dir + "'", &code);
+  EXPECT_EQ(code, 0) << out;
+  for (const char* client : {"RT", "PP", "MF"}) {
+    const std::string pdf = dir + "/" + client + "-0326.pdf";
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << out;
+    int rc = 0;
+    const std::string text = Run("pdftotext -layout '" + pdf + "' -", &rc);
+    ASSERT_EQ(rc, 0) << text;
+    EXPECT_NE(text.find("BALANCE SHEET"), std::string::npos) << client;
+    EXPECT_NE(text.find("Assets equal liabilities and equity."), std::string::npos) << client << "\n" << text;
+    if (std::string(client) == "RT") {
+      EXPECT_TRUE(HasLine(text, "NET INCOME", Amount(YearIncome()))) << text;
+    }
+  }
+
+  // A report file that leaves accounts out: the run says so and fails.
+  std::string report;
+  for (const ReportLineRecord& r : {ReportLineRecord::Blank(1, 1, kLineFsRange)}) {
+    ReportLineRecord line = r;
+    line.SetText(report_fields::kData, "1");
+    line.SetText(report_fields::kDescription, "Cash only");
+    report.append(reinterpret_cast<const char*>(line.bytes.data()), line.bytes.size());
+  }
+  std::ofstream(install_.Path("C/QM/DATA/CPP.GL5"), std::ios::binary) << report;
+  const std::string failing = Run(kBin + "/gltool statements PP RT --period 0326 --pdf '" + dir + "'", &code);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(failing.find("client PP: accounts on no line"), std::string::npos) << failing;
+  EXPECT_EQ(failing.find("client RT"), std::string::npos) << failing;
+  // Refusals that write nothing.
+  EXPECT_EQ((Run(kBin + "/gltool statements --all --period 1326 --pdf '" + dir + "'", &code), code), 2);
+  EXPECT_EQ((Run(kBin + "/gltool statements --all", &code), code), 2);
+  const std::string bad = Run(kBin + "/gltool statements ../x --period 0326 --pdf '" + dir + "'", &code);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(bad.find("is no client designation"), std::string::npos) << bad;
+}
+
+}  // namespace
+}  // namespace qm
