@@ -75,6 +75,14 @@ size_t WholeRecords(Collector& c, std::span<const uint8_t> bytes, int length) {
   return whole;
 }
 
+// A check or payroll reference (an MBF single) as the user reads it; one
+// that is no whole number of a reasonable size as its bytes.
+std::string Reference(const uint8_t* mbf) {
+  const double v = DecodeMbfSingle(mbf);
+  if (v >= 0 && v < 1e9 && v == std::floor(v)) return std::to_string(static_cast<long>(v));
+  return Hex(mbf, 4);
+}
+
 bool IsMarker(const uint8_t* record) { return record[0] == kEndMarkerByte && record[1] == kEndMarkerByte; }
 
 // Short-record files end with the end-marker record: the count of lines
@@ -327,9 +335,7 @@ std::vector<FileProblem> CheckJournalBalance(std::string_view file, std::span<co
             close();
             key = k;
             startRecord = n;
-            shown = referenced
-                        ? "of check/payroll reference " + std::to_string(static_cast<long>(DecodeMbfSingle(entry + 2)))
-                        : Shown(entry + 2, 24);
+            shown = referenced ? "of check/payroll reference " + Reference(entry + 2) : Shown(entry + 2, 24);
             shown += " of " + std::string(header + 25, 6);
           }
           for (int p = 0; p < pairs; ++p)
