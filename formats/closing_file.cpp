@@ -170,6 +170,24 @@ int ClosingEntryFile::Rearm() {
   return armed;
 }
 
+int ClosingEntryFile::Rearm(RecordTransaction& tx) {
+  int armed = 0;
+  const int count = files_.RecordCount(f_);
+  for (int r = 3; r <= count; r += 2) {
+    ClosingEntry e = ClosingEntry::From(tx.Peek(f_, r));
+    if (!e.InUse()) continue;
+    e.SetNotYetPosted(1);
+    if (e.Reverses()) {
+      e.ReversingCopy().To(tx.Record(f_, r - 1, false));
+      tx.Changed(f_, r - 1);
+    }
+    e.To(tx.Record(f_, r, false));
+    tx.Changed(f_, r);
+    ++armed;
+  }
+  return armed;
+}
+
 void ClosingEntryFile::CheckSound() {
   const std::string& name = files_.FileName(f_);
   const uint64_t size = files_.FileSize(f_);

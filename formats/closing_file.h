@@ -42,6 +42,7 @@
 
 #include "records/record_file.h"
 #include "records/record_format.h"
+#include "records/record_transaction.h"
 
 namespace qm {
 
@@ -229,6 +230,9 @@ class ClosingEntryFile {
   // holds the file in mode 7 and calls RecoverClosingEntriesPosting
   // (frame/posting_recovery.h) before it re-arms.
   int Rearm();
+  // The same as one group of `tx`, so a crash leaves every entry re-armed
+  // or none: the reversing copy goes into the group before its entry.
+  int Rearm(RecordTransaction& tx);
 
   // Throws a run-time error naming the fault when the file is not a whole
   // number of 256-byte records or a slot in use is not readable (see

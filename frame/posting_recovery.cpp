@@ -16,10 +16,20 @@ struct PostingLog {
   const char* guardExtension;  // of the file the posting holds
   int guardRecordLength;
   const char* work;  // what the log is of, for the messages
+  // The month start's changes of a ledger (carry-forward, year-end
+  // closing) log beside the ledger and hold no file the others could wait
+  // on, so the frame completes them only single-user; on a network QLG421
+  // completes its own when it next opens the client.
+  bool besideTheLedger = false;
 };
 constexpr PostingLog kBatchLog{"GLP", "GL6", 60, "posting run"};
 constexpr PostingLog kClosingLog{"GLQ", "GL7", 256, "posting of closing entries"};
-constexpr const PostingLog* kLogs[] = {&kBatchLog, &kClosingLog};
+constexpr PostingLog kMonthEndLog{"GLM", "GL1", 128, "change of the balances", true};
+constexpr const PostingLog* kLogs[] = {&kBatchLog, &kClosingLog, &kMonthEndLog};
+
+std::string LogPath(const Frame& f, const PostingLog& kind) {
+  return kind.besideTheLedger ? f.DataPath[1] : PostingLogPath(f);
+}
 
 bool EndsWithNoCase(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && EqualNoCase(text.substr(text.size() - end.size()), end);
@@ -132,8 +142,9 @@ std::string ClosingPostingLogName(const Frame& f, std::string_view designation) 
 namespace {
 
 RecordTransaction::Recovery RecoverLog(Frame& f, const std::string& designation, const PostingLog& kind) {
+  if (kind.besideTheLedger && f.files.ShareMode() > 0) return {};
   RecoveryScope scope(f);
-  const std::string path = PostingLogPath(f);
+  const std::string path = LogPath(f, kind);
   const std::string logName = LogName(f, designation, kind);
   RecordTransaction tx(f.files, path, logName);
   if (!f.files.FileExists(path, logName)) return {};
@@ -192,8 +203,9 @@ void RecoverBeforeOpening(Frame& f, std::string_view filePath, std::string_view 
   (void)filePath;
   for (const std::string& designation : DesignationsOf(f, name)) {
     if (designation.empty() || !IsValidDesignationText(designation)) continue;
-    const std::string path = PostingLogPath(f);
     for (const PostingLog* kind : kLogs) {
+      if (kind->besideTheLedger && f.files.ShareMode() > 0) continue;
+      const std::string path = LogPath(f, *kind);
       const std::string logName = LogName(f, designation, *kind);
       if (!f.files.FileExists(path, logName)) continue;
       RecordTransaction tx(f.files, path, logName);

@@ -3,7 +3,9 @@
 // A posting run writes each group of lines through a record transaction
 // whose intent log lies beside the client's batch file ("CAB.GL6" has
 // "CAB.GLP"); the posting of closing entries writes each entry through a
-// log of its own beside the closing-entry file ("CAB.GL7" has "CAB.GLQ").
+// log of its own beside the closing-entry file ("CAB.GL7" has "CAB.GLQ"),
+// and the month start's carry-forward and year-end closing change a ledger
+// through "CAB.GLM" beside it (completed here single-user only).
 // A crash, a kill or a full disk may leave a group on its way.  The frame
 // completes it wherever the client's files are opened: every OpenDataFile
 // of a ledger (.GL1), journal (.GL2), batch (.GL6) or closing-entry file
