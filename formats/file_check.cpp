@@ -106,7 +106,7 @@ bool IsEmptyKey(const uint8_t* key) {
 // every account.  Repeats are no fault (a new ledger holds three
 // placeholder accounts 9999).  Empty slots (number ten bytes 255) come
 // after them all.
-void CheckLedger(Collector& c, std::span<const uint8_t> bytes) {
+void CheckLedger(Collector& c, std::span<const uint8_t> bytes, bool gaps) {
   namespace lf = ledger_fields;
   const size_t count = WholeRecords(c, bytes, kLedgerRecordLength);
   const uint8_t* previous = nullptr;
@@ -120,7 +120,7 @@ void CheckLedger(Collector& c, std::span<const uint8_t> bytes) {
       if (rec[0] != 0) c.Add(n, "an empty slot (number ten bytes 255) with status " + std::to_string(rec[0]));
       continue;
     }
-    if (emptyFrom != 0) {
+    if (emptyFrom != 0 && gaps) {
       c.Add(n, "account " + Shown(key, kAccountNumberLength) + " after the empty slot at record " +
                    std::to_string(emptyFrom) + ": the accounts have a gap");
       emptyFrom = 0;
@@ -270,11 +270,11 @@ bool ImplausibleMbfSingle(const uint8_t* mbf) {
 }
 
 std::vector<FileProblem> CheckDataFile(CheckedFile kind, std::string_view file, std::span<const uint8_t> bytes,
-                                       size_t limit) {
+                                       size_t limit, bool gaps) {
   Collector c(file, limit);
   switch (kind) {
     case CheckedFile::kLedger:
-      CheckLedger(c, bytes);
+      CheckLedger(c, bytes, gaps);
       break;
     case CheckedFile::kClientControl:
       CheckClientControl(c, bytes);

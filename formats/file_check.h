@@ -15,8 +15,8 @@
 //                    size: no amount this system keeps reaches it, so the
 //                    bytes are damage (eight 0xFF bytes read as -1.7e38).
 // Ledger (GL1):      account numbers from record 2 on in ascending order
-//                    (repeats allowed), then only empty slots (status 0, number ten
-//                    bytes 255) to the end; amounts plausible.
+//                    (repeats allowed), then only empty slots (status 0,
+//                    number ten bytes 255) to the end; amounts plausible.
 // Client control:    designations sorted, valid (two letters/digits) or
 //                    the blank placeholder of record 1 or a deleted slot.
 // Batch (GL6):       an end-marker record after the lines; each line's
@@ -62,8 +62,11 @@ bool ImplausibleMbfSingle(const uint8_t* mbf);
 
 // The problems of a file of this kind holding `bytes`, at most `limit` of
 // them (a file damaged throughout says so without a line per record).
+// `gaps` also reports empty slots between a ledger's accounts (gltool
+// check); the programs leave it off, as they pass over such a slot and the
+// month start closes it up.
 std::vector<FileProblem> CheckDataFile(CheckedFile kind, std::string_view file, std::span<const uint8_t> bytes,
-                                       size_t limit = 50);
+                                       size_t limit = 50, bool gaps = true);
 
 // The deeper checks.  The sum of the balances of a ledger's accounts in use
 // (the chart is in balance when it is within 0.005 of zero).

@@ -165,6 +165,20 @@ TEST(FileCheck, EachDamageIsNamedWithItsRecord) {
   }
 }
 
+// An empty slot between accounts is a gap for gltool check; the programs
+// pass over it (the month start closes it up) and do not ask about it.
+TEST(FileCheck, GapsOnlyWhenAskedFor) {
+  Bytes b = LedgerBytes(MakeHeader("Acme"), {{"1000"}}, 0);
+  const AccountRecord empty = AccountRecord::EmptySlot();
+  b.insert(b.end(), empty.bytes.begin(), empty.bytes.end());
+  const AccountRecord next = MakeAccount({"4000"});
+  b.insert(b.end(), next.bytes.begin(), next.bytes.end());
+  EXPECT_EQ(CheckDataFile(CheckedFile::kLedger, "L", b).size(), 1u);
+  EXPECT_TRUE(CheckDataFile(CheckedFile::kLedger, "L", b, 50, /*gaps=*/false).empty());
+  PutRecordKey(b, 4, "0500");
+  EXPECT_EQ(CheckDataFile(CheckedFile::kLedger, "L", b, 50, /*gaps=*/false).size(), 1u) << "order still counts";
+}
+
 TEST(FileCheck, ADamagedFileThroughoutIsCutToTheLimit) {
   Bytes b = Batch(500);
   for (int r = 0; r < 500; ++r) b[static_cast<size_t>(r) * kBatchRecordLength] = 0;

@@ -24,7 +24,7 @@ void CheckBeforeOpening(Frame& f, std::string_view filePath, std::string_view na
       &f.trap, [&] { return "checking " + std::string(name); },
       [&] {
         const std::vector<uint8_t> bytes = ReadWholeFile(env, host);
-        const std::vector<FileProblem> problems = CheckDataFile(*kind, name, bytes, 2);
+        const std::vector<FileProblem> problems = CheckDataFile(*kind, name, bytes, 2, /*gaps=*/false);
         if (problems.empty()) return;
         const FileProblem& first = problems.front();
         std::string what = first.record > 0 ? "record " + std::to_string(first.record) + ": " : std::string();
