@@ -55,15 +55,24 @@ test-release: deps
 	cmake --build $(BUILD_RELEASE) -j $(JOBS) $(QUIET)
 	ctest --test-dir $(BUILD_RELEASE) --output-on-failure -j $(JOBS)
 
-# A short, bounded run of every libFuzzer target (clang only).
+# A bounded run of every libFuzzer target (clang only), optimised with the
+# sanitizers: FUZZ_SECONDS each (CI: 20), e.g. `make fuzz FUZZ_SECONDS=3600`
+# for a long run.  Each starts from its seeds in fuzz/corpus/<target>/ and
+# keeps what it finds in build-fuzz/corpus/<target>/ for the next run; a
+# crash leaves its input as build-fuzz/crash-* and stops the run.  Each
+# target's last line tells the executions it reached (#N ... exec/s).
 FUZZ_SECONDS ?= 30
 fuzz:
 	@QM_WANT_CLANG=1 scripts/install-deps
-	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=Debug -DQM_FUZZ=ON -DQM_WERROR=ON >/dev/null
+	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON -DQM_WERROR=ON >/dev/null
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_targets $(QUIET)
 	@for f in $(BUILD_FUZZ)/bin/fuzz_*; do \
-	  echo "== $$f"; mkdir -p $(BUILD_FUZZ)/corpus/$$(basename $$f); \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(BUILD_FUZZ)/corpus/$$(basename $$f) || exit 1; \
+	  name=$$(basename $$f); echo "== $$name"; mkdir -p $(BUILD_FUZZ)/corpus/$$name; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 \
+	    -artifact_prefix=$(BUILD_FUZZ)/crash-$$name- \
+	    $(BUILD_FUZZ)/corpus/$$name $(CURDIR)/fuzz/corpus/$$name 2>$(BUILD_FUZZ)/$$name.log \
+	    || { tail -40 $(BUILD_FUZZ)/$$name.log; exit 1; }; \
+	  grep -E "^stat::number_of_executed_units|^stat::average_exec_per_sec|^#[0-9]+.*DONE" $(BUILD_FUZZ)/$$name.log; \
 	done
 
 bench: build

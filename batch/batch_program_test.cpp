@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "formats/batch_file.h"
@@ -134,6 +135,48 @@ TEST_F(BatchProgramTest, PostingTheDemoBatchFromTheMenu) {
   }
   EXPECT_NEAR(sum, 0, 0.005);
   EXPECT_EQ(ledger.substr(44, 8), "03/15/87");
+}
+
+// A damaged data file is named in the error dialog (file, record, what is
+// wrong) before any work starts on it; abandoning goes back to the menu and
+// the file stays as it was.
+TEST_F(BatchProgramTest, DamagedFilesAreNamedBeforeAnyWork) {
+  const struct Case {
+    const char* name;
+    const char* file;
+    std::function<void(std::string&)> damage;
+    const char* keys;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"ledger 5 bytes short",
+       "C/QM/DATA/CRT0387.GL1",
+       [](std::string& b) { b.resize(b.size() - 5); },
+       "3<ENTER>RT<ENTER>A",
+       {"File: C:\\QM\\DATA\\CRT0387.GL1", "CRT0387.GL1 - record 83: the file ends 5"}},
+      {"control file 3 bytes short",
+       "C/QM/CONTROL.GL0",
+       [](std::string& b) { b.resize(b.size() - 3); },
+       "3<ENTER>A",
+       {"File: C:\\QM\\CONTROL.GL0", "CONTROL.GL0 - record 4: the file ends 3"}},
+      {"0xFF bytes as a batch amount",
+       "C/QM/DATA/CRT.GL6",
+       [](std::string& b) { b.replace(6 * 60 + 47, 8, std::string(8, '\xFF')); },
+       "4<ENTER>RT<ENTER>A",
+       {"File: C:\\QM\\DATA\\CRT.GL6", "CRT.GL6 - record 7: batch line 7: the",
+        "amount 0xFFFFFFFFFFFFFFFF is not an amount"}},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = Installation::Slurp(install_.Path(c.file));
+    const std::string before = bytes;
+    c.damage(bytes);
+    std::ofstream(install_.Path(c.file), std::ios::binary | std::ios::trunc) << bytes;
+    const ProgramRun run = install_.Run("QM", {"QLG422"}, c.keys);
+    EXPECT_TRUE(run.Shows("Error 203: Data file damaged")) << c.name << run.AllScreens();
+    for (const std::string& text : c.shown) EXPECT_TRUE(run.Shows(text)) << c.name << ": " << text << run.AllScreens();
+    EXPECT_FALSE(run.Shows("The General Ledger has been updated.")) << c.name;
+    EXPECT_EQ(Installation::Slurp(install_.Path(c.file)), bytes) << c.name;
+    std::ofstream(install_.Path(c.file), std::ios::binary | std::ios::trunc) << before;
+  }
 }
 
 // A batch whose lines do not balance is posted only when the user says so;

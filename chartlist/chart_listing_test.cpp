@@ -99,18 +99,19 @@ class ChartListingTest : public ::testing::Test {
 
   // Option 2 for client AB, `balances` as the reply to the balance
   // question, printed on the printer; `more` follows at the menu.
-  ProgramRun List(const std::string& balances, const std::string& more = "") {
-    return install_.Run("QM", {"QLG413"}, "2<ENTER>AB<ENTER>" + balances + "<ENTER>P<ENTER>" + more);
+  // `damaged` answers the dialog of a damaged ledger.
+  ProgramRun List(const std::string& balances, const std::string& more = "", const std::string& damaged = "") {
+    return install_.Run("QM", {"QLG413"}, "2<ENTER>AB<ENTER>" + damaged + balances + "<ENTER>P<ENTER>" + more);
   }
 
   Installation install_;
 };
 
 TEST_F(ChartListingTest, WithBalancesTheListingEndsWithTheTotal) {
-  // The records are not in account-number order: the listing walks them as
-  // they stand.  The client's F/S file names line 1 twice (the later name
-  // wins) and ends in fillers; it does not name line 12, which only the
-  // common file (not read, as the client has a file) names.
+  // The records are not in account-number order: the dialog names the
+  // damage first, and skipping it the listing walks them as they stand.  The client's F/S file names line 1 twice (the
+  // later name wins) and ends in fillers; it does not name line 12, which only the common file (not read, as the client
+  // has a file) names.
   WriteLedger({
       {"2000", "Accounts Payable", "30", 'S', "03/10/87", -1000.50},
       {"1000", "Cash", " 1", 'D', "03/02/87", 1234.56},
@@ -126,9 +127,12 @@ TEST_F(ChartListingTest, WithBalancesTheListingEndsWithTheTotal) {
   Write(kCommonLines, FsFile({{12, "Receivables"}}));
   const std::string ledgerBefore = Installation::Slurp(install_.Path(kLedger));
 
-  const ProgramRun run = List("", "3<ENTER>");
+  const ProgramRun run = List("", "3<ENTER>", "S");
 
   ASSERT_FALSE(run.screens.empty()) << run.output;
+  EXPECT_TRUE(run.Shows("Error 203: Data file damaged")) << run.output;
+  EXPECT_TRUE(run.Shows("CAB0387.GL1 - record 3: account \"1000\"")) << run.output;
+  EXPECT_TRUE(run.Shows("out of order after \"2000\"")) << run.output;
   const std::string& menu = run.screens.front();
   EXPECT_NE(menu.find("QLG413 4.10"), std::string::npos) << menu;
   for (const char* option : {"Change Client/System Date", "Print Chart of Accounts", "Return to Program Menu"})

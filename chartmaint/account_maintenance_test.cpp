@@ -143,8 +143,10 @@ TEST(AccountMaintenanceTest, ADamagedLedgerIsNotChanged) {
   ChartFixture x;
   x.SetFile(kLedgerName, LedgerBytes(MakeHeader("Acme Supply"), {{"2000"}, {"1000"}}, 1));
   const std::vector<uint8_t> before = x.File(kLedgerName);
-  Workstation& w = x.Start(x.env, "1<ENTER>1500<ENTER><ENTER><ESC>");
+  // Named as the ledger opens; skipped, the maintenance refuses it too.
+  Workstation& w = x.Start(x.env, "S1<ENTER>1500<ENTER><ENTER><ESC>");
   ChartFixture::RunToEscape(*w.frame, MaintainAccounts);
+  EXPECT_NE(w.Screens().find("Error 203: Data file damaged"), std::string::npos) << w.Screens();
   EXPECT_NE(w.Screens().find("the accounts of records 2 and 3 are out of order"), std::string::npos) << w.Screens();
   EXPECT_EQ(x.File(kLedgerName), before);
 }

@@ -324,18 +324,23 @@ TEST_F(ConsolidatingTest, BadMembersLeaveThePreviousConsolidatedLedger) {
   cut.resize(cut.size() - 50);
   Write(Data("CPP0387.GL1"), cut);
   Ledger("MF", "Foundry", {{"1000", "Cash", 1e38, " 1"}, {"1000", "Cash again", 1e38, " 1"}});
+  // A damaged member ledger is named in the error dialog as it opens;
+  // skipping it (S), the consolidation refuses it in its own words.
   struct Case {
     std::vector<std::pair<std::string, int>> members;
     const char* message;
+    bool damaged = false;
   } cases[] = {
       {{{"RT", 100}, {"QQ", 50}}, "Member 2, \"QQ\", is not a client of the register."},
       {{{"RT", 100}, {"RT", 50}}, "Member 2, \"RT\", is named twice (member 1 too)."},
+      // Refused before it is opened.
       {{{"RT", 100}, {"PP", 50}}, "The ledger of member 2, PP (CPP0387.GL1), is damaged:"},
-      {{{"MF", 100}}, "account 1000 of record 3 brings an amount beyond what a ledger can hold."},
+      {{{"MF", 100}}, "account 1000 of record 3 brings an amount beyond what a ledger can hold.", true},
   };
   for (const Case& c : cases) {
     Write(kEntityPath, EntityFileBytes({Entity(55, "ACME", c.members)}));
-    const ProgramRun run = Run("5<ENTER>55<ENTER><ENTER>");
+    const ProgramRun run = Run(std::string("5<ENTER>55<ENTER><ENTER>") + (c.damaged ? "S" : ""));
+    EXPECT_EQ(run.Shows("Error 203: Data file damaged"), c.damaged) << c.message << run.AllScreens();
     EXPECT_TRUE(run.Shows(c.message)) << c.message << run.AllScreens();
     EXPECT_TRUE(run.Shows("Nothing was consolidated; the consolidated ledger is unchanged.")) << c.message;
     EXPECT_FALSE(run.Shows("*** Consolidation Complete ***")) << c.message;

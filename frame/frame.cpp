@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/damaged_files.h"
 #include "frame/posting_recovery.h"
 #include "records/number_text.h"
 #include "records/picture.h"
@@ -18,9 +19,27 @@ Frame::Frame(Library& library, const DriveMap& driveMap, const ProgramDefinition
       trap(*this),
       report(library, driveMap.env(), driveMap.home()) {
   files.SetErrorTrap(&trap);
-  files.SetOpenHook([this](std::string_view path, std::string_view name) { RecoverBeforeOpening(*this, path, name); });
+  files.SetOpenHook([this](std::string_view path, std::string_view name) {
+    RecoverBeforeOpening(*this, path, name);
+    CheckBeforeOpening(*this, path, name);
+  });
   CommandChars = std::string("@*=\\_|{}[]") + '\x08' + '\x1b' + '\r';
+  // The session file is written like any data file: a failing write (a full
+  // disk where the sessions live) is shown in the error dialog.
+  lib.SetSessionWriteTrap([this](const RunTimeError& error) {
+    switch (trap.Handle(error, "saving the session")) {
+      case ErrorChoice::kRetry:
+        return true;
+      case ErrorChoice::kSkip:
+        return false;
+      case ErrorChoice::kAbandon:
+        break;
+    }
+    throw AbandonWork{};
+  });
 }
+
+Frame::~Frame() { lib.SetSessionWriteTrap(nullptr); }
 
 ErrorChoice FrameErrorTrap::Handle(const RunTimeError& error, std::string_view statement) {
   Frame& f = frame_;

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,9 @@ class FrameErrorTrap : public ErrorTrap {
 class Frame {
  public:
   Frame(Library& lib, const DriveMap& drives, const ProgramDefinition& program);
+  ~Frame();
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
 
   Library& lib;
   const DriveMap& drives;
@@ -155,6 +159,9 @@ class Frame {
   // log (posting_recovery.h).
   bool RecoveringPosting = false;
   bool PostingInProgress = false;
+  // Damaged files the user chose to go on with (damaged_files.h), each with
+  // what was wrong: the same damage is not asked about again.
+  std::set<std::string> AcceptedDamage;
   static constexpr int SharedBase = kSharedBase;
   static constexpr int AccountLength = 10;
   static constexpr int MaxPostingsPerEntry = 11;
@@ -282,6 +289,11 @@ class Frame {
 std::string FormatCounter(std::string_view picture, double value);
 
 using TerminalOpener = std::unique_ptr<Terminal> (*)(const TerminalState& state);
+
+// Exit code of a program ended by an error no dialog could take (the
+// session failing while the program starts or ends, and the user not
+// choosing to go on); the terminal is restored and the error printed first.
+constexpr int kExitUncaughtError = 3;
 
 int RunProgram(const ProgramDefinition& program, TerminalOpener openTerminal);
 

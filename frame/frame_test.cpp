@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "frame/in_process_frame.h"
 #include "qmlib/os/fault_file_env.h"
@@ -89,6 +91,76 @@ TEST(FrameReports, CountersWiderThanTheirPictureArePrintedInFull) {
   };
   for (const auto& c : cases) EXPECT_EQ(FormatCounter(c.picture, c.value), c.shown) << c.value;
   EXPECT_EQ(FormatPicture(Frame::MoneyFormat, 1e12).find('*') != std::string::npos, true);
+}
+
+// The session file on a full disk: its write is the error dialog like any
+// other write, never an abort.
+struct FullSessionDisk {
+  MemFileEnv mem;
+  FaultFileEnv faulty{mem};
+  FrameRig rig{mem, faulty, "/h", "/h/SESSIONS/S1.SES"};
+
+  FullSessionDisk() {
+    mem.MakeDirectories("/h/SESSIONS");
+    rig.session.SetItem(items::kCompanyName, 0, "BEFORE", 0);
+    rig.session.Save(mem);
+  }
+  std::string Saved() {
+    std::optional<Session> s = Session::Load(mem, "/h/SESSIONS/S1.SES", nullptr);
+    return s ? s->ItemText(items::kCompanyName) : "(no session)";
+  }
+  Frame& Start(const std::string& keys) { return rig.Start(keys, dir / "screens"); }
+  std::string Screens() {
+    std::ifstream in(dir / "screens");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  TestDir dir;
+};
+
+TEST(SessionOnAFullDisk, EachFailureIsTheDialogAndRetrySavesOnce) {
+  FullSessionDisk disk;
+  Frame& f = disk.Start("RRx");
+  f.lib.StoreItemText(items::kCompanyName, "AFTER");
+  // Full for three operations: the write of the first try and the removal
+  // of its temporary file, then the write of the second.
+  disk.faulty.FailAt(disk.faulty.operations() + 1, kErrDiskFull, 3);
+  // The wait saves first: two failures, each answered R, then the save
+  // goes through and the key is read.
+  const KeyPress key = f.lib.WaitKey();
+  EXPECT_EQ(key.value, 'x');
+  EXPECT_EQ(disk.Saved(), "AFTER");
+  EXPECT_EQ(disk.rig.terminal->State().keyPosition, 3u);
+  const std::string screens = disk.Screens();
+  EXPECT_EQ(Count(screens, "Error 61: Disk full"), 2u) << screens;
+  EXPECT_NE(screens.find("File: /h/SESSIONS/"), std::string::npos) << screens;
+  EXPECT_NE(screens.find("While: saving the session"), std::string::npos) << screens;
+}
+
+TEST(SessionOnAFullDisk, SkipGoesOnWithTheOldFileAndAsksAgainOnlyAtTheNextSave) {
+  FullSessionDisk disk;
+  Frame& f = disk.Start("Sxyz");
+  f.lib.StoreItemText(items::kCompanyName, "AFTER");
+  disk.faulty.FailAt(disk.faulty.operations() + 1, kErrDiskFull, 1000);
+  EXPECT_EQ(f.lib.WaitKey().value, 'x');
+  // No dialog at every key: the next waits read their keys at once.
+  EXPECT_EQ(f.lib.WaitKey().value, 'y');
+  EXPECT_EQ(disk.Saved(), "BEFORE");
+  // A save the program asks for (leaving) tries again: abandoned, the
+  // file keeps what it had.
+  EXPECT_THROW(f.lib.SaveSession(), KeysRanOut);
+  EXPECT_EQ(disk.Saved(), "BEFORE");
+}
+
+TEST(SessionOnAFullDisk, AbandonGoesBackToTheMenu) {
+  FullSessionDisk disk;
+  Frame& f = disk.Start("A");
+  f.lib.StoreItemText(items::kCompanyName, "AFTER");
+  disk.faulty.FailAt(disk.faulty.operations() + 1, kErrDiskFull, 1000);
+  EXPECT_THROW(f.lib.WaitKey(), AbandonWork);
+  EXPECT_EQ(disk.Saved(), "BEFORE");
+  // Without the frame's dialog (the program ending on its own) the error
+  // is the caller's.
+  EXPECT_THROW(disk.rig.lib->SaveSession(/*trapped=*/false), RunTimeError);
 }
 
 }  // namespace

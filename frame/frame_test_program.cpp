@@ -1,6 +1,7 @@
 // QLGTEST: a small program on the frame, for the frame's own tests (it is
 // not part of an installation).  Each option exercises one behaviour and
 // shows its outcome on the screen, where the tests read it.
+#include <stdexcept>
 #include <string>
 
 #include "frame/client_selection.h"
@@ -111,6 +112,7 @@ int main() {
       {"Error dialog", ErrorDialog},
       {"Change Client/System Date", ChooseClient},
       {"Return to Program Menu", nullptr},
+      {"A fault nothing catches", [](qm::Frame&) { throw std::logic_error("a fault for the test"); }},
   };
   return qm::RunProgram(program, qm::OpenTerminal);
 }

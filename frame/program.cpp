@@ -178,9 +178,12 @@ int RunProgram(const ProgramDefinition& definition, TerminalOpener openTerminal)
   std::unique_ptr<Terminal> terminal = openTerminal(TerminalState{session->keyPosition, session->screenNumber});
   Library lib(*session, env, *terminal);
   // When the key script runs out the terminal ends the program itself.
-  terminal->SetExitHook([&lib] { lib.SaveSession(); });
+  // When the key script runs out the terminal ends the program itself: no
+  // dialog can be answered then, so a failing save is only reported.
+  terminal->SetExitHook([&lib] { lib.SaveSession(/*trapped=*/false); });
   Frame frame(lib, drives, definition);
   int code = 0;
+  std::string failure;
   try {
     StartProgram(frame);
     for (;;) {
@@ -204,10 +207,22 @@ int RunProgram(const ProgramDefinition& definition, TerminalOpener openTerminal)
     code = exit.code;
   } catch (const AbandonWork&) {
     code = 0;
+  } catch (const RunTimeError& error) {
+    // Only a failure while starting (before the menu) gets here.
+    failure = error.what();
+    code = kExitUncaughtError;
   }
-  frame.files.CloseDataFile(0);
-  lib.SaveSession();
+  try {
+    frame.files.CloseDataFile(0);
+    lib.SaveSession();
+  } catch (const AbandonWork&) {
+    // Abandoned in the dialog of the last save: the session keeps what it had.
+  } catch (const RunTimeError& error) {
+    failure = error.what();
+    code = kExitUncaughtError;
+  }
   terminal->Close();
+  if (!failure.empty()) std::cerr << definition.name << ": " << failure << "\n";
   return code;
 }
 

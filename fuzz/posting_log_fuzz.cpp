@@ -42,10 +42,12 @@ std::vector<uint8_t> ValidLog() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<uint8_t> valid = ValidLog();
   if (size < 2) return 0;
-  const size_t cut = (static_cast<size_t>(data[0]) | (static_cast<size_t>(data[1]) << 8)) % (valid.size() + 1);
+  // Bytes 0-1: where the valid log is cut (15 bits) and the share mode.
+  const size_t cut = (static_cast<size_t>(data[0]) | (static_cast<size_t>(data[1] & 0x7F) << 8)) % (valid.size() + 1);
+  const int shareMode = data[1] >> 7;
   std::vector<uint8_t> log(valid.begin(), valid.begin() + static_cast<ptrdiff_t>(cut));
   log.insert(log.end(), data + 2, data + size);
-  for (const int shareMode : {0, 1}) {
+  {
     qm::MemFileEnv env;
     env.SetContents(kLog, log);
     env.SetContents(kLedger, std::vector<uint8_t>(4 * 128, ' '));

@@ -195,6 +195,29 @@ void SetStartingItems(Session& s, const ConfigFile& config, const std::string& d
   PublishConfiguration(s, config);
 }
 
+// The program or command QM waits for, and the ending signal passed on.
+volatile sig_atomic_t gRunningChild = 0;
+volatile sig_atomic_t gEndingSignal = 0;
+
+extern "C" void PassEndingSignalOn(int signo) {
+  gEndingSignal = signo;
+  if (gRunningChild != 0) {
+    ::kill(static_cast<pid_t>(gRunningChild), signo);
+    return;
+  }
+  ::signal(signo, SIG_DFL);
+  ::raise(signo);
+}
+
+// Without a child to pass them to, SIGTERM and SIGHUP end QM as usual.
+void PassEndingSignalsOn() {
+  struct sigaction action {};
+  action.sa_handler = PassEndingSignalOn;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
 // What the command batch needs from a plain terminal: its lines on standard
 // output, a key from the keyboard (or, for scripts, the session's key
 // script, where the programs left off), and /bin/sh.
@@ -253,11 +276,22 @@ class TerminalBatchHost final : public BatchHost {
     return WaitFor(child);
   }
 
-  // The exit status of a child, or 128 + the signal that ended it.
+  // The exit status of a child, or 128 + the signal that ended it.  While
+  // it runs, SIGTERM and SIGHUP sent to QM go on to the child, which owns
+  // the terminal and restores it before it ends; QM then ends with it.
   static int WaitFor(pid_t child) {
+    gRunningChild = child;
     int status = 0;
     while (::waitpid(child, &status, 0) < 0)
-      if (errno != EINTR) return -1;
+      if (errno != EINTR) {
+        gRunningChild = 0;
+        return -1;
+      }
+    gRunningChild = 0;
+    if (gEndingSignal != 0) {
+      std::cout.flush();
+      ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
@@ -358,6 +392,7 @@ int Start(int argc, char** argv) {
   // While the programs run they own the terminal; Ctrl-C is theirs.
   ::signal(SIGINT, SIG_IGN);
   ::signal(SIGQUIT, SIG_IGN);
+  PassEndingSignalsOn();
   const DriveMap drives(env, home);
   const std::string sessionPath = session->path();
   for (;;) {

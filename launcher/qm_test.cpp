@@ -357,6 +357,80 @@ TEST_F(QmTest, SessionsOfEndedProcessesAreRemoved) {
   EXPECT_TRUE(fs::exists(home_ / "SESSIONS/S1.SES"));  // pid 1 is alive
 }
 
+// Several workstations starting at once: each QM in its own process, its
+// own key script and output files; returns each one's exit code and
+// standard error.
+std::vector<std::pair<int, std::string>> StartAtOnce(const std::string& home, const std::string& io, int count,
+                                                     const std::string& program, const std::string& keys) {
+  std::vector<pid_t> children;
+  std::fflush(nullptr);
+  for (int k = 0; k < count; ++k) {
+    const std::string n = std::to_string(k);
+    if (!keys.empty()) std::ofstream(io + "/keys" + n) << keys;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      for (const char* v : {"QM_KEYS", "QM_SCREEN", "QM_USER", "QM_SESSION", "QM_PRINT", "QM_PRINTER"}) ::unsetenv(v);
+      ::setenv("QM_HOME", home.c_str(), 1);
+      ::setenv("QM_DATE", "03/15/87", 1);
+      if (!keys.empty()) {
+        ::setenv("QM_KEYS", (io + "/keys" + n).c_str(), 1);
+        ::setenv("QM_SCREEN", (io + "/screens" + n).c_str(), 1);
+      }
+      std::freopen((io + "/out" + n).c_str(), "w", stdout);
+      std::freopen((io + "/err" + n).c_str(), "w", stderr);
+      if (program.empty())
+        ::execl(QM_BINARY, QM_BINARY, static_cast<char*>(nullptr));
+      else
+        ::execl(QM_BINARY, QM_BINARY, program.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    children.push_back(child);
+  }
+  std::vector<std::pair<int, std::string>> outcomes;
+  for (size_t k = 0; k < children.size(); ++k) {
+    int status = 0;
+    const bool ended = ::waitpid(children[k], &status, 0) == children[k] && WIFEXITED(status);
+    outcomes.emplace_back(ended ? WEXITSTATUS(status) : -1, ReadAll(io + "/err" + std::to_string(k)));
+  }
+  return outcomes;
+}
+
+// Temporary files of a write-and-rename left anywhere under `dir`.
+std::vector<std::string> TemporariesUnder(const std::string& dir) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.path().extension() == ".new") found.push_back(e.path());
+  return found;
+}
+
+TEST_F(QmTest, WorkstationsStartingAtOnceEachGetTheirSession) {
+  Configure();
+  const auto before = FileBytes(QmSys());
+  for (int round = 0; round < 3; ++round) {
+    const auto outcomes = StartAtOnce(home_.path(), io_.path(), 8, "QMPROBE", "");
+    for (size_t k = 0; k < outcomes.size(); ++k) {
+      EXPECT_EQ(outcomes[k].first, 0) << "workstation " << k << ": " << outcomes[k].second;
+      const std::string out = ReadAll(io_ / ("out" + std::to_string(k)));
+      EXPECT_NE(out.find("item 16.1=0|C:\\x5CQM\\x5CDATA\\x5C"), std::string::npos) << "workstation " << k << out;
+    }
+  }
+  EXPECT_EQ(FileBytes(QmSys()), before);
+  EXPECT_TRUE(TemporariesUnder(home_.path()).empty());
+}
+
+TEST_F(QmTest, WorkstationsInstallingAtOnceAgreeOnOneConfiguration) {
+  // A brand-new home: each one answers the installation screens (or, when
+  // another has just written QM.SYS, goes straight on with it).
+  const auto outcomes = StartAtOnce(home_.path(), io_.path(), 6, "", "N<ENTER>Y<ENTER><ENTER>");
+  for (size_t k = 0; k < outcomes.size(); ++k) {
+    EXPECT_NE(outcomes[k].first, 3) << "workstation " << k << ": " << outcomes[k].second;
+    EXPECT_EQ(outcomes[k].second.find("cannot set up the session"), std::string::npos) << outcomes[k].second;
+    EXPECT_EQ(outcomes[k].second.find("rename"), std::string::npos) << outcomes[k].second;
+  }
+  EXPECT_EQ(FileBytes(QmSys()), ConfigBytes(ConfigFile::InstallationDefaults(true, "C:\\QM\\", "C:\\QM\\DATA\\")));
+  EXPECT_TRUE(TemporariesUnder(home_.path()).empty());
+}
+
 TEST_F(QmTest, AProgramWithoutAValidSessionPrintsTheMissingLibraryLines) {
   const std::string missing =
       "Error: the Quillmark interrupt is not present.\n"

@@ -84,9 +84,9 @@ class MonthStartTest : public ::testing::Test {
     return found;
   }
 
-  MonthStartClient Start(FileEnv& data, const std::string& designation = "AB") {
+  MonthStartClient Start(FileEnv& data, const std::string& designation = "AB", const std::string& keys = "") {
     FrameRig rig(data, env_, "/h", "/h/S");
-    Frame& f = rig.Start("");
+    Frame& f = rig.Start(keys);
     for (std::string& path : f.DataPath) path = "C:\\QM\\DATA\\";
     f.SystemDate = "12/15/87";
     f.CurrentPeriod = "1287";
@@ -163,7 +163,8 @@ TEST_F(MonthStartTest, RefusalsChangeNothing) {
   Put("CCD1287.GL1", cut);
   Put("CCD.GL6", Batch({'Y'}));
   Put("CCD.GL7", Closing());
-  c = Start(env_, "CD");
+  // (Named first in the error dialog as it opens; S goes on to the refusal.)
+  c = Start(env_, "CD", "S");
   EXPECT_TRUE(c.OldFileDamaged);
   EXPECT_FALSE(Has("CCD0188.GL1"));
   EXPECT_EQ(Get("CCD.GL6"), Batch({'Y'}));

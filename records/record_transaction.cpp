@@ -462,9 +462,9 @@ Group ParseGroup(const std::vector<uint8_t>& bytes, size_t at, bool lenient) {
 
 }  // namespace
 
-bool RecordTransaction::NeedsRecovery() {
-  const std::string host = LogHostPath();
-  FileEnv& env = files_.env();
+bool RecordTransaction::NeedsRecovery() { return NeedsRecovery(files_.env(), LogHostPath()); }
+
+bool RecordTransaction::NeedsRecovery(FileEnv& env, const std::string& host) {
   if (!env.Exists(host)) return false;
   std::unique_ptr<File> log = env.Open(host, OpenMode::kReadOnly);
   const uint64_t size = log->Size();

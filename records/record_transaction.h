@@ -75,6 +75,8 @@ class RecordTransaction {
   // True when the log exists and holds anything but groups marked done: a
   // few small reads, for checking before every open.
   bool NeedsRecovery();
+  // The same for the log at a host path (gltool check).
+  static bool NeedsRecovery(FileEnv& env, const std::string& hostPath);
   // Renames the log to a free name beside it (CAB.GLP to CAB.L01, CAB.L02,
   // ...) and returns the new DOS name; the files stay as they are.
   std::string SetAside();

@@ -104,6 +104,30 @@ echo "$codes" | grep -q -F '[7m' || fail "no reverse video with NO_COLOR: $codes
 keys Up Enter
 expect "EXITED 0"
 
+# Whatever ends a program gives the terminal back first: SIGTERM or SIGHUP
+# sent to QM (passed on to the program that owns the terminal), and an
+# error nothing caught.  The shell's stty after the end shows a terminal in
+# its ordinary mode again (canonical input, echo), not the raw one.
+for ending in TERM HUP fault; do
+  tmux -L "$sock" kill-session -t qm
+  rm -f "$home/stty.txt" "$home/qm.pid"
+  tmux -L "$sock" new-session -d -s qm -x 100 -y 30 \
+    "sh -c 'echo \$\$ >$home/qm.pid; exec env -u QM_KEYS -u QM_SCREEN QM_HOME=$home QM_DATE=03/15/87 TERM=xterm-256color $bin/QM QLGTEST 2>$home/stderr.txt'; echo EXITED \$?; stty -a >$home/stty.txt; sleep 30"
+  expect "QLGTEST 4.00"
+  expect "Your choice :"
+  case $ending in
+    fault) keys 10 Enter; want="the program ended on an error it could not handle: a fault for the test"; code=134 ;;
+    TERM) kill -TERM "$(cat "$home/qm.pid")"; want="QM: ended by SIGTERM"; code=1 ;;
+    HUP) kill -HUP "$(cat "$home/qm.pid")"; want="QM: the terminal has gone away (hang-up)"; code=1 ;;
+  esac
+  expect "EXITED $code"
+  i=0; while [ ! -s "$home/stty.txt" ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+  grep -q -E '(^| )icanon' "$home/stty.txt" && grep -q -E '(^| )echo( |$)' "$home/stty.txt" ||
+    fail "the terminal was left raw after $ending: $(cat "$home/stty.txt")"
+  grep -q -F "$want" "$home/stderr.txt" || fail "no '$want' after $ending: $(cat "$home/stderr.txt")"
+  tmux -L "$sock" capture-pane -p -t qm | grep -q -F "Your choice :" && fail "the program's screen stayed after $ending"
+done
+
 # A terminal without cursor addressing is refused with a message, before a
 # session starts.
 tmux -L "$sock" kill-session -t qm

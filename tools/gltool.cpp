@@ -18,11 +18,13 @@
 #include "qmlib/os/dos_names.h"
 #include "qmlib/os/file_util.h"
 #include "qmlib/os/run_time_error.h"
+#include "qmlib/services/library.h"
 #include "qmlib/services/session.h"
 #include "records/record_file.h"
 #include "statements/month_end.h"
 #include "tools/budget_csv.h"
 #include "tools/chart_csv.h"
+#include "tools/data_check.h"
 #include "tools/demo_installation.h"
 #include "tools/dump.h"
 #include "tools/journal_export.h"
@@ -68,6 +70,15 @@ void Usage(std::ostream& out) {
          "                            output by default): the budget file C<designation>.GL9 beside the\n"
          "                            ledger, one line per budget (account, name, F/S line, then one\n"
          "                            column per fiscal month, named from the ledger's fiscal year-end)\n"
+         "  check DIR|DESIGNATION|--all\n"
+         "                            verify a client's data files: record counts against file sizes, end\n"
+         "                            markers, the ledger sorted with its empty slots at the end, amounts\n"
+         "                            that can be amounts, batch lines well formed, every journal entry\n"
+         "                            balanced, the chart in balance, no posting left unfinished.  DIR checks\n"
+         "                            every data file in a directory; DESIGNATION a client's files in the\n"
+         "                            data path of QM_HOME; --all the register and every client in it.  Each\n"
+         "                            problem is one line (file, record, what is wrong); exit code 0 when all\n"
+         "                            is well, 1 when anything is wrong\n"
          "  statements [--all | DESIGNATION...] [--period MMYY] [--standard]\n"
          "             [--second ytd|prior|budget|variance] --pdf DIR\n"
          "                            write each client's financial statements for the period (default: the\n"
@@ -477,6 +488,38 @@ int DemoCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
+int CheckCommand(const std::vector<std::string>& args) {
+  const Parsed p = ParseCommand("check", args, {{"all", false}});
+  if (!p.ok) return 2;
+  const bool all = p.options.count("all") != 0;
+  if (all ? !p.operands.empty() : p.operands.size() != 1) {
+    std::cerr << "gltool check: give a directory, a client designation or --all\n";
+    return 2;
+  }
+  qm::FileEnv& env = qm::PosixEnv();
+  qm::CheckResult result;
+  std::string what;
+  if (all) {
+    result = qm::CheckAllClients(env, qm::InstallationHome());
+    what = "the clients of " + qm::InstallationHome();
+  } else if (env.IsDirectory(p.operands[0])) {
+    result = qm::CheckDirectory(env, p.operands[0]);
+    what = p.operands[0];
+  } else if (p.operands[0].size() <= 2 && qm::IsValidDesignationText(p.operands[0])) {
+    result = qm::CheckClient(env, qm::InstallationHome(), p.operands[0]);
+    what = "client " + p.operands[0];
+  } else {
+    std::cerr << "gltool check: \"" << p.operands[0] << "\" is neither a directory nor a client designation\n";
+    return 2;
+  }
+  for (const qm::FileProblem& problem : result.problems) std::cout << qm::ProblemLine(problem) << "\n";
+  const size_t n = result.problems.size();
+  std::cout << result.filesChecked << " file" << (result.filesChecked == 1 ? "" : "s") << " of " << what
+            << " checked: " << (n == 0 ? "all is well" : std::to_string(n) + (n == 1 ? " problem" : " problems"))
+            << "\n";
+  return n == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -498,6 +541,7 @@ int main(int argc, char** argv) {
     if (args[0] == "import-chart") return ImportChartCommand({args.begin() + 1, args.end()});
     if (args[0] == "export-chart") return ExportChartCommand({args.begin() + 1, args.end()});
     if (args[0] == "export-budgets") return ExportBudgetsCommand({args.begin() + 1, args.end()});
+    if (args[0] == "check") return CheckCommand({args.begin() + 1, args.end()});
     if (args[0] == "statements") return StatementsCommand({args.begin() + 1, args.end()});
     if (args[0] == "demo") return DemoCommand({args.begin() + 1, args.end()});
     if (args[0] == "import-report") return ImportReportCommand({args.begin() + 1, args.end()});

@@ -10,9 +10,11 @@
 #include <clocale>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <string>
 
 #include "qmlib/os/cp437.h"
@@ -27,10 +29,35 @@
 namespace qm {
 namespace {
 
-// The signal that took the terminal away (SIGHUP, SIGTERM), 0 while none.
+// The signal that took the terminal away (SIGHUP, SIGTERM, SIGINT), 0
+// while none.
 volatile std::sig_atomic_t gLostSignal = 0;
 
 extern "C" void OnLostSignal(int signo) { gLostSignal = signo; }
+
+// The terminal in use, so that an error no one caught can give the terminal
+// back before the program ends.
+CursesTerminal* gOpenTerminal = nullptr;
+std::terminate_handler gPreviousTerminate = nullptr;
+
+// An exception nothing caught (a fault in the program): the terminal is
+// restored, the error printed on a line of its own, and the program aborts
+// as it would have.
+[[noreturn]] void RestoreTerminalAndTerminate() {
+  if (gOpenTerminal != nullptr) gOpenTerminal->Close();
+  std::string what = "an unknown error";
+  if (const std::exception_ptr error = std::current_exception()) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+  }
+  std::fprintf(stderr, "QM: the program ended on an error it could not handle: %s\n", what.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
 
 void CatchLostSignals() {
   struct sigaction action;
@@ -40,6 +67,8 @@ void CatchLostSignals() {
   action.sa_flags = 0;  // no SA_RESTART: a wait in poll() returns at once
   sigaction(SIGHUP, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // Ctrl-C is a key in raw mode; SIGINT only comes from outside (kill).
+  sigaction(SIGINT, &action, nullptr);
 }
 
 // The curses colour of each PC colour 0-7 (PC order: black, blue, green,
@@ -125,6 +154,8 @@ CursesTerminal::CursesTerminal(const TerminalState& state) : state_(state) {
                "QM: standard input and output must be a terminal (or QM_KEYS must name a key script)");
   if (const std::optional<std::string> why = UnusableTerminalReason()) EndProgram(kExitTerminalGone, "QM: " + *why);
   CatchLostSignals();
+  gOpenTerminal = this;
+  gPreviousTerminate = std::set_terminate(RestoreTerminalAndTerminate);
   UseUtf8CharacterType();
   curses_ = newterm(nullptr, stdout, stdin);
   if (curses_ == nullptr) {
@@ -149,7 +180,13 @@ CursesTerminal::CursesTerminal(const TerminalState& state) : state_(state) {
   }
 }
 
-CursesTerminal::~CursesTerminal() { Close(); }
+CursesTerminal::~CursesTerminal() {
+  Close();
+  if (gOpenTerminal == this) {
+    gOpenTerminal = nullptr;
+    std::set_terminate(gPreviousTerminate);
+  }
+}
 
 void CursesTerminal::Close() {
   if (curses_ == nullptr) return;
@@ -160,6 +197,7 @@ void CursesTerminal::Close() {
 
 void CursesTerminal::CheckStillThere() {
   if (gLostSignal == SIGTERM) EndProgram(kExitTerminalGone, "QM: ended by SIGTERM");
+  if (gLostSignal == SIGINT) EndProgram(kExitTerminalGone, "QM: ended by SIGINT");
   if (gLostSignal != 0) EndProgram(kExitTerminalGone, "QM: the terminal has gone away (hang-up)");
 }
 

@@ -14,8 +14,9 @@
 // A terminal smaller than 80 x 25 shows a message asking for a larger
 // window instead of the screen; while it does, only ESC and Ctrl-C are
 // taken as keys.  When standard input or output is not a terminal, or the
-// terminal goes away (hang-up, end of input, SIGTERM), the program ends with
-// one message on stderr and exit code 1.
+// terminal goes away (hang-up, end of input, SIGTERM or SIGINT from outside),
+// the program ends with one message on stderr and exit code 1, the terminal
+// restored first.  So does an exception nothing caught, which then aborts.
 #pragma once
 
 #include <array>

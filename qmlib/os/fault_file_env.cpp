@@ -54,7 +54,8 @@ class FaultFile final : public File {
 FaultFileEnv::Outcome FaultFileEnv::Next(const std::string& path) {
   if (crashed_) Crash();
   ++count_;
-  if (count_ == failAt_) throw RunTimeError(failNumber_, path, "injected fault");
+  if (failAt_ > 0 && count_ >= failAt_ && count_ < failAt_ + failTimes_)
+    throw RunTimeError(failNumber_, path, "injected fault");
   if (count_ == crashAt_) return Outcome::kTear;
   return Outcome::kProceed;
 }

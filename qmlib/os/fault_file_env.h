@@ -3,7 +3,8 @@
 // Mutating operations are WriteAt, Truncate, Sync, Remove, Rename and
 // SyncDirectory, counted
 // from 1 across every file opened through this env.  At the chosen one:
-//   - FailAt: the operation throws RunTimeError(number) and changes nothing;
+//   - FailAt: the operation (and the `times` - 1 after it) throws
+//     RunTimeError(number) and changes nothing;
 //   - CrashAt: a write stores only its first `tornBytes` bytes, any other
 //     operation does nothing, and SimulatedCrash is thrown.  The test then
 //     calls MemFileEnv::Crash() on the env underneath to drop unsynced data
@@ -29,9 +30,12 @@ class FaultFileEnv final : public FileEnv {
  public:
   explicit FaultFileEnv(FileEnv& base) : base_(base) {}
 
-  void FailAt(long operation, int errorNumber) {
+  // `times` operations in a row fail from `operation` on (a disk that stays
+  // full for a while).
+  void FailAt(long operation, int errorNumber, long times = 1) {
     failAt_ = operation;
     failNumber_ = errorNumber;
+    failTimes_ = times;
   }
   void CrashAt(long operation, size_t tornBytes = 0) {
     crashAt_ = operation;
@@ -65,6 +69,7 @@ class FaultFileEnv final : public FileEnv {
   long count_ = 0;
   long failAt_ = 0;
   int failNumber_ = 0;
+  long failTimes_ = 1;
   long crashAt_ = 0;
   size_t tornBytes_ = 0;
   bool crashed_ = false;

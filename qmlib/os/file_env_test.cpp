@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <vector>
 
 #include "qmlib/os/fault_file_env.h"
 #include "qmlib/os/mem_file_env.h"
@@ -88,6 +92,28 @@ TEST(FileEnv, CrashLosesUnsyncedDirectoryEntries) {
   env.Crash();
   EXPECT_EQ(env.Contents("/d/OLD"), Bytes("new"));
   EXPECT_THROW(env.CreateExclusive("/d/OLD"), RunTimeError);
+}
+
+// A write past the file size limit (ulimit -f) is a full disk for the
+// program, not SIGXFSZ ending it on the spot.
+[[noreturn]] void WritePastALimitOf4096(const std::string& path) {
+  FileEnv& env = PosixEnv();
+  struct rlimit limit {};
+  limit.rlim_cur = limit.rlim_max = 4096;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  const std::vector<uint8_t> bytes(8192, 'x');
+  int number = 0;
+  try {
+    env.Open(path, OpenMode::kReadWriteCreate)->WriteAt(0, bytes.data(), bytes.size());
+  } catch (const RunTimeError& e) {
+    number = e.number();
+  }
+  _exit(number == kErrDiskFull ? 0 : 1);
+}
+
+TEST(FileEnvDeathTest, WritePastTheFileSizeLimitIsDiskFull) {
+  TestDir dir;
+  EXPECT_EXIT(WritePastALimitOf4096(dir / "BIG.DAT"), testing::ExitedWithCode(0), "");
 }
 
 TEST(FileEnv, FaultAtTheNthOperation) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,6 +27,7 @@ int ErrnoToError(int e) {
       return kErrFileNotFound;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // past the file size limit (ulimit -f): as full for this process
       return kErrDiskFull;
     case EACCES:
     case EPERM:
@@ -288,8 +290,21 @@ class PosixEnvImpl final : public FileEnv {
 
 }  // namespace
 
-FileEnv& PosixEnv() {
+namespace {
+
+// A write past the process's file size limit raises SIGXFSZ, which ends the
+// process on the spot (the terminal left raw, no dialog).  Ignored, the
+// write fails with EFBIG instead and is reported like a full disk.
+PosixEnvImpl& MakePosixEnv() {
+  ::signal(SIGXFSZ, SIG_IGN);
   static PosixEnvImpl env;
+  return env;
+}
+
+}  // namespace
+
+FileEnv& PosixEnv() {
+  static PosixEnvImpl& env = MakePosixEnv();
   return env;
 }
 

@@ -34,6 +34,8 @@ std::string ErrorMeaning(int number) {
       return "Record begins with the end marker";
     case kErrLogDamaged:
       return "Posting log damaged";
+    case kErrFileDamaged:
+      return "Data file damaged";
     case kErrFileLocked:
       return "File is locked by another workstation";
     case kErrRecordLocked:

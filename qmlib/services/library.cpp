@@ -23,16 +23,33 @@ void Library::StoreItem(int item, int sub, std::string_view text, int value) {
   sessionChanged_ = true;
 }
 
-void Library::SaveSession() {
+void Library::SaveSession(bool trapped) {
   const TerminalState state = terminal_.State();
   if (state.keyPosition != session_.keyPosition || state.screenNumber != session_.screenNumber) {
     session_.keyPosition = state.keyPosition;
     session_.screenNumber = state.screenNumber;
     sessionChanged_ = true;
   }
-  if (!sessionChanged_) return;
-  session_.Save(env_);
-  sessionChanged_ = false;
+  if (!sessionChanged_ || savingSession_) return;
+  sessionSaveSkipped_ = false;
+  savingSession_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{savingSession_};
+  for (;;) {
+    try {
+      session_.Save(env_);
+      sessionChanged_ = false;
+      return;
+    } catch (const RunTimeError& error) {
+      if (!trapped || !sessionWriteTrap_) throw;
+      if (!sessionWriteTrap_(error)) {
+        sessionSaveSkipped_ = true;
+        return;
+      }
+    }
+  }
 }
 
 void Library::StoreItemText(int item, std::string_view text, int sub) {
@@ -184,7 +201,7 @@ void Library::Pause(double seconds) {
 }
 
 KeyPress Library::WaitKey() {
-  if (sessionChanged_) SaveSession();
+  if (sessionChanged_ && !sessionSaveSkipped_) SaveSession();
   DrawPendingNotice();
   const Key key = terminal_.WaitKey(screen_);
   KeyPress press;

@@ -32,12 +32,14 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "qmlib/os/run_time_error.h"
 #include "qmlib/os/system_date.h"
 #include "qmlib/screen/key_codes.h"
 #include "qmlib/screen/screen.h"
@@ -106,8 +108,17 @@ class Library {
   void StoreItemText(int item, std::string_view text, int sub = 0);
   uint8_t SharedByte(int offset) const { return session_.SharedByte(offset); }
   void StoreSharedByte(int offset, uint8_t value);
-  // Writes the session file when anything changed since the last save.
-  void SaveSession();
+  // Writes the session file when anything changed since the last save.  A
+  // write that fails (a full disk where the session lives) goes to the
+  // session write trap when one is set: it answers true to try again and
+  // false to go on without saving (the file keeps what it had; the saves
+  // before each key wait stay off until SaveSession is called again, so the
+  // dialog does not come back at every key); it may also throw to abandon
+  // the work.  Without a trap, or with `trapped` false (the program ending
+  // on its own), the error propagates.
+  void SaveSession(bool trapped = true);
+  using SessionWriteTrap = std::function<bool(const RunTimeError&)>;
+  void SetSessionWriteTrap(SessionWriteTrap trap) { sessionWriteTrap_ = std::move(trap); }
   // Configuration colour i (1-10): 1-3 menu, 4-6 text, 7-9 windows, 10 cursor.
   int ConfigColour(int i) const;
 
@@ -238,6 +249,11 @@ class Library {
   int bellsToRing_ = 0;
   int bellsRung_ = 0;
   bool sessionChanged_ = false;
+  // A save is in progress (its dialog waits for keys without saving).
+  bool savingSession_ = false;
+  // The user chose to go on without the session file.
+  bool sessionSaveSkipped_ = false;
+  SessionWriteTrap sessionWriteTrap_;
 };
 
 // True when `designation` (1 to 3 characters) can be part of a DOS file

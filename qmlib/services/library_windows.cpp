@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "qmlib/services/library.h"
 #include "qmlib/services/library_internal.h"
@@ -284,16 +286,28 @@ void Library::ShowMemoryReport() {
 }
 
 int Library::ErrorDialog(int number, std::string_view meaning, std::string_view file, std::string_view statement) {
+  // Each part broken between words to the window's width (a long reason,
+  // such as what is wrong with a damaged file, stays readable whole).
+  constexpr size_t kInner = 59;  // a full row would move the cursor on by itself
+  std::vector<std::string> lines;
+  auto add = [&lines](std::string text) {
+    std::string indent;
+    while (text.size() > kInner) {
+      size_t cut = text.rfind(' ', kInner);
+      if (cut == std::string::npos || cut <= indent.size()) cut = kInner;
+      lines.push_back(text.substr(0, cut));
+      text = "       " + text.substr(text[cut] == ' ' ? cut + 1 : cut);
+      indent = "       ";
+    }
+    lines.push_back(std::move(text));
+  };
+  add("Error " + std::to_string(number) + ": " + std::string(meaning));
+  if (!file.empty()) add("File: " + std::string(file));
+  if (!statement.empty()) add("While: " + std::string(statement));
   Bell();
-  OpenWindow("Error", 8);
-  Print("Error " + std::to_string(number) + ": " + std::string(meaning));
-  NewLine();
-  if (!file.empty()) {
-    Print("File: " + std::string(file));
-    NewLine();
-  }
-  if (!statement.empty()) {
-    Print("While: " + std::string(statement));
+  OpenWindow("Error", static_cast<int>(lines.size()) + 2);
+  for (const std::string& line : lines) {
+    Print(line);
     NewLine();
   }
   NewLine();

@@ -1,0 +1,349 @@
+#include "formats/file_check.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "formats/batch_file.h"
+#include "formats/client_control.h"
+#include "formats/fs_line_file.h"
+#include "formats/journal_file.h"
+#include "formats/ledger_file.h"
+#include "qmlib/os/dos_names.h"
+#include "qmlib/services/library.h"
+#include "records/mbf.h"
+#include "records/record_file.h"
+
+namespace qm {
+namespace {
+
+constexpr double kLargestAmount = 1e14;
+
+bool EndsWithNoCase(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && EqualNoCase(text.substr(text.size() - end.size()), end);
+}
+
+std::string Hex(const uint8_t* p, int width) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out = "0x";
+  for (int k = 0; k < width; ++k) {
+    out += kDigits[p[k] >> 4];
+    out += kDigits[p[k] & 15];
+  }
+  return out;
+}
+
+// A text as the user reads it in a message: printable bytes as they are
+// (trailing blanks left off), others as hex.
+std::string Shown(const uint8_t* p, int width) {
+  for (int k = 0; k < width; ++k)
+    if (p[k] < 32 || p[k] >= 127) return Hex(p, width);
+  std::string text(reinterpret_cast<const char*>(p), static_cast<size_t>(width));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return "\"" + text + "\"";
+}
+
+class Collector {
+ public:
+  Collector(std::string_view file, size_t limit) : file_(file), limit_(limit) {}
+  bool Full() const { return problems_.size() >= limit_; }
+  void Add(long record, std::string what) {
+    if (problems_.size() < limit_) problems_.push_back(FileProblem{file_, record, std::move(what)});
+  }
+  // An amount field: named with its bytes when it cannot be an amount.
+  void Amount(long record, const uint8_t* p, std::string_view field, bool single = false) {
+    if (single ? ImplausibleMbfSingle(p) : ImplausibleMbfDouble(p))
+      Add(record, std::string(field) + " " + Hex(p, single ? 4 : 8) + " is not an amount (MBF exponent " +
+                      std::to_string(p[single ? 3 : 7]) + ")");
+  }
+  std::vector<FileProblem> Take() { return std::move(problems_); }
+
+ private:
+  std::string file_;
+  size_t limit_;
+  std::vector<FileProblem> problems_;
+};
+
+// The whole records of the file; the size problem when there is a part
+// of one left over.
+size_t WholeRecords(Collector& c, std::span<const uint8_t> bytes, int length) {
+  const size_t whole = bytes.size() / static_cast<size_t>(length);
+  const size_t rest = bytes.size() % static_cast<size_t>(length);
+  if (rest != 0)
+    c.Add(static_cast<long>(whole + 1), "the file ends " + std::to_string(static_cast<size_t>(length) - rest) +
+                                            " bytes short of a whole record of " + std::to_string(length) + " bytes (" +
+                                            std::to_string(bytes.size()) + " bytes in all)");
+  return whole;
+}
+
+// A check or payroll reference (an MBF single) as the user reads it; one
+// that is no whole number of a reasonable size as its bytes.
+std::string Reference(const uint8_t* mbf) {
+  const double v = DecodeMbfSingle(mbf);
+  if (v >= 0 && v < 1e9 && v == std::floor(v)) return std::to_string(static_cast<long>(v));
+  return Hex(mbf, 4);
+}
+
+bool IsMarker(const uint8_t* record) { return record[0] == kEndMarkerByte && record[1] == kEndMarkerByte; }
+
+// Short-record files end with the end-marker record: the count of lines
+// before it (every whole record when it is missing, as the file layer reads
+// them).
+size_t LinesBeforeMarker(Collector& c, std::span<const uint8_t> bytes, int length, size_t whole) {
+  if (whole == 0) return 0;
+  if (IsMarker(bytes.data() + (whole - 1) * static_cast<size_t>(length))) return whole - 1;
+  c.Add(static_cast<long>(whole), "the last record is not the end marker (253, 253): the file was cut short");
+  return whole;
+}
+
+bool IsEmptyKey(const uint8_t* key) {
+  for (int k = 0; k < kAccountNumberLength; ++k)
+    if (key[k] != 255) return false;
+  return true;
+}
+
+// A record of status 0 that keeps its number (an account taken out of use
+// in place) keeps its place in the order; the binary search still finds
+// every account.  Repeats are no fault (a new ledger holds three
+// placeholder accounts 9999).  Empty slots (number ten bytes 255) come
+// after them all.
+void CheckLedger(Collector& c, std::span<const uint8_t> bytes, bool gaps) {
+  namespace lf = ledger_fields;
+  const size_t count = WholeRecords(c, bytes, kLedgerRecordLength);
+  const uint8_t* previous = nullptr;
+  long emptyFrom = 0;
+  for (size_t r = 2; r <= count && !c.Full(); ++r) {
+    const uint8_t* rec = bytes.data() + (r - 1) * kLedgerRecordLength;
+    const long n = static_cast<long>(r);
+    const uint8_t* key = rec + lf::kAccountNumber.offset;
+    if (IsEmptyKey(key)) {
+      if (emptyFrom == 0) emptyFrom = n;
+      if (rec[0] != 0) c.Add(n, "an empty slot (number ten bytes 255) with status " + std::to_string(rec[0]));
+      continue;
+    }
+    if (emptyFrom != 0 && gaps) {
+      c.Add(n, "account " + Shown(key, kAccountNumberLength) + " after the empty slot at record " +
+                   std::to_string(emptyFrom) + ": the accounts have a gap");
+      emptyFrom = 0;
+    }
+    if (previous != nullptr && std::memcmp(previous, key, kAccountNumberLength) > 0)
+      c.Add(n, "account " + Shown(key, kAccountNumberLength) + " is out of order after " +
+                   Shown(previous, kAccountNumberLength));
+    previous = key;
+    for (const Field* field :
+         {&lf::kPeriodActivity, &lf::kBalance, &lf::kUnclosedBalance, &lf::kExtraAmount1, &lf::kExtraAmount2})
+      c.Amount(n, rec + field->offset, field->name);
+  }
+}
+
+void CheckClientControl(Collector& c, std::span<const uint8_t> bytes) {
+  const size_t count = WholeRecords(c, bytes, kClientRecordLength);
+  std::string previous;
+  bool deletedSeen = false;
+  for (size_t r = 1; r <= count && !c.Full(); ++r) {
+    const uint8_t* rec = bytes.data() + (r - 1) * kClientRecordLength;
+    const long n = static_cast<long>(r);
+    const std::string designation(reinterpret_cast<const char*>(rec), 2);
+    if (rec[0] == 255 && rec[1] == 255) {
+      deletedSeen = true;
+      continue;
+    }
+    if (designation == "  " && r == 1) continue;
+    std::string trimmed = designation;
+    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+    if (!IsValidDesignationText(trimmed) || trimmed.size() > 2) {
+      c.Add(n, "the designation " + Shown(rec, 2) + " is not a client designation");
+      continue;
+    }
+    if (deletedSeen) c.Add(n, "client " + trimmed + " after a deleted slot: deleted slots belong at the end");
+    if (!previous.empty() && previous >= designation)
+      c.Add(n, "client " + trimmed + " is out of order after " + previous);
+    previous = designation;
+  }
+}
+
+void CheckBatch(Collector& c, std::span<const uint8_t> bytes) {
+  namespace bf = batch_fields;
+  const size_t whole = WholeRecords(c, bytes, kBatchRecordLength);
+  const size_t lines = LinesBeforeMarker(c, bytes, kBatchRecordLength, whole);
+  for (size_t r = 1; r <= lines && !c.Full(); ++r) {
+    const uint8_t* rec = bytes.data() + (r - 1) * kBatchRecordLength;
+    const long n = static_cast<long>(r);
+    const std::string line = "batch line " + std::to_string(r) + ": ";
+    const int source = rec[bf::kSource.offset];
+    if (source < kSourceCheck || source > kSourceUnnamed)
+      c.Add(n, line + "the source " + std::to_string(source) + " is none of 1-7");
+    const uint8_t posted = rec[bf::kPosted.offset];
+    if (posted != 'Y' && posted != 'N' && posted != 'R')
+      c.Add(n, line + "the posted flag " + Shown(&posted, 1) + " is none of Y, N and R");
+    if (ImplausibleMbfDouble(rec + bf::kAmount.offset))
+      c.Add(n, line + "the amount " + Hex(rec + bf::kAmount.offset, 8) + " is not an amount (MBF exponent " +
+                   std::to_string(rec[bf::kAmount.offset + 7]) + ")");
+    if (ImplausibleMbfSingle(rec + bf::kReference.offset))
+      c.Add(n, line + "the reference " + Hex(rec + bf::kReference.offset, 4) + " is not a number it can hold");
+  }
+}
+
+// Walks the entries of one journal record; false (and the problem) when
+// its counts do not agree with what it holds.
+template <typename Visit>
+bool WalkJournalRecord(Collector* c, long n, const uint8_t* rec, Visit visit) {
+  const int used = GetInt16(rec + journal_fields::kBytesUsed.offset);
+  const int count = GetInt16(rec + journal_fields::kEntryCount.offset);
+  auto bad = [&](const std::string& what) {
+    if (c != nullptr) c->Add(n, what);
+    return false;
+  };
+  if (used < kJournalHeaderBytes || used > kJournalUsable)
+    return bad("the byte count " + std::to_string(used) + " is outside 4-254");
+  int at = kJournalHeaderBytes;
+  int k = 0;
+  for (; at < used; ++k) {
+    const int pairs = rec[at];
+    const int length = kEntryHeaderLength + kEntryPairLength * pairs;
+    if (pairs < 1 || pairs > kMaxPostingsPerEntry)
+      return bad("entry " + std::to_string(k + 1) + " has " + std::to_string(pairs) + " pairs (1-11)");
+    if (at + length > used)
+      return bad("entry " + std::to_string(k + 1) + " runs past the record's byte count " + std::to_string(used));
+    visit(rec + at, pairs);
+    at += length;
+  }
+  if (k != count)
+    return bad("the entry count " + std::to_string(count) + " does not match the " + std::to_string(k) +
+               " entries the record holds");
+  return true;
+}
+
+void CheckJournal(Collector& c, std::span<const uint8_t> bytes) {
+  const size_t count = WholeRecords(c, bytes, kJournalRecordLength);
+  for (size_t r = 1; r <= count && !c.Full(); ++r) {
+    const long n = static_cast<long>(r);
+    WalkJournalRecord(&c, n, bytes.data() + (r - 1) * kJournalRecordLength, [&](const uint8_t* entry, int pairs) {
+      for (int p = 0; p < pairs; ++p)
+        c.Amount(n, entry + kEntryHeaderLength + p * kEntryPairLength + kAccountNumberLength, "a posted amount");
+    });
+  }
+}
+
+}  // namespace
+
+std::string ProblemLine(const FileProblem& problem) {
+  std::string line = problem.file;
+  if (problem.record > 0) line += " record " + std::to_string(problem.record);
+  return line + ": " + problem.what;
+}
+
+std::optional<CheckedFile> CheckedFileKind(std::string_view name) {
+  const size_t slash = name.find_last_of("\\:/");
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  if (EndsWithNoCase(name, ".GL1")) return CheckedFile::kLedger;
+  if (EndsWithNoCase(name, ".GL0")) return CheckedFile::kClientControl;
+  if (EndsWithNoCase(name, ".GL6")) return CheckedFile::kBatch;
+  if (EndsWithNoCase(name, ".GL2")) return CheckedFile::kJournal;
+  if (EndsWithNoCase(name, ".GL3")) return CheckedFile::kFsLines;
+  return std::nullopt;
+}
+
+int CheckedRecordLength(CheckedFile kind) {
+  switch (kind) {
+    case CheckedFile::kLedger:
+      return kLedgerRecordLength;
+    case CheckedFile::kClientControl:
+      return kClientRecordLength;
+    case CheckedFile::kBatch:
+      return kBatchRecordLength;
+    case CheckedFile::kJournal:
+      return kJournalRecordLength;
+    case CheckedFile::kFsLines:
+      return kFsLineRecordLength;
+  }
+  return 1;
+}
+
+bool ImplausibleMbfDouble(const uint8_t* mbf) {
+  if (mbf[7] == 0) return false;  // zero, whatever the other bytes
+  return std::fabs(DecodeMbfDouble(mbf)) >= kLargestAmount;
+}
+
+bool ImplausibleMbfSingle(const uint8_t* mbf) {
+  if (mbf[3] == 0) return false;
+  return std::fabs(DecodeMbfSingle(mbf)) >= kLargestAmount;
+}
+
+std::vector<FileProblem> CheckDataFile(CheckedFile kind, std::string_view file, std::span<const uint8_t> bytes,
+                                       size_t limit, bool gaps) {
+  Collector c(file, limit);
+  switch (kind) {
+    case CheckedFile::kLedger:
+      CheckLedger(c, bytes, gaps);
+      break;
+    case CheckedFile::kClientControl:
+      CheckClientControl(c, bytes);
+      break;
+    case CheckedFile::kBatch:
+      CheckBatch(c, bytes);
+      break;
+    case CheckedFile::kJournal:
+      CheckJournal(c, bytes);
+      break;
+    case CheckedFile::kFsLines: {
+      const size_t whole = WholeRecords(c, bytes, kFsLineRecordLength);
+      LinesBeforeMarker(c, bytes, kFsLineRecordLength, whole);
+      break;
+    }
+  }
+  return c.Take();
+}
+
+double LedgerBalanceSum(std::span<const uint8_t> ledger) {
+  double sum = 0;
+  const size_t count = ledger.size() / kLedgerRecordLength;
+  for (size_t r = 2; r <= count; ++r) {
+    const uint8_t* rec = ledger.data() + (r - 1) * kLedgerRecordLength;
+    if (rec[0] != 0) sum += DecodeMbfDouble(rec + ledger_fields::kBalance.offset);
+  }
+  return sum;
+}
+
+std::vector<FileProblem> CheckJournalBalance(std::string_view file, std::span<const uint8_t> journal, size_t limit) {
+  Collector c(file, limit);
+  const size_t count = journal.size() / kJournalRecordLength;
+  std::string key;
+  std::string shown;
+  double sum = 0;
+  long startRecord = 0;
+  auto close = [&] {
+    if (!key.empty() && std::fabs(sum) >= 0.005) {
+      char amount[64];
+      std::snprintf(amount, sizeof amount, "%.2f", sum);
+      c.Add(startRecord, "the journal entry " + shown + " is out of balance by " + amount);
+    }
+    key.clear();
+    sum = 0;
+  };
+  for (size_t r = 1; r <= count && !c.Full(); ++r) {
+    const long n = static_cast<long>(r);
+    WalkJournalRecord(
+        nullptr, n, journal.data() + (r - 1) * kJournalRecordLength, [&](const uint8_t* entry, int pairs) {
+          const int source = entry[1];
+          const bool referenced = source == kSourceCheck || source == kSourcePayroll;
+          const char* header = reinterpret_cast<const char*>(entry) + 1;
+          // Source, date, and the reference or the description.
+          std::string k(header, 1);
+          k.append(header + 25, 6);
+          k.append(header + 1, referenced ? 4 : 24);
+          if (k != key) {
+            close();
+            key = k;
+            startRecord = n;
+            shown = referenced ? "of check/payroll reference " + Reference(entry + 2) : Shown(entry + 2, 24);
+            shown += " of " + std::string(header + 25, 6);
+          }
+          for (int p = 0; p < pairs; ++p)
+            sum += DecodeMbfDouble(entry + kEntryHeaderLength + p * kEntryPairLength + kAccountNumberLength);
+        });
+  }
+  close();
+  return c.Take();
+}
+
+}  // namespace qm

@@ -1,0 +1,41 @@
+#include "frame/damaged_files.h"
+
+#include <string>
+#include <vector>
+
+#include "formats/file_check.h"
+#include "frame/frame.h"
+#include "qmlib/os/dos_names.h"
+#include "qmlib/os/file_util.h"
+
+namespace qm {
+
+void CheckBeforeOpening(Frame& f, std::string_view filePath, std::string_view name) {
+  // Posting and its recovery open the files they have just checked.
+  if (f.RecoveringPosting || f.PostingInProgress) return;
+  const std::optional<CheckedFile> kind = CheckedFileKind(name);
+  if (!kind) return;
+  const std::string host = f.files.ResolvePath(filePath, name);
+  FileEnv& env = f.files.env();
+  if (!env.Exists(host) || env.IsDirectory(host)) return;
+  const std::string dosName = JoinDosPath(filePath, name);
+  std::string damage;
+  const bool clean = RunTrapped(
+      &f.trap, [&] { return "checking " + std::string(name); },
+      [&] {
+        const std::vector<uint8_t> bytes = ReadWholeFile(env, host);
+        const std::vector<FileProblem> problems = CheckDataFile(*kind, name, bytes, 2, /*gaps=*/false);
+        if (problems.empty()) return;
+        const FileProblem& first = problems.front();
+        std::string what = first.record > 0 ? "record " + std::to_string(first.record) + ": " : std::string();
+        what += first.what;
+        if (problems.size() > 1) what += " (and more: gltool check lists them all)";
+        damage = host + "\n" + what;
+        if (f.AcceptedDamage.count(damage) != 0) return;
+        throw RunTimeError(kErrFileDamaged, dosName, what);
+      });
+  // Skipped: the user goes on with the file as it is.
+  if (!clean) f.AcceptedDamage.insert(damage);
+}
+
+}  // namespace qm

@@ -1,0 +1,124 @@
+// gltool check on the demo installation and on damaged copies of it.
+#include "tools/data_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "formats/batch_file.h"
+#include "formats/ledger_file.h"
+#include "qmlib/os/file_util.h"
+#include "qmlib/os/test_dir.h"
+#include "records/mbf.h"
+#include "tools/demo_installation.h"
+
+namespace qm {
+namespace {
+
+struct ToolRun {
+  int code;
+  std::string out;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+ToolRun Gltool(const TestDir& dir, const std::string& home, const std::string& args) {
+  const std::string command =
+      "QM_HOME=" + home + " " + std::string(QM_GLTOOL) + " " + args + " >" + (dir / "out") + " 2>&1";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out")};
+}
+
+class GltoolCheckTest : public ::testing::Test {
+ protected:
+  GltoolCheckTest() { WriteDemoInstallation(PosixEnv(), home_, DemoOptions{"03/15/87"}); }
+  std::string Data(const std::string& name) const { return home_ + "/C/QM/DATA/" + name; }
+  std::vector<uint8_t> Read(const std::string& path) const { return ReadWholeFile(PosixEnv(), path); }
+  void Write(const std::string& path, const std::vector<uint8_t>& bytes) const {
+    WriteFileAtomically(PosixEnv(), path, bytes);
+  }
+
+  TestDir dir_;
+  std::string home_ = dir_ / "home";
+};
+
+TEST_F(GltoolCheckTest, TheDemoInstallationIsWell) {
+  const ToolRun all = Gltool(dir_, home_, "check --all");
+  EXPECT_EQ(all.code, 0) << all.out;
+  EXPECT_NE(all.out.find("checked: all is well"), std::string::npos) << all.out;
+  const ToolRun one = Gltool(dir_, home_, "check RT");
+  EXPECT_EQ(one.code, 0) << one.out;
+  const ToolRun directory = Gltool(dir_, home_, "check " + home_ + "/C/QM/DATA");
+  EXPECT_EQ(directory.code, 0) << directory.out;
+  EXPECT_NE(directory.out.find("all is well"), std::string::npos) << directory.out;
+}
+
+TEST_F(GltoolCheckTest, EachDamagedCopyIsNamed) {
+  const std::string ledger = Data("CRT0387.GL1");
+  const std::string batch = Data("CRT.GL6");
+  const std::string control = home_ + "/C/QM/CONTROL.GL0";
+  const struct Case {
+    const char* name;
+    std::string file;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char* line;  // what the output must hold
+  } cases[] = {
+      {"ledger 5 bytes short", ledger, [](std::vector<uint8_t>& b) { b.resize(b.size() - 5); }, "CRT0387.GL1 record "},
+      {"control file 3 bytes short", control, [](std::vector<uint8_t>& b) { b.resize(b.size() - 3); },
+       "CONTROL.GL0 record "},
+      {"0xFF as a batch amount", batch,
+       [](std::vector<uint8_t>& b) {
+         std::fill_n(b.begin() + 2 * kBatchRecordLength + batch_fields::kAmount.offset, 8, uint8_t{0xFF});
+       },
+       "CRT.GL6 record 3: batch line 3: the amount 0xFFFFFFFFFFFFFFFF is not an amount"},
+      {"chart out of balance", ledger,
+       [](std::vector<uint8_t>& b) {
+         uint8_t* balance = b.data() + kLedgerRecordLength + ledger_fields::kBalance.offset;
+         EncodeMbfDouble(DecodeMbfDouble(balance) + 12.5, balance);
+       },
+       "CRT0387.GL1: the chart of accounts is out of balance by 12.50"},
+      {"accounts swapped", ledger,
+       [](std::vector<uint8_t>& b) {
+         std::swap_ranges(b.begin() + kLedgerRecordLength, b.begin() + 2 * kLedgerRecordLength,
+                          b.begin() + 2 * kLedgerRecordLength);
+       },
+       "CRT0387.GL1 record 3: account "},
+      {"a posting left unfinished", Data("CRT.GLP"),
+       [](std::vector<uint8_t>& b) { b = {'Q', 'M', 'T', 'X', 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}; },
+       "CRT.GLP: a posting was interrupted and is not completed yet"},
+  };
+  for (const Case& c : cases) {
+    const bool existed = PosixEnv().Exists(c.file);
+    const std::vector<uint8_t> before = existed ? Read(c.file) : std::vector<uint8_t>{};
+    std::vector<uint8_t> damaged = before;
+    c.damage(damaged);
+    Write(c.file, damaged);
+    const ToolRun run = Gltool(dir_, home_, "check --all");
+    EXPECT_EQ(run.code, 1) << c.name << "\n" << run.out;
+    EXPECT_NE(run.out.find(c.line), std::string::npos) << c.name << "\n" << run.out;
+    EXPECT_NE(run.out.find("problem"), std::string::npos) << c.name << "\n" << run.out;
+    if (existed)
+      Write(c.file, before);
+    else
+      PosixEnv().Remove(c.file);
+  }
+  const ToolRun clean = Gltool(dir_, home_, "check --all");
+  EXPECT_EQ(clean.code, 0) << clean.out;
+}
+
+TEST_F(GltoolCheckTest, AClientNotInTheRegisterAndBadTargets) {
+  const ToolRun missing = Gltool(dir_, home_, "check ZZ");
+  EXPECT_EQ(missing.code, 1) << missing.out;
+  EXPECT_NE(missing.out.find("CONTROL.GL0: client ZZ is not in the register"), std::string::npos) << missing.out;
+  EXPECT_EQ(Gltool(dir_, home_, "check").code, 2);
+  EXPECT_EQ(Gltool(dir_, home_, "check no/such/thing").code, 2);
+}
+
+}  // namespace
+}  // namespace qm
