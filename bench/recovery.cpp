@@ -20,6 +20,7 @@
 #include "qmlib/os/dos_names.h"
 #include "qmlib/os/fault_file_env.h"
 #include "qmlib/os/file_env.h"
+#include "qmlib/os/run_time_error.h"
 #include "records/record_file.h"
 #include "records/record_transaction.h"
 
@@ -95,33 +96,38 @@ int main() {
   constexpr int kGroup = 4096;
 
   const double posted = TimePosting(home, kGroup, kGroup, 0);
-  // The same group, the run killed once its log is durable (log write,
-  // log sync, directory sync), then recovered.
-  Fresh(home, kGroup);
-  {
-    qm::FaultFileEnv faulty(qm::PosixEnv());
-    faulty.CrashAt(4);
-    qm::DriveMap drives(faulty, home.string());
-    qm::RecordFiles files(drives, 0);
-    Open(files);
-    qm::RecordTransaction tx(files, kPath, "CBN.GLP");
-    try {
-      Post(tx, kGroup, kGroup);
-    } catch (const qm::SimulatedCrash&) {
+  // The same group, the run killed once its log is durable (the log is
+  // written in pieces, then synced, its directory synced): the first crash
+  // point from which recovery applies the group; then recovered.
+  double recovered = -1;
+  for (long at = 2; at <= 400 && recovered < 0; ++at) {
+    Fresh(home, kGroup);
+    {
+      qm::FaultFileEnv faulty(qm::PosixEnv());
+      faulty.CrashAt(at);
+      qm::DriveMap drives(faulty, home.string());
+      qm::RecordFiles files(drives, 0);
+      Open(files);
+      qm::RecordTransaction tx(files, kPath, "CBN.GLP");
+      try {
+        Post(tx, kGroup, kGroup);
+      } catch (const qm::SimulatedCrash&) {
+      }
     }
-  }
-  double recovered = 0;
-  {
     qm::DriveMap drives(qm::PosixEnv(), home.string());
     qm::RecordFiles files(drives, 0);
     qm::RecordTransaction tx(files, kPath, "CBN.GLP");
     const auto start = std::chrono::steady_clock::now();
-    const qm::RecordTransaction::Recovery r = tx.Recover(14);
-    recovered = Seconds(start);
-    if (r.groupsApplied != 1) {
-      std::fprintf(stderr, "bench_recovery: the group was not recovered\n");
-      return 1;
+    try {
+      // A log cut short is a damaged log: the crash came before it was
+      // durable.
+      if (tx.Recover(14).groupsApplied == 1) recovered = Seconds(start);
+    } catch (const qm::RunTimeError&) {
     }
+  }
+  if (recovered < 0) {
+    std::fprintf(stderr, "bench_recovery: the group was never recovered\n");
+    return 1;
   }
   std::printf("posting a group of %d lines:        %8.3f s\n", kGroup, posted);
   std::printf("recovering it from its log:          %8.3f s  (%.2f x posting, goal 2 x)\n", recovered,
