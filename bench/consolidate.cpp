@@ -21,6 +21,7 @@
 
 #include "consolidation/entity_file.h"
 #include "formats/client_control.h"
+#include "formats/config_file.h"
 #include "formats/ledger_file.h"
 
 namespace fs = std::filesystem;
@@ -48,6 +49,10 @@ void Append(std::vector<uint8_t>& out, const T& record) {
 void Build(const fs::path& home) {
   const fs::path data = home / "C" / "QM" / "DATA";
   fs::create_directories(data);
+  // A configured installation: without QM.SYS, QM starts the installation
+  // screens and the keys below would go there.
+  qm::ConfigFile::InstallationDefaults(true, "C:\\QM\\", "C:\\QM\\DATA\\")
+      .WriteAtomically(qm::PosixEnv(), (home / "QM.SYS").string());
   std::vector<uint8_t> control;
   qm::EntityRecord entity = qm::EntityRecord::New(50);
   entity.SetEntityName("Bench Holdings");
@@ -114,7 +119,13 @@ double RunProgram(const fs::path& bin, const fs::path& home, int* status) {
 
 std::vector<uint8_t> ReadAll(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY);
-  std::vector<uint8_t> bytes(static_cast<size_t>(lseek(fd, 0, SEEK_END)));
+  if (fd < 0) return {};
+  const off_t size = lseek(fd, 0, SEEK_END);
+  if (size < 0) {
+    close(fd);
+    return {};
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
   if (pread(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) bytes.clear();
   close(fd);
   return bytes;
