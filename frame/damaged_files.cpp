@@ -1,5 +1,7 @@
 #include "frame/damaged_files.h"
 
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,24 @@ void CheckBeforeOpening(Frame& f, std::string_view filePath, std::string_view na
   const bool clean = RunTrapped(
       &f.trap, [&] { return "checking " + std::string(name); },
       [&] {
-        const std::vector<uint8_t> bytes = ReadWholeFile(env, host);
-        const std::vector<FileProblem> problems = CheckDataFile(*kind, name, bytes, 2, /*gaps=*/false);
+        // Read through the file's view where it has one, so a large batch is
+        // not copied into memory just to be checked, and let go of the pages
+        // afterwards; else read whole.
+        std::vector<FileProblem> problems;
+        {
+          const std::unique_ptr<File> file = env.Open(host, OpenMode::kReadOnly);
+          const uint64_t size = file->Size();
+          uint64_t length = 0;
+          const uint8_t* view = size > 0 ? file->View(size, &length) : nullptr;
+          if (view != nullptr && length >= size) {
+            problems = CheckDataFile(*kind, name, std::span<const uint8_t>(view, static_cast<size_t>(size)), 2,
+                                     /*gaps=*/false);
+            file->Forget(0, size);
+          } else {
+            const std::vector<uint8_t> bytes = ReadWholeFile(env, host);
+            problems = CheckDataFile(*kind, name, bytes, 2, /*gaps=*/false);
+          }
+        }
         if (problems.empty()) return;
         const FileProblem& first = problems.front();
         std::string what = first.record > 0 ? "record " + std::to_string(first.record) + ": " : std::string();
