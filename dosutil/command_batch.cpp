@@ -177,7 +177,7 @@ void CheckDisk(const std::vector<std::string>& words, const DriveMap& drives, ch
     }
     struct statvfs fs {};
     if (::statvfs(dir.c_str(), &fs) != 0) {
-      host.Show("Invalid drive specification - " + dosDrive + " (" + dir + " cannot be examined)");
+      host.Show("Invalid drive - " + dosDrive + " (" + dir + " cannot be examined)");
       return;
     }
     host.Show("Drive " + dosDrive + " is the directory " + dir);

@@ -4,6 +4,7 @@
 
 #include "dosutil/command_batch.h"
 #include "formats/config_file.h"
+#include "frame/ask_choice.h"
 #include "qmlib/os/run_time_error.h"
 #include "qmlib/services/report_output.h"
 #include "records/number_text.h"
@@ -245,18 +246,14 @@ void BackupHardDisk(Frame& f) {
         f, RunTimeError(kErrFileNotFound, path, load.why.empty() ? "the configuration holds no records" : load.why));
     return;
   }
-  f.Choice = {};
   std::vector<std::string> commands;
   for (int n = 1; n <= 2; ++n) {
     const std::string command = which == 1 ? load.config.BackupCommand(n) : load.config.RestoreCommand(n);
-    if (command.empty()) continue;
-    commands.push_back(command);
-    f.Choice[commands.size()] = command;
+    if (!command.empty()) commands.push_back(command);
   }
-  f.ChoiceQuestion = "WHICH OF THE FOLLOWING DO YOU WANT TO USE";
-  f.AskChoice();
-  if (f.LibValue == 0 || f.InputValue < 1 || f.InputValue > static_cast<double>(commands.size())) return;
-  const std::string command = commands[static_cast<size_t>(f.InputValue) - 1];
+  const int chosen = ChooseFrom(f, "WHICH OF THE FOLLOWING DO YOU WANT TO USE", commands);
+  if (chosen < 1 || chosen > static_cast<int>(commands.size())) return;
+  const std::string command = commands[static_cast<size_t>(chosen) - 1];
   Title(f, which == 1 ? "BACKUP a Hard Disk" : "RESTORE a Hard Disk");
   At(f, 3);
   Line(f, "Preparing to execute : " + command);
@@ -495,13 +492,8 @@ void MiscellaneousCommands(Frame& f) {
       "Execute Other Commands",
   };
   for (;;) {
-    f.Choice = {};
-    for (size_t k = 0; k < std::size(kEntries); ++k) f.Choice[k + 1] = kEntries[k];
-    f.ChoiceQuestion = "WHICH COMMAND DO YOU WANT TO EXECUTE";
     f.ClearScreen();
-    f.AskChoice();
-    if (f.LibValue == 0) return;
-    const int chosen = static_cast<int>(f.InputValue);
+    const int chosen = ChooseFrom(f, "WHICH COMMAND DO YOU WANT TO EXECUTE", kEntries);
     if (chosen < 1 || chosen > static_cast<int>(std::size(kEntries))) return;
     Title(f, kEntries[chosen - 1]);
     switch (chosen) {
@@ -570,13 +562,8 @@ void DosCommandMenu(Frame& f) {
       "Execute Miscellaneous DOS Commands",
   };
   for (;;) {
-    f.Choice = {};
-    for (size_t k = 0; k < std::size(kEntries); ++k) f.Choice[k + 1] = kEntries[k];
-    f.ChoiceQuestion = "WHAT DOS COMMAND DO YOU WANT TO EXECUTE";
     f.ClearScreen();
-    f.AskChoice();
-    if (f.LibValue == 0) return;
-    const int chosen = static_cast<int>(f.InputValue);
+    const int chosen = ChooseFrom(f, "WHAT DOS COMMAND DO YOU WANT TO EXECUTE", kEntries);
     if (chosen < 1 || chosen > static_cast<int>(std::size(kEntries))) return;
     Title(f, kEntries[chosen - 1]);
     switch (chosen) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <initializer_list>
-#include <span>
+#include <string>
 #include <string_view>
 
 #include "frame/frame.h"
@@ -12,18 +12,20 @@ namespace qm {
 
 // Shows `question` with the numbered `texts` (at most 15) and returns the
 // number chosen, 0 when nothing was chosen.  ESC leaves for the menu.
-inline int ChooseFrom(Frame& f, std::string_view question, std::span<const char* const> texts) {
+// The number may lie outside 1..count when typed; callers check it.
+template <typename Texts>
+int ChooseFrom(Frame& f, std::string_view question, const Texts& texts) {
   f.ChoiceQuestion = std::string(question);
   for (std::string& choice : f.Choice) choice.clear();
   size_t k = 1;
-  for (const char* text : texts)
+  for (const auto& text : texts)
     if (k < f.Choice.size()) f.Choice[k++] = text;
   f.AskChoice();
   return f.LibValue > 0 ? static_cast<int>(f.InputValue) : 0;
 }
 
 inline int ChooseFrom(Frame& f, std::string_view question, std::initializer_list<const char*> texts) {
-  return ChooseFrom(f, question, std::span<const char* const>(texts.begin(), texts.size()));
+  return ChooseFrom<std::initializer_list<const char*>>(f, question, texts);
 }
 
 }  // namespace qm

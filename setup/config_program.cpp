@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "frame/ask_choice.h"
 #include "qmlib/os/run_time_error.h"
 #include "qmlib/services/items.h"
 #include "qmlib/services/program_runner.h"
@@ -593,13 +594,10 @@ bool ChooseConfiguration(Frame& f, ProgramState& st) {
     return true;
   }
   f.ClearScreen();
-  f.Choice = {};
-  f.Choice[1] = "Standard Configuration";
-  f.Choice[2] = "Your Configuration Only";
-  f.ChoiceQuestion = "WHICH CONFIGURATION DO YOU WANT TO CHANGE";
-  f.AskChoice();
-  if (f.LibValue == 0 || (f.InputValue != 1 && f.InputValue != 2)) return false;
-  if (f.InputValue == 2) {
+  const int which =
+      ChooseFrom(f, "WHICH CONFIGURATION DO YOU WANT TO CHANGE", {"Standard Configuration", "Your Configuration Only"});
+  if (which != 1 && which != 2) return false;
+  if (which == 2) {
     st.own = true;
     st.suffix = " - User " + TwoDigits(user);
     return true;
@@ -665,12 +663,8 @@ void ConfigurationMenu(Frame& f, ProgramState& st) {
       st.chosen = true;
     }
     f.ClearScreen();
-    f.Choice = {};
-    for (size_t k = 0; k < std::size(kEntries); ++k) f.Choice[k + 1] = kEntries[k];
-    f.ChoiceQuestion = "WHAT DO YOU WANT TO RE-CONFIGURE" + st.suffix;
-    f.AskChoice();
-    if (f.LibValue == 0 || f.InputValue < 1 || f.InputValue > static_cast<double>(std::size(kEntries))) Leave(f, st);
-    const int chosen = static_cast<int>(f.InputValue);
+    const int chosen = ChooseFrom(f, "WHAT DO YOU WANT TO RE-CONFIGURE" + st.suffix, kEntries);
+    if (chosen < 1 || chosen > static_cast<int>(std::size(kEntries))) Leave(f, st);
     f.ChoiceQuestion = std::string(kEntries[chosen - 1]) + st.suffix;
     f.ClearScreen();
     f.ShowTitle();

@@ -137,17 +137,17 @@ struct Parsed {
   bool ok = true;
 };
 
-struct OptionSpec {
+struct OptionDefinition {
   const char* name;
   bool takesValue;
 };
 
 Parsed ParseCommand(const char* command, const std::vector<std::string>& args,
-                    std::initializer_list<OptionSpec> specs) {
+                    std::initializer_list<OptionDefinition> options) {
   Parsed parsed;
   std::vector<option> table;
-  for (const OptionSpec& spec : specs)
-    table.push_back({spec.name, spec.takesValue ? required_argument : no_argument, nullptr, 0});
+  for (const OptionDefinition& wanted : options)
+    table.push_back({wanted.name, wanted.takesValue ? required_argument : no_argument, nullptr, 0});
   table.push_back({nullptr, 0, nullptr, 0});
   std::string programName = std::string("gltool ") + command;
   std::vector<std::string> storage = {programName};
