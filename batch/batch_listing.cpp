@@ -106,9 +106,9 @@ void ShowLine(Frame& f, const ListingState& s, int lineNo, const BatchLine& line
   else
     PutAt(text, m + 54, Money(line.Amount()));
   const bool rejected = s.ListMode == ListingMode::kPosting && line.Posted() != 'Y';
-  // A column clear of the amount's sign and of a memo's ")", so the outcome
-  // never runs into them.
-  if (s.ListMode == ListingMode::kPosting) PutAt(text, m + 72, rejected ? "REJECTED" : "Accepted");
+  // One column clear of the amount's sign, so a credit's "-" never runs
+  // into the outcome, and the line still fits 80 columns with a margin of 1.
+  if (s.ListMode == ListingMode::kPosting) PutAt(text, m + 71, rejected ? "REJECTED" : "Accepted");
   if (rejected) f.Bell();
   f.ShowLine(text);
 }

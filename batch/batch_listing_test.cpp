@@ -243,10 +243,10 @@ TEST_F(BatchListingTest, PostingModeOnTheScreenShowsEachOutcome) {
   ListTotals(f, s);
   EXPECT_EQ(terminal_->bells() - bellsBefore, 1u);
   EXPECT_EQ(ScreenRows(5, 11), (std::vector<std::string>{
-                                   "    1  03/02/87   12/Office Depot          5000               $125.50   Accepted",
-                                   "    2  03/02/87   12/Office Depot          1000               $125.50-  Accepted",
-                                   "    3  03/05/87  Accrued rent              9999                $40.00   REJECTED",
-                                   "    4  03/06/87  7/Jane Roe           /10  T         (         $30.00 ) Accepted",
+                                   "    1  03/02/87   12/Office Depot          5000               $125.50  Accepted",
+                                   "    2  03/02/87   12/Office Depot          1000               $125.50- Accepted",
+                                   "    3  03/05/87  Accrued rent              9999                $40.00  REJECTED",
+                                   "    4  03/06/87  7/Jane Roe           /10  T         (         $30.00 )Accepted",
                                    std::string(57, ' ') + "------------",
                                    "                                        Batch Total :          $40.00",
                                    std::string(57, ' ') + "============",
