@@ -10,11 +10,23 @@
 namespace qm {
 namespace {
 
-constexpr uint32_t kMagic = 0x58544D51;  // "QMTX"
+constexpr uint32_t kMagic = 0x32544D51;      // "QMT2": entries hold the bytes that change
+constexpr uint32_t kWholeMagic = 0x58544D51;  // "QMTX": entries hold whole images (read, never written)
 constexpr uint32_t kDone = 0x454E4F44;   // "DONE"
 constexpr size_t kGroupHeader = 16;
 constexpr size_t kStateAt = 8;
 constexpr size_t kLogPiece = 1 << 18;
+
+bool IsGroupMagic(uint32_t magic) { return magic == kMagic || magic == kWholeMagic; }
+
+// Entry kinds of a "QMT2" group.
+constexpr uint8_t kMarkerEntry = 0;
+constexpr uint8_t kRecordEntry = 1;    // a record that was in its file
+constexpr uint8_t kAppendedEntry = 2;  // a record the group appends: one range, the whole record
+
+// Two changed stretches of a record closer than this are logged as one: a
+// range costs four bytes of its own, a byte between two ranges two.
+constexpr size_t kJoinGap = 3;
 
 uint64_t Key(int f, int r) { return (static_cast<uint64_t>(f) << 32) | static_cast<uint32_t>(r); }
 
@@ -180,14 +192,58 @@ std::vector<const RecordTransaction::Entry*> RecordTransaction::SortedChanges() 
   return changed;
 }
 
+// The stretches in which `after` differs from `before`, appended to
+// ranges_ as (offset, length) pairs.
+void RecordTransaction::DiffRanges(const uint8_t* before, const uint8_t* after, size_t n) {
+  size_t i = 0;
+  while (i < n) {
+    // Equal stretches are skipped eight bytes at a time.
+    while (i + 8 <= n && std::memcmp(before + i, after + i, 8) == 0) i += 8;
+    while (i < n && before[i] == after[i]) ++i;
+    if (i >= n) break;
+    size_t end = i + 1;
+    for (size_t j = end; j < n && j - end < kJoinGap; ++j)
+      if (before[j] != after[j]) end = j + 1;
+    ranges_.emplace_back(static_cast<uint16_t>(i), static_cast<uint16_t>(end - i));
+    i = end;
+  }
+}
+
 // Writes the group at the end of the log, a piece at a time, so a group
-// of any size needs no more memory than the piece.  A crash between the
-// pieces leaves a torn group, like a crash during a single write.
+// of any size needs no more memory than the piece (and the ranges of each
+// record).  A crash between the pieces leaves a torn group, like a crash
+// during a single write.
 uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed) {
+  // First the ranges each record changes in, and what they held: that
+  // gives the group's size, which its header carries.
+  ranges_.clear();
+  oldBytes_.clear();
+  rangeEnds_.clear();
   uint64_t size = kGroupHeader + 4;
-  for (const Entry* e : changed)
-    size += 1 + std::min<size_t>(files_.FileName(e->f).size(), 255) + 6 + 2 * static_cast<uint64_t>(e->length);
-  size += 7 * static_cast<uint64_t>(markers_.size());
+  const Entry* previous = nullptr;
+  for (const Entry* e : changed) {
+    const size_t firstRange = ranges_.size();
+    if (!e->existed) {
+      ranges_.emplace_back(0, static_cast<uint16_t>(e->length));
+    } else {
+      const uint8_t* before = e->before;
+      if (before == nullptr) {
+        // The file still holds it: nothing of the group is written yet.
+        files_.ReadRecord(e->f, e->r);
+        before = files_.Buffer(e->f);
+      }
+      DiffRanges(before, e->after, e->length);
+      for (size_t k = firstRange; k < ranges_.size(); ++k)
+        oldBytes_.insert(oldBytes_.end(), before + ranges_[k].first, before + ranges_[k].first + ranges_[k].second);
+    }
+    rangeEnds_.push_back(ranges_.size());
+    size += 1 + 1 + 4 + 2;
+    if (previous == nullptr || previous->f != e->f) size += std::min<size_t>(files_.FileName(e->f).size(), 255) + 2;
+    for (size_t k = firstRange; k < ranges_.size(); ++k)
+      size += 4 + (e->existed ? 2 : 1) * static_cast<uint64_t>(ranges_[k].second);
+    previous = e;
+  }
+  size += 5 * static_cast<uint64_t>(markers_.size());
   if (size > UINT32_MAX) throw RunTimeError(kErrDeviceIO, logName_, "a group too large for the log");
   const auto count = static_cast<uint32_t>(changed.size() + markers_.size());
 
@@ -209,31 +265,43 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
   PutU32(out, static_cast<uint32_t>(size));
   PutU32(out, 0);  // state: pending
   PutU32(out, count);
-  for (const Entry* entry : changed) {
-    const Entry& e = *entry;
-    const std::string& name = files_.FileName(e.f);
-    const size_t nameLength = std::min<size_t>(name.size(), 255);
-    out.push_back(static_cast<uint8_t>(nameLength));
-    out.insert(out.end(), name.begin(), name.begin() + static_cast<ptrdiff_t>(nameLength));
-    out.push_back(static_cast<uint8_t>(e.length & 0xFF));
-    out.push_back(static_cast<uint8_t>(e.length >> 8));
-    PutU32(out, static_cast<uint32_t>(e.r));
-    if (e.before != nullptr) {
-      out.insert(out.end(), e.before, e.before + e.length);
-    } else if (e.existed) {
-      // The file still holds it: nothing of the group is written yet.
-      files_.ReadRecord(e.f, e.r);
-      out.insert(out.end(), files_.Buffer(e.f), files_.Buffer(e.f) + e.length);
+  previous = nullptr;
+  size_t range = 0;
+  const uint8_t* old = oldBytes_.data();
+  for (size_t k = 0; k < changed.size(); ++k) {
+    const Entry& e = *changed[k];
+    out.push_back(e.existed ? kRecordEntry : kAppendedEntry);
+    if (previous == nullptr || previous->f != e.f) {
+      const std::string& name = files_.FileName(e.f);
+      const size_t nameLength = std::min<size_t>(name.size(), 255);
+      out.push_back(static_cast<uint8_t>(nameLength));
+      out.insert(out.end(), name.begin(), name.begin() + static_cast<ptrdiff_t>(nameLength));
+      out.push_back(static_cast<uint8_t>(e.length & 0xFF));
+      out.push_back(static_cast<uint8_t>(e.length >> 8));
     } else {
-      out.insert(out.end(), e.length, 0);
+      out.push_back(0);  // the file of the entry before
     }
-    out.insert(out.end(), e.after, e.after + e.length);
+    PutU32(out, static_cast<uint32_t>(e.r));
+    const size_t ranges = rangeEnds_[k] - range;
+    out.push_back(static_cast<uint8_t>(ranges & 0xFF));
+    out.push_back(static_cast<uint8_t>(ranges >> 8));
+    for (; range < rangeEnds_[k]; ++range) {
+      const auto [offset, length] = ranges_[range];
+      out.push_back(static_cast<uint8_t>(offset & 0xFF));
+      out.push_back(static_cast<uint8_t>(offset >> 8));
+      out.push_back(static_cast<uint8_t>(length & 0xFF));
+      out.push_back(static_cast<uint8_t>(length >> 8));
+      if (e.existed) {
+        out.insert(out.end(), old, old + length);
+        old += length;
+      }
+      out.insert(out.end(), e.after + offset, e.after + offset + length);
+    }
+    previous = &e;
     flush(false);
   }
   for (const int marker : markers_) {
-    out.push_back(0);
-    out.push_back(0);
-    out.push_back(0);
+    out.push_back(kMarkerEntry);
     PutU32(out, static_cast<uint32_t>(marker));
     flush(false);
   }
@@ -370,16 +438,38 @@ void RecordTransaction::Finish() {
 
 // --- Recovery -------------------------------------------------------------------
 
-namespace {}  // namespace
-
+// A record change as the log holds it.  Its ranges are read in place from
+// the log's bytes: in a "QMT2" group the encoded ranges, in a "QMTX" group
+// one range over the whole record (the before- and after-images).
 struct RecordTransaction::Image {
-  std::string name;
+  std::string_view name;
   int length = 0;
   int record = 0;
-  const uint8_t* before = nullptr;
+  bool appended = false;  // not in its file when the group read it
+  bool whole = false;     // every byte of it could be read
+  bool wholeImages = false;
+  const uint8_t* ranges = nullptr;  // "QMT2": the encoded ranges
+  uint16_t rangeCount = 0;
+  const uint8_t* before = nullptr;  // "QMTX"
   const uint8_t* after = nullptr;
-  size_t beforeBytes = 0;  // how much of each image the log still holds
-  size_t afterBytes = 0;
+
+  // fn(offset, length, old bytes or nullptr for zeros, new bytes) for each
+  // range, until fn returns false; returns whether every call returned true.
+  template <typename Fn>
+  bool EachRange(Fn fn) const {
+    if (wholeImages) return fn(size_t{0}, static_cast<size_t>(length), before, after);
+    const uint8_t* p = ranges;
+    for (uint16_t k = 0; k < rangeCount; ++k) {
+      const size_t offset = static_cast<size_t>(p[0] | (p[1] << 8));
+      const size_t n = static_cast<size_t>(p[2] | (p[3] << 8));
+      p += 4;
+      const uint8_t* old = appended ? nullptr : p;
+      if (!appended) p += n;
+      if (!fn(offset, n, old, p)) return false;
+      p += n;
+    }
+    return true;
+  }
 };
 
 namespace {
@@ -390,9 +480,12 @@ void PutU32Into(std::vector<uint8_t>& out, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
 struct Group {
   size_t at = 0;
   size_t size = 0;
+  uint32_t magic = kMagic;
   uint32_t state = 0;
   bool valid = false;     // checksum and layout hold
   bool complete = false;  // every entry (markers included) could be read
@@ -400,39 +493,16 @@ struct Group {
   std::vector<int> markers;
 };
 
-// Reads the group at `at`.  With `lenient`, a group whose checksum fails or
-// that runs past the end is read as far as its entries go, images cut
-// short included.
-Group ParseGroup(const std::vector<uint8_t>& bytes, size_t at, bool lenient) {
-  Group group;
-  group.at = at;
-  const size_t left = bytes.size() - at;
-  if (left < kGroupHeader) return group;
-  const uint8_t* g = bytes.data() + at;
-  if (GetU32(g) != kMagic && !lenient) return group;
-  const uint32_t claimed = GetU32(g + 4);
-  group.state = GetU32(g + kStateAt);
-  group.size = claimed;
-  const bool sizeFits = claimed >= kGroupHeader + 4 && claimed <= left;
-  if (sizeFits && GetU32(g) == kMagic) {
-    uint32_t crc = Crc32(g, kStateAt);
-    crc = Crc32(g + kStateAt + 4, claimed - kStateAt - 8, crc);
-    group.valid = crc == GetU32(g + claimed - 4);
-  }
-  if (!group.valid && !lenient) return group;
-  // The entries end before the checksum; a damaged size leaves only the
-  // bytes there are.
-  const size_t end = sizeFits ? claimed - 4 : left;
-  size_t p = kGroupHeader;
-  const uint32_t count = GetU32(g + 12);
+// The entries of a "QMTX" group from `p` on; returns where they end.
+size_t ParseWholeImages(const uint8_t* g, size_t p, size_t end, uint32_t count, Group& group, uint32_t* read) {
   uint32_t k = 0;
   for (; k < count; ++k) {
-    if (p + 1 + static_cast<size_t>(g[p < end ? p : 0]) + 6 > end || p >= end) break;
+    if (p >= end || p + 1 + static_cast<size_t>(g[p]) + 6 > end) break;
     const size_t nameLength = g[p];
     Image image;
-    image.name.assign(reinterpret_cast<const char*>(g + p + 1), nameLength);
+    image.name = std::string_view(reinterpret_cast<const char*>(g + p + 1), nameLength);
     p += 1 + nameLength;
-    image.length = g[p] | (g[p + 1] << 8);
+    image.length = GetU16(g + p);
     image.record = static_cast<int>(GetU32(g + p + 2));
     p += 6;
     if (nameLength == 0) {
@@ -441,20 +511,126 @@ Group ParseGroup(const std::vector<uint8_t>& bytes, size_t at, bool lenient) {
     }
     const auto length = static_cast<size_t>(image.length);
     if (length == 0 || image.record < 1) break;
+    image.wholeImages = true;
     image.before = g + p;
-    image.beforeBytes = std::min(length, end - p);
-    p += image.beforeBytes;
+    const size_t beforeBytes = std::min(length, end - p);
+    p += beforeBytes;
     image.after = g + p;
-    image.afterBytes = std::min(length, end - p);
-    p += image.afterBytes;
-    group.images.push_back(std::move(image));
-    if (group.images.back().afterBytes < length) {
+    const size_t afterBytes = std::min(length, end - p);
+    p += afterBytes;
+    image.whole = beforeBytes == length && afterBytes == length;
+    // An appended record's before-image is all zeros.
+    image.appended = image.whole && std::all_of(image.before, image.before + length, [](uint8_t b) { return b == 0; });
+    group.images.push_back(image);
+    if (!image.whole) {
       ++k;
       break;
     }
   }
-  const bool whole = k == count && (group.images.empty() ||
-                                    group.images.back().afterBytes == static_cast<size_t>(group.images.back().length));
+  *read = k;
+  return p;
+}
+
+// The entries of a "QMT2" group from `p` on; returns where they end.
+size_t ParseRanges(const uint8_t* g, size_t p, size_t end, uint32_t count, Group& group, uint32_t* read) {
+  uint32_t k = 0;
+  std::string_view name;
+  int length = 0;
+  for (; k < count; ++k) {
+    if (p >= end) break;
+    const uint8_t kind = g[p];
+    if (kind == kMarkerEntry) {
+      if (p + 5 > end) break;
+      group.markers.push_back(static_cast<int>(GetU32(g + p + 1)));
+      p += 5;
+      continue;
+    }
+    if ((kind != kRecordEntry && kind != kAppendedEntry) || p + 2 > end) break;
+    const size_t nameLength = g[p + 1];
+    size_t q = p + 2;
+    if (nameLength > 0) {
+      if (q + nameLength + 2 > end) break;
+      name = std::string_view(reinterpret_cast<const char*>(g + q), nameLength);
+      length = GetU16(g + q + nameLength);
+      q += nameLength + 2;
+    }
+    if (name.empty() || length == 0 || q + 6 > end) break;
+    Image image;
+    image.name = name;
+    image.length = length;
+    image.record = static_cast<int>(GetU32(g + q));
+    image.appended = kind == kAppendedEntry;
+    image.rangeCount = GetU16(g + q + 4);
+    q += 6;
+    image.ranges = g + q;
+    if (image.record < 1) break;
+    // Every range within the record, and all of it in the log.
+    bool fits = true;
+    for (uint16_t r = 0; r < image.rangeCount; ++r) {
+      if (q + 4 > end) {
+        fits = false;
+        break;
+      }
+      const size_t offset = GetU16(g + q);
+      const size_t n = GetU16(g + q + 2);
+      if (offset + n > static_cast<size_t>(length)) {
+        fits = false;
+        break;
+      }
+      q += 4 + (image.appended ? 1 : 2) * n;
+      if (q > end) {
+        fits = false;
+        break;
+      }
+    }
+    // An appended record's one range is the whole record.
+    if (fits && image.appended &&
+        !(image.rangeCount == 1 && GetU16(image.ranges) == 0 && GetU16(image.ranges + 2) == length))
+      break;
+    image.whole = fits;
+    group.images.push_back(image);
+    if (!fits) {
+      p = end;
+      ++k;
+      break;
+    }
+    p = q;
+  }
+  *read = k;
+  return p;
+}
+
+// Reads the group at `at`.  With `lenient`, a group whose checksum fails or
+// that runs past the end is read as far as its entries go, the last record
+// cut short included.
+Group ParseGroup(const std::vector<uint8_t>& bytes, size_t at, bool lenient) {
+  Group group;
+  group.at = at;
+  const size_t left = bytes.size() - at;
+  if (left < kGroupHeader) return group;
+  const uint8_t* g = bytes.data() + at;
+  const uint32_t magic = GetU32(g);
+  if (!IsGroupMagic(magic) && !lenient) return group;
+  // A damaged mark is read as the form the system writes.
+  group.magic = magic == kWholeMagic ? kWholeMagic : kMagic;
+  const uint32_t claimed = GetU32(g + 4);
+  group.state = GetU32(g + kStateAt);
+  group.size = claimed;
+  const bool sizeFits = claimed >= kGroupHeader + 4 && claimed <= left;
+  if (sizeFits && IsGroupMagic(magic)) {
+    uint32_t crc = Crc32(g, kStateAt);
+    crc = Crc32(g + kStateAt + 4, claimed - kStateAt - 8, crc);
+    group.valid = crc == GetU32(g + claimed - 4);
+  }
+  if (!group.valid && !lenient) return group;
+  // The entries end before the checksum; a damaged size leaves only the
+  // bytes there are.
+  const size_t end = sizeFits ? claimed - 4 : left;
+  const uint32_t count = GetU32(g + 12);
+  uint32_t read = 0;
+  const size_t p = group.magic == kWholeMagic ? ParseWholeImages(g, kGroupHeader, end, count, group, &read)
+                                              : ParseRanges(g, kGroupHeader, end, count, group, &read);
+  const bool whole = read == count && (group.images.empty() || group.images.back().whole);
   group.complete = whole && p == end && sizeFits;
   if (group.valid && !group.complete) group.valid = false;  // a checksum over nonsense
   return group;
@@ -473,7 +649,7 @@ bool RecordTransaction::NeedsRecovery(FileEnv& env, const std::string& host) {
   while (at < size) {
     if (log->ReadAt(at, header, kGroupHeader) < kGroupHeader) return true;
     const uint32_t groupSize = GetU32(header + 4);
-    if (GetU32(header) != kMagic || GetU32(header + kStateAt) != kDone || groupSize < kGroupHeader + 4 ||
+    if (!IsGroupMagic(GetU32(header)) || GetU32(header + kStateAt) != kDone || groupSize < kGroupHeader + 4 ||
         groupSize > size - at)
       return true;
     at += groupSize;
@@ -527,7 +703,7 @@ RecordTransaction::Recovery RecordTransaction::Recover(int spareFile) {
     // are only appended after the one before is marked done.
     size_t next = at + 1;
     for (; next + kGroupHeader + 4 <= bytes.size(); ++next) {
-      if (GetU32(bytes.data() + next) != kMagic) continue;
+      if (!IsGroupMagic(GetU32(bytes.data() + next))) continue;
       if (ParseGroup(bytes, next, false).valid) break;
     }
     if (next + kGroupHeader + 4 > bytes.size()) {
@@ -591,7 +767,8 @@ RecordTransaction::Recovery RecordTransaction::Recover(int spareFile) {
       if (group.state != 0 && files_.ShareMode() == 0)
         for (const Image& image : group.images)
           if (Compare(image, spareFile) == Holds::kNeither)
-            throw damaged("record " + std::to_string(image.record) + " of " + image.name + " was changed since");
+            throw damaged("record " + std::to_string(image.record) + " of " + std::string(image.name) +
+                          " was changed since");
       Apply(group.images, spareFile, &result);
       ++result.groupsApplied;
     }
@@ -606,7 +783,7 @@ RecordTransaction::Recovery RecordTransaction::Recover(int spareFile) {
       result.markers.insert(result.markers.end(), last.markers.begin(), last.markers.end());
       std::vector<uint8_t> whole(bytes.begin() + static_cast<ptrdiff_t>(at),
                                  bytes.begin() + static_cast<ptrdiff_t>(at + last.size - 4));
-      PutU32Into(whole, 0, kMagic);
+      PutU32Into(whole, 0, last.magic);
       PutU32Into(whole, kStateAt, 0);
       uint32_t crc = Crc32(whole.data(), kStateAt);
       crc = Crc32(whole.data() + kStateAt + 4, whole.size() - kStateAt - 4, crc);
@@ -624,8 +801,7 @@ RecordTransaction::Recovery RecordTransaction::Recover(int spareFile) {
 
 // What record `image.record` of its file holds now, against the images.
 RecordTransaction::Holds RecordTransaction::Compare(const Image& image, int spareFile) {
-  const auto length = static_cast<size_t>(image.length);
-  if (image.beforeBytes < length || image.afterBytes < length) return Holds::kUnknown;
+  if (!image.whole) return Holds::kUnknown;
   // A name no file can have is damage in the log itself.
   if (image.name.empty()) return Holds::kNeither;
   ErrorTrap* trap = files_.errorTrap();
@@ -645,28 +821,41 @@ RecordTransaction::Holds RecordTransaction::Compare(const Image& image, int spar
   }
 }
 
+namespace {
+
+// Whether `current` holds the old (`before`) or the new bytes of every
+// range of `image`.
+bool HoldsImage(const Image& image, const uint8_t* current, bool before) {
+  return image.EachRange([&](size_t offset, size_t n, const uint8_t* old, const uint8_t* now) {
+    const uint8_t* expected = before ? old : now;
+    if (expected != nullptr) return std::memcmp(current + offset, expected, n) == 0;
+    return std::all_of(current + offset, current + offset + n, [](uint8_t b) { return b == 0; });
+  });
+}
+
+}  // namespace
+
 RecordTransaction::Holds RecordTransaction::CompareNow(const Image& image, int spareFile) {
-  const auto length = static_cast<size_t>(image.length);
-  int f = files_.FindOpen(image.name);
+  const std::string dosName(image.name);
+  int f = files_.FindOpen(dosName);
   if (f == 0 || files_.RecordLength(f) != image.length) {
-    const size_t slash = image.name.find_last_of("\\:");
-    const std::string path = slash == std::string::npos ? "" : image.name.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? image.name : image.name.substr(slash + 1);
+    const size_t slash = dosName.find_last_of("\\:");
+    const std::string path = slash == std::string::npos ? "" : dosName.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? dosName : dosName.substr(slash + 1);
     // The group's files were all there before it was written: a name of a
     // file that is not there is damage in the log.
     if (!files_.FileExists(path, name)) return Holds::kNeither;
     f = spareFile;
-    files_.OpenDataFile(f, image.length, "", image.name, 0, OpenMode::kReadOnly);
+    files_.OpenDataFile(f, image.length, "", dosName, 0, OpenMode::kReadOnly);
   }
-  // A record past the end was never appended (an appended record's
-  // before-image is all zeros); any other was there when the group read it.
-  const bool appended = std::all_of(image.before, image.before + length, [](uint8_t b) { return b == 0; });
-  Holds holds = appended ? Holds::kBefore : Holds::kNeither;
+  // A record past the end was never appended; any other was there when
+  // the group read it.
+  Holds holds = image.appended ? Holds::kBefore : Holds::kNeither;
   if (image.record <= files_.RecordCount(f)) {
     files_.ReadRecord(f, image.record);
     const uint8_t* current = files_.Buffer(f);
-    const bool isBefore = std::memcmp(current, image.before, length) == 0;
-    const bool isAfter = std::memcmp(current, image.after, length) == 0;
+    const bool isBefore = HoldsImage(image, current, true);
+    const bool isAfter = HoldsImage(image, current, false);
     holds = isBefore && isAfter ? Holds::kBoth : isBefore ? Holds::kBefore : isAfter ? Holds::kAfter : Holds::kNeither;
   }
   if (f == spareFile) files_.CloseDataFile(spareFile);
@@ -680,15 +869,17 @@ void RecordTransaction::Apply(std::vector<Image>& images, int spareFile, Recover
   // In the log's order (the order of the first writing), so a crash during
   // recovery leaves the same kind of first part written.
   std::vector<uint8_t> run;
+  std::vector<uint8_t> record;
   for (size_t k = 0; k < images.size();) {
     size_t end = k + 1;
     while (end < images.size() && images[end].name == images[k].name && images[end].length == images[k].length) ++end;
     const Image& first = images[k];
     const auto length = static_cast<size_t>(first.length);
-    int f = files_.FindOpen(first.name);
+    const std::string dosName(first.name);
+    int f = files_.FindOpen(dosName);
     if (f == 0 || files_.RecordLength(f) != first.length) {
       f = spareFile;
-      files_.OpenDataFile(f, first.length, "", first.name, 3);
+      files_.OpenDataFile(f, first.length, "", dosName, 3);
     }
     int runStart = 0;
     int runCount = 0;
@@ -702,10 +893,13 @@ void RecordTransaction::Apply(std::vector<Image>& images, int spareFile, Recover
       const bool exists = image.record <= files_.RecordCount(f);
       bool applied = false;
       bool untouched = !exists;
+      // The record as it will be written: as it is, with the new bytes.
+      record.assign(length, 0);
       if (exists) {
         files_.ReadRecord(f, image.record);
-        applied = std::memcmp(files_.Buffer(f), image.after, length) == 0;
-        untouched = std::memcmp(files_.Buffer(f), image.before, length) == 0;
+        std::memcpy(record.data(), files_.Buffer(f), length);
+        applied = HoldsImage(image, record.data(), false);
+        untouched = HoldsImage(image, record.data(), true);
       }
       if (applied) {
         flush();
@@ -718,7 +912,11 @@ void RecordTransaction::Apply(std::vector<Image>& images, int spareFile, Recover
       }
       if (runCount > 0 && image.record != runStart + runCount) flush();
       if (runCount == 0) runStart = image.record;
-      run.insert(run.end(), image.after, image.after + length);
+      image.EachRange([&](size_t offset, size_t n, const uint8_t*, const uint8_t* now) {
+        std::memcpy(record.data() + offset, now, n);
+        return true;
+      });
+      run.insert(run.end(), record.begin(), record.end());
       ++runCount;
     }
     flush();

@@ -31,14 +31,28 @@
 // have reached the files first.
 //
 // Log file: groups one after another, each
-//   "QMTX" | uint32 size | uint32 state (0 pending, "DONE" done) |
+//   "QMT2" | uint32 size | uint32 state (0 pending, "DONE" done) |
 //   uint32 entries | entries | uint32 CRC-32 of all but the state field
-// and each entry
-//   uint8 name length | DOS file name | uint16 record length | uint32 record |
-//   before-image | after-image
-// An entry with an empty name is a marker: `record` is a number the work
-// wants to remember with the group (the batch posting notes the lines whose
-// payroll and payables part is applied).
+// and each entry one of
+//   uint8 0 | uint32 value                        a marker
+//   uint8 1 or 2 | uint8 name length | [DOS file name | uint16 record length]
+//     | uint32 record | uint16 ranges | ranges     a record changed
+// where kind 1 is a record that was in its file and kind 2 one the group
+// appends, a name length of 0 means the file of the entry before, and each
+// range is
+//   uint16 offset | uint16 length | [old bytes, kind 1] | new bytes
+// covering the bytes that change (an appended record: one range over all
+// of it, its old bytes zeros).  A posted batch line logs the byte of its
+// posted flag, an account the amounts and dates that change, instead of
+// two whole images; a record holds its before-image when every range holds
+// its old bytes, its after-image when every range holds the new ones.
+// A marker is a number the work wants to remember with the group (the
+// batch posting notes the lines whose payroll and payables part is
+// applied).
+//
+// Logs of the earlier "QMTX" form (whole before- and after-images per
+// record: uint8 name length | name | uint16 record length | uint32 record |
+// before | after, a marker an entry with no name) are still recovered.
 #pragma once
 
 #include <cstdint>
@@ -135,6 +149,7 @@ class RecordTransaction {
   uint8_t* Allocate(size_t n);
   // Appends the group to the log at logEnd_; returns its size.
   uint64_t WriteGroup(const std::vector<const Entry*>& changed);
+  void DiffRanges(const uint8_t* before, const uint8_t* after, size_t n);
   void CommitGroup();
   std::vector<const Entry*> SortedChanges() const;
   std::string LogHostPath() const;
@@ -161,6 +176,11 @@ class RecordTransaction {
   size_t chunk_ = 0;      // the chunk in use
   size_t chunkUsed_ = 0;  // bytes used in it
   std::vector<uint8_t> encoded_;
+  // WriteGroup's scratch: the (offset, length) ranges of every changed
+  // record, where each record's ranges end, and their old bytes.
+  std::vector<std::pair<uint16_t, uint16_t>> ranges_;
+  std::vector<size_t> rangeEnds_;
+  std::vector<uint8_t> oldBytes_;
   std::vector<std::pair<int, int>> fileLocks_;  // (file, mode after)
   std::vector<int> lockedFiles_;                // files keeping record locks for the group
   size_t changes_ = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "qmlib/os/crc32.h"
 #include "qmlib/os/fault_file_env.h"
 #include "qmlib/os/mem_file_env.h"
 
@@ -33,23 +34,31 @@ void Open(RecordFiles& files) {
   files.OpenDataFile(2, 256, kPath, "J.GL2", 1);
 }
 
-void Set(RecordTransaction& tx, int f, int r, uint8_t c, size_t n) {
-  std::memset(tx.Record(f, r), c, n);
+void Set(RecordTransaction& tx, int f, int r, uint8_t c, size_t n, size_t offset = 0) {
+  std::memset(tx.Record(f, r) + offset, c, n);
   tx.Changed(f, r);
+}
+
+// The first group of Work: a whole account rewritten, two stretches of
+// another (logged as two ranges), one byte of a batch line (as a posted
+// flag is) and an appended journal record.
+void FirstGroup(RecordTransaction& tx) {
+  Set(tx, 1, 2, '1', 128);
+  Set(tx, 1, 3, '1', 4, 10);
+  Set(tx, 1, 3, '1', 8, 60);
+  Set(tx, 3, 1, 'Y', 1, 40);
+  Set(tx, 2, tx.RecordCount(2) + 1, 'j', 256);
 }
 
 // Two groups over three files: rewrites, a line of a short-record file and
 // appended journal records.
 void Work(RecordFiles& files) {
   RecordTransaction tx(files, kPath, "B.GLP");
-  Set(tx, 1, 2, '1', 128);
-  Set(tx, 1, 3, '1', 128);
-  Set(tx, 3, 1, 'Y', 60);
-  Set(tx, 2, tx.RecordCount(2) + 1, 'j', 256);
+  FirstGroup(tx);
   tx.AddMarker(1);
   tx.Commit();
   Set(tx, 1, 2, '2', 128);
-  Set(tx, 3, 2, 'Y', 60);
+  Set(tx, 3, 2, 'Y', 1, 40);
   Set(tx, 2, tx.RecordCount(2) + 1, 'k', 256);
   tx.AddMarker(2);
   tx.Commit();
@@ -73,10 +82,7 @@ TEST(RecordTransactionTest, ACrashAnywhereLeavesWholeGroupsAfterRecovery) {
     RecordFiles files(drives, 0);
     Open(files);
     RecordTransaction tx(files, kPath, "B.GLP");
-    Set(tx, 1, 2, '1', 128);
-    Set(tx, 1, 3, '1', 128);
-    Set(tx, 3, 1, 'Y', 60);
-    Set(tx, 2, 1, 'j', 256);
+    FirstGroup(tx);
     tx.Commit();
   }
   allowed.push_back(State(clean));
@@ -218,6 +224,60 @@ TEST(RecordTransactionTest, GroupsReadTheirOwnChangesAndFinishRemovesTheLog) {
   EXPECT_EQ(tx.Recover(14).groupsApplied, 0);
 }
 
+// A log an earlier version wrote, with whole before- and after-images: a
+// pending group is written again, and one cut short that never reached the
+// files is cut off.
+std::vector<uint8_t> WholeImageLog(const std::vector<uint8_t>& account, const std::vector<uint8_t>& line) {
+  std::vector<uint8_t> g = {'Q', 'M', 'T', 'X', 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0};
+  const auto entry = [&](const std::string& name, int length, int record, const std::vector<uint8_t>& before,
+                         const std::vector<uint8_t>& after) {
+    g.push_back(static_cast<uint8_t>(name.size()));
+    g.insert(g.end(), name.begin(), name.end());
+    g.push_back(static_cast<uint8_t>(length & 0xFF));
+    g.push_back(static_cast<uint8_t>(length >> 8));
+    for (int i = 0; i < 4; ++i) g.push_back(static_cast<uint8_t>(record >> (8 * i)));
+    g.insert(g.end(), before.begin(), before.end());
+    g.insert(g.end(), after.begin(), after.end());
+  };
+  entry("C:\\D\\L.GL1", 128, 2, Filled(128, 'l'), account);
+  entry("C:\\D\\J.GL2", 256, 1, Filled(256, 0), line);
+  entry("", 0, 5, {}, {});  // a marker
+  const auto size = static_cast<uint32_t>(g.size() + 4);
+  for (int i = 0; i < 4; ++i) g[4 + static_cast<size_t>(i)] = static_cast<uint8_t>(size >> (8 * i));
+  const uint32_t crc = Crc32(g.data() + 12, g.size() - 12, Crc32(g.data(), 8));
+  for (int i = 0; i < 4; ++i) g.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+  return g;
+}
+
+TEST(RecordTransactionTest, ALogOfWholeImagesIsStillRecovered) {
+  const std::vector<uint8_t> account = Filled(128, 'x'), line = Filled(256, 'j');
+  const std::vector<uint8_t> log = WholeImageLog(account, line);
+  {
+    MemFileEnv env;
+    Initial(env);
+    env.SetContents("/h/C/D/B.GLP", log);
+    DriveMap drives(env, "/h");
+    RecordFiles files(drives, 0);
+    const RecordTransaction::Recovery r = RecordTransaction(files, kPath, "B.GLP").Recover(14);
+    EXPECT_EQ(r.groupsApplied, 1);
+    EXPECT_EQ(r.markers, std::vector<int>{5});
+    const std::vector<uint8_t> ledger = env.Contents(kFiles[0]);
+    EXPECT_EQ(std::vector<uint8_t>(ledger.begin() + 128, ledger.begin() + 256), account);
+    EXPECT_EQ(env.Contents(kFiles[2]), line);
+    EXPECT_FALSE(RecordTransaction(files, kPath, "B.GLP").NeedsRecovery());
+  }
+  {
+    MemFileEnv env;
+    Initial(env);
+    const auto before = State(env);
+    env.SetContents("/h/C/D/B.GLP", std::vector<uint8_t>(log.begin(), log.begin() + 400));
+    DriveMap drives(env, "/h");
+    RecordFiles files(drives, 0);
+    EXPECT_EQ(RecordTransaction(files, kPath, "B.GLP").Recover(14).groupsDiscarded, 1);
+    EXPECT_EQ(State(env), before);
+  }
+}
+
 // Junk where a group should be: nothing to compare, so nothing is decided.
 TEST(RecordTransactionTest, ALogTooDamagedToTellIsAnErrorAndChangesNothing) {
   MemFileEnv env;
@@ -270,10 +330,7 @@ TEST(RecordTransactionTest, ADamagedOrCutLogNeverPostsAGroupTwiceOrLosesOne) {
     RecordFiles files(drives, 0);
     Open(files);
     RecordTransaction tx(files, kPath, "B.GLP");
-    Set(tx, 1, 2, '1', 128);
-    Set(tx, 1, 3, '1', 128);
-    Set(tx, 3, 1, 'Y', 60);
-    Set(tx, 2, 1, 'j', 256);
+    FirstGroup(tx);
     tx.Commit();
     whole.push_back(State(env));
   }
@@ -390,7 +447,7 @@ TEST(RecordTransactionTest, AGroupWrittenToTheLogInPiecesIsWholeOrNothing) {
     files.OpenDataFile(2, 256, kPath, "J.GL2", 1);
     RecordTransaction tx(files, kPath, "B.GLP");
     for (int r = 2; r <= kAccounts + 1; ++r) Set(tx, 1, r, static_cast<uint8_t>('a' + r % 26), 128);
-    for (int r = 1; r <= 500; ++r) Set(tx, 2, r, 'j', 256);
+    for (int r = 1; r <= 1500; ++r) Set(tx, 2, r, 'j', 256);
     tx.Commit();
   };
   const auto state = [](MemFileEnv& env) { return std::vector{env.Contents(kFiles[0]), env.Contents(kFiles[2])}; };
