@@ -92,44 +92,51 @@ struct LedgerPass {
   JournalQueue& journal;
   // Alone on the ledger, its account numbers searched in memory.
   std::optional<AccountKeys> keys;
+  // Each line's journal entry and account name, built again in place.
+  JournalEntry entry{0, "", ""};
+  std::string name;
 
-  // Posts line r; returns the account name or the reason it was refused.
-  std::string PostLine(int r) {
+  // Posts line r; returns the account name or the reason it was refused
+  // (valid until the next line).
+  const std::string& PostLine(int r) {
     BatchLine line = BatchLine::From(tx.Record(kBatchFile, r, false));
-    std::string name;
-    if (Val(line.Description()) > 0 && line.LineStatus() < 0) {
+    name.clear();
+    if (line.LineStatus() < 0 && Val(FieldText(line.bytes.data(), batch_fields::kDescription)) > 0) {
       line.SetPosted('R');
       name = RejectionText(line.LineStatus());
     } else if (line.IsMemo()) {
       line.SetPosted('Y');
     } else {
-      name = PostToAccount(line);
+      PostToAccount(line);
     }
     line.To(tx.Record(kBatchFile, r, false));
     tx.Changed(kBatchFile, r);
     return name;
   }
 
-  std::string PostToAccount(BatchLine& line) {
-    const std::string number = line.LineAccount();
+  void PostToAccount(BatchLine& line) {
+    const uint8_t* bytes = line.bytes.data();
+    const std::string_view number = FieldText(bytes, batch_fields::kLineAccount);
     const SearchResult found = keys ? keys->Find(number) : LedgerFile(f.files, kLedgerFile).FindAccount(number);
     if (!found.found) {
       line.SetPosted('R');
-      return ">>> INVALID ACCOUNT NUMBER <<<";
+      name = ">>> INVALID ACCOUNT NUMBER <<<";
+      return;
     }
     // Nothing of this line is changed yet: when another workstation holds
     // the account, the lines before it are written first.
     uint8_t* record = tx.RecordCommittingFirst(kLedgerFile, found.record);
     AccountRecord account = AccountRecord::From(record);
-    JournalEntry entry(line.Source(), JournalEntry::HeaderText(line.Source(), line.Reference(), line.Description()),
-                       JournalEntry::CompactDate(line.EntryDate()));
-    entry.AddPair(account.AccountNumber(), line.Amount());
-    account.Post(line.Amount(), f.SystemDate);
+    const double amount = line.Amount();
+    entry.ResetForLine(line.Source(), line.Reference(), FieldText(bytes, batch_fields::kDescription),
+                       FieldText(bytes, batch_fields::kEntryDate));
+    entry.AddPair(FieldText(account.bytes.data(), ledger_fields::kAccountNumber), amount);
+    account.Post(amount, f.SystemDate);
     account.To(record);
     tx.Changed(kLedgerFile, found.record);
     line.SetPosted('Y');
-    if (std::fabs(line.Amount()) > 0.008) journal.Queue(entry.Bytes());
-    return account.AccountName();
+    if (std::fabs(amount) > 0.008) journal.Queue(entry.Bytes());
+    name.assign(FieldText(record, ledger_fields::kAccountName));
   }
 };
 
@@ -274,7 +281,7 @@ void UpdateLedger(Frame& f, BatchContext& context) {
   OpenClientFile(f, kJournalFile, DataFile::kJournal, kJournalRecordLength, 1);
   JournalQueue journal(tx, f.files, kJournalFile);
   journal.Resume(resume.journalRecord, resume.journalOffset);
-  LedgerPass pass{f, tx, journal, std::nullopt};
+  LedgerPass pass{f, tx, journal, std::nullopt, JournalEntry{0, "", ""}, std::string()};
   if (f.ShareMode == 0) pass.keys = LedgerFile(f.files, kLedgerFile).Keys();
   bool anyRejected = false;
   CommittingOnExit(tx, [&] {
@@ -284,7 +291,7 @@ void UpdateLedger(Frame& f, BatchContext& context) {
     for (int r = 1; r <= count; ++r) {
       ForgetLinesBehind(f, r - 1);
       if (BatchLine::From(tx.Peek(kBatchFile, r)).Posted() == 'Y') continue;
-      const std::string name = pass.PostLine(r);
+      const std::string& name = pass.PostLine(r);
       const BatchLine line = BatchLine::From(tx.Record(kBatchFile, r, false));
       if (line.Posted() != 'Y') anyRejected = true;
       if (bound.Full(++sinceCommit)) {

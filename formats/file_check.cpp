@@ -168,18 +168,18 @@ void CheckBatch(Collector& c, std::span<const uint8_t> bytes) {
   for (size_t r = 1; r <= lines && !c.Full(); ++r) {
     const uint8_t* rec = bytes.data() + (r - 1) * kBatchRecordLength;
     const long n = static_cast<long>(r);
-    const std::string line = "batch line " + std::to_string(r) + ": ";
+    const auto line = [r] { return "batch line " + std::to_string(r) + ": "; };
     const int source = rec[bf::kSource.offset];
     if (source < kSourceCheck || source > kSourceUnnamed)
-      c.Add(n, line + "the source " + std::to_string(source) + " is none of 1-7");
+      c.Add(n, line() + "the source " + std::to_string(source) + " is none of 1-7");
     const uint8_t posted = rec[bf::kPosted.offset];
     if (posted != 'Y' && posted != 'N' && posted != 'R')
-      c.Add(n, line + "the posted flag " + Shown(&posted, 1) + " is none of Y, N and R");
+      c.Add(n, line() + "the posted flag " + Shown(&posted, 1) + " is none of Y, N and R");
     if (ImplausibleMbfDouble(rec + bf::kAmount.offset))
-      c.Add(n, line + "the amount " + Hex(rec + bf::kAmount.offset, 8) + " is not an amount (MBF exponent " +
+      c.Add(n, line() + "the amount " + Hex(rec + bf::kAmount.offset, 8) + " is not an amount (MBF exponent " +
                    std::to_string(rec[bf::kAmount.offset + 7]) + ")");
     if (ImplausibleMbfSingle(rec + bf::kReference.offset))
-      c.Add(n, line + "the reference " + Hex(rec + bf::kReference.offset, 4) + " is not a number it can hold");
+      c.Add(n, line() + "the reference " + Hex(rec + bf::kReference.offset, 4) + " is not a number it can hold");
   }
 }
 
@@ -259,13 +259,18 @@ int CheckedRecordLength(CheckedFile kind) {
   return 1;
 }
 
+// An MBF number is below 2^(exponent byte - 128): one of exponent 174 or
+// less is below 2^46 and so below the largest amount, without decoding it.
+constexpr int kSmallExponent = 128 + 46;
+static_assert(static_cast<double>(uint64_t{1} << (kSmallExponent - 128)) < kLargestAmount);
+
 bool ImplausibleMbfDouble(const uint8_t* mbf) {
-  if (mbf[7] == 0) return false;  // zero, whatever the other bytes
+  if (mbf[7] <= kSmallExponent) return false;  // zero (whatever the other bytes) or well within range
   return std::fabs(DecodeMbfDouble(mbf)) >= kLargestAmount;
 }
 
 bool ImplausibleMbfSingle(const uint8_t* mbf) {
-  if (mbf[3] == 0) return false;
+  if (mbf[3] <= kSmallExponent) return false;
   return std::fabs(DecodeMbfSingle(mbf)) >= kLargestAmount;
 }
 

@@ -8,12 +8,41 @@ namespace qm {
 
 namespace jf = journal_fields;
 
+namespace {
+
+// `text` into out[at, at + width), cut or padded with blanks.
+void PutPadded(std::string& out, size_t at, size_t width, std::string_view text) {
+  const size_t n = std::min(text.size(), width);
+  out.replace(at, n, text.data(), n);
+  if (n < width) out.replace(at + n, width - n, width - n, ' ');
+}
+
+}  // namespace
+
 JournalEntry::JournalEntry(int source, std::string_view text24, std::string_view dateMMDDYY) {
   bytes_.assign(kEntryHeaderLength, ' ');
   bytes_[0] = 0;
   bytes_[1] = static_cast<char>(source);
-  bytes_.replace(2, 24, PadText(text24, 24));
-  bytes_.replace(26, 6, PadText(dateMMDDYY, 6));
+  PutPadded(bytes_, 2, 24, text24);
+  PutPadded(bytes_, 26, 6, dateMMDDYY);
+}
+
+void JournalEntry::ResetForLine(int source, double reference, std::string_view description, std::string_view date) {
+  bytes_.assign(kEntryHeaderLength, ' ');
+  bytes_[0] = 0;
+  bytes_[1] = static_cast<char>(source);
+  if (source == 1 || source == 3) {
+    EncodeMbfSingle(reference, reinterpret_cast<uint8_t*>(bytes_.data() + 2));
+    PutPadded(bytes_, 6, 20, description);
+  } else {
+    PutPadded(bytes_, 2, 24, description);
+  }
+  if (date.size() < 8) {
+    PutPadded(bytes_, 26, 6, date);
+  } else {
+    const char compact[6] = {date[0], date[1], date[3], date[4], date[6], date[7]};
+    bytes_.replace(26, 6, compact, 6);
+  }
 }
 
 std::string JournalEntry::HeaderText(int source, double reference, std::string_view description) {
@@ -33,7 +62,9 @@ std::string JournalEntry::CompactDate(std::string_view date) {
 void JournalEntry::AddPair(std::string_view account, double amount) {
   uint8_t money[8];
   EncodeMbfDouble(amount, money);
-  bytes_ += PadText(account, 10);
+  const size_t n = std::min<size_t>(account.size(), 10);
+  bytes_.append(account.data(), n);
+  bytes_.append(10 - n, ' ');
   bytes_.append(reinterpret_cast<const char*>(money), 8);
   bytes_[0] = static_cast<char>(bytes_[0] + 1);
 }

@@ -50,6 +50,10 @@ class JournalEntry {
   // 24-character description.  `date` is MM/DD/YY.
   static std::string HeaderText(int source, double reference, std::string_view description);
   static std::string CompactDate(std::string_view date);
+  // The entry of a batch line, as JournalEntry(source, HeaderText(...),
+  // CompactDate(date)) makes it, built again in this entry's own storage:
+  // the posting run makes one for every line.
+  void ResetForLine(int source, double reference, std::string_view description, std::string_view date);
 
   // The 35 header bytes (positions 2-36) that decide whether lines merge.
   std::string_view Header() const { return std::string_view(bytes_).substr(1, kEntryHeaderLength - 1); }

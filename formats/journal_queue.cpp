@@ -32,7 +32,7 @@ void JournalQueue::Queue(std::string_view lineEntry) {
                      PendingPairs() < kMaxPostingsPerEntry && StillLast();
   if (!merge) {
     active_ = false;
-    entry_ = std::string(lineEntry);
+    entry_.assign(lineEntry);
     StartInLastRecord();
     return;
   }
