@@ -2,6 +2,7 @@
 #include "frame/frame.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "frame/damaged_files.h"
@@ -312,6 +313,17 @@ void Frame::EndReport() {
 }
 
 std::string FormatCounter(std::string_view picture, double value) {
+  // A count (a whole number from 0 up) in a picture of "#" only: its
+  // digits, right-aligned, whatever their number.
+  if (value >= 0 && value < 1e9 && value == std::floor(value) && !picture.empty() &&
+      picture.find_first_not_of('#') == std::string_view::npos) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long>(value)).ptr;
+    const auto n = static_cast<size_t>(end - digits);
+    std::string text(n < picture.size() ? picture.size() - n : 0, ' ');
+    text.append(digits, n);
+    return text;
+  }
   std::string text = FormatPicture(picture, value);
   if (text.find('*') == std::string::npos || !std::isfinite(value) || std::fabs(value) >= 1e15) return text;
   std::string digits = std::to_string(std::llround(value));

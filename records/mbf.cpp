@@ -35,8 +35,14 @@ inline int BiasedExponent(uint64_t bits) { return static_cast<int>((bits >> kFra
 double DecodeMbfDouble(const uint8_t* b) {
   const int e = b[7];
   if (e == 0) return 0.0;
+  // Bytes 0-6, least significant first.
   uint64_t word = 0;
-  for (int i = 6; i >= 0; --i) word = (word << 8) | b[i];
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, b, 8);
+    word &= (uint64_t{1} << 56) - 1;
+  } else {
+    for (int i = 6; i >= 0; --i) word = (word << 8) | b[i];
+  }
   const bool negative = (word >> 55) & 1;
   // 56 significant bits, the hidden leading 1 included.
   const uint64_t mantissa = (word & ((uint64_t{1} << 55) - 1)) | (uint64_t{1} << 55);

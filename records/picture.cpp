@@ -1,5 +1,6 @@
 #include "records/picture.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -179,20 +180,25 @@ void Append(std::string& out, std::string_view picture, double value, bool quick
   }
 
   if (fits) {
-    out.append(static_cast<size_t>(positions - width), ' ');
-    if (lead_minus) out.push_back('-');
-    if (use_dollar) out.push_back('$');
+    // The field's characters written in place: the positions before the
+    // point, then the point and the decimals.
+    const size_t at = out.size();
+    const size_t total = static_cast<size_t>(positions) + (f.point ? 1 + f.decimals : 0);
+    out.resize(at + total);
+    char* p = std::fill_n(out.data() + at, static_cast<size_t>(positions - width), ' ');
+    if (lead_minus) *p++ = '-';
+    if (use_dollar) *p++ = '$';
     if (int_digits == 0) {
-      if (zero_digit) out.push_back('0');
+      if (zero_digit) *p++ = '0';
     } else {
-      for (int64_t p = int_digits - 1; p >= 0; --p) {
-        out.push_back(r.At(p));
-        if (use_commas && p > 0 && p % 3 == 0) out.push_back(',');
+      for (int64_t power = int_digits - 1; power >= 0; --power) {
+        *p++ = r.At(power);
+        if (use_commas && power > 0 && power % 3 == 0) *p++ = ',';
       }
     }
     if (f.point) {
-      out.push_back('.');
-      for (int64_t q = 1; q <= static_cast<int64_t>(f.decimals); ++q) out.push_back(r.At(-q));
+      *p++ = '.';
+      for (int64_t q = 1; q <= static_cast<int64_t>(f.decimals); ++q) *p++ = r.At(-q);
     }
   } else {
     out.append(f.int_positions + (f.point ? 1 : 0) + f.decimals, '*');

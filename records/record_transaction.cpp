@@ -33,6 +33,15 @@ uint64_t Key(int f, int r) { return (static_cast<uint64_t>(f) << 32) | static_ca
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
+uint8_t* PutU16At(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v & 0xFF);
+  p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+  return p + 2;
+}
+uint8_t* PutU32At(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  return p + 4;
+}
 uint32_t GetU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
          (static_cast<uint32_t>(p[3]) << 24);
@@ -249,6 +258,7 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
 
   std::vector<uint8_t>& out = encoded_;
   out.clear();
+  out.reserve(kLogPiece + 2 * 32768 + 512);  // a piece and the largest entry
   uint64_t at = logEnd_;
   uint32_t crc = 0;
   // The checksum leaves out the state, which is overwritten when done.
@@ -270,32 +280,34 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
   const uint8_t* old = oldBytes_.data();
   for (size_t k = 0; k < changed.size(); ++k) {
     const Entry& e = *changed[k];
-    out.push_back(e.existed ? kRecordEntry : kAppendedEntry);
-    if (previous == nullptr || previous->f != e.f) {
-      const std::string& name = files_.FileName(e.f);
-      const size_t nameLength = std::min<size_t>(name.size(), 255);
-      out.push_back(static_cast<uint8_t>(nameLength));
-      out.insert(out.end(), name.begin(), name.begin() + static_cast<ptrdiff_t>(nameLength));
-      out.push_back(static_cast<uint8_t>(e.length & 0xFF));
-      out.push_back(static_cast<uint8_t>(e.length >> 8));
-    } else {
-      out.push_back(0);  // the file of the entry before
+    const bool newFile = previous == nullptr || previous->f != e.f;
+    const std::string& name = files_.FileName(e.f);
+    const size_t nameLength = newFile ? std::min<size_t>(name.size(), 255) : 0;
+    size_t bytes = 1 + 1 + (newFile ? nameLength + 2 : 0) + 4 + 2;
+    for (size_t j = range; j < rangeEnds_[k]; ++j) bytes += 4 + (e.existed ? 2u : 1u) * ranges_[j].second;
+    const size_t start = out.size();
+    out.resize(start + bytes);
+    uint8_t* p = out.data() + start;
+    *p++ = e.existed ? kRecordEntry : kAppendedEntry;
+    *p++ = static_cast<uint8_t>(nameLength);  // 0: the file of the entry before
+    if (newFile) {
+      std::memcpy(p, name.data(), nameLength);
+      p += nameLength;
+      p = PutU16At(p, e.length);
     }
-    PutU32(out, static_cast<uint32_t>(e.r));
-    const size_t ranges = rangeEnds_[k] - range;
-    out.push_back(static_cast<uint8_t>(ranges & 0xFF));
-    out.push_back(static_cast<uint8_t>(ranges >> 8));
+    p = PutU32At(p, static_cast<uint32_t>(e.r));
+    p = PutU16At(p, static_cast<uint32_t>(rangeEnds_[k] - range));
     for (; range < rangeEnds_[k]; ++range) {
       const auto [offset, length] = ranges_[range];
-      out.push_back(static_cast<uint8_t>(offset & 0xFF));
-      out.push_back(static_cast<uint8_t>(offset >> 8));
-      out.push_back(static_cast<uint8_t>(length & 0xFF));
-      out.push_back(static_cast<uint8_t>(length >> 8));
+      p = PutU16At(p, offset);
+      p = PutU16At(p, length);
       if (e.existed) {
-        out.insert(out.end(), old, old + length);
+        std::memcpy(p, old, length);
+        p += length;
         old += length;
       }
-      out.insert(out.end(), e.after + offset, e.after + offset + length);
+      std::memcpy(p, e.after + offset, length);
+      p += length;
     }
     previous = &e;
     flush(false);

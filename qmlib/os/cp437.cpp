@@ -1,6 +1,8 @@
 #include "qmlib/os/cp437.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace qm {
 namespace {
@@ -56,8 +58,21 @@ int UnicodeToCp437(char32_t c) {
 }
 
 void AppendCp437AsUtf8(std::string& out, std::string_view bytes) {
+  // Text is mostly ASCII, which is the same in UTF-8: eight bytes at a
+  // time are looked at for a byte of the high half.
+  size_t ascii = 0;
+  while (ascii + 8 <= bytes.size()) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + ascii, 8);
+    if ((word & 0x8080808080808080u) != 0) break;
+    ascii += 8;
+  }
+  if (ascii == bytes.size()) {
+    out.append(bytes);
+    return;
+  }
   size_t start = 0;
-  for (size_t k = 0; k < bytes.size(); ++k) {
+  for (size_t k = ascii; k < bytes.size(); ++k) {
     const auto b = static_cast<uint8_t>(bytes[k]);
     if (b < 128) continue;
     out.append(bytes.data() + start, k - start);
