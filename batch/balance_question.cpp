@@ -4,22 +4,13 @@
 
 #include "batch/file_slots.h"
 #include "batch/posting.h"
+#include "formats/batch_file.h"
 #include "frame/client_selection.h"
 #include "records/picture.h"
 
 namespace qm {
 
-double UnpostedBatchSum(Frame& f) {
-  double sum = 0;
-  const int count = f.files.RecordCount(kBatchFile);
-  for (int r = 1; r <= count; ++r) {
-    f.files.ReadRecord(kBatchFile, r);
-    const BatchLine line = BatchLine::From(f.files.Buffer(kBatchFile));
-    if (line.Posted() == 'Y' || line.IsMemo()) continue;
-    sum += line.Amount();
-  }
-  return sum;
-}
+double UnpostedBatchSum(Frame& f) { return BatchTotal(f.files, kBatchFile); }
 
 bool ConfirmUnbalancedBatch(Frame& f) {
   const double sum = UnpostedBatchSum(f);

@@ -51,8 +51,7 @@ double BatchTotal(RecordFiles& files, int f) {
   // the sum goes on, and all of it at the end.
   constexpr int kForgetEvery = 4096;
   for (int r = 1; r <= n; ++r) {
-    files.ReadRecord(f, r);
-    const BatchLine line = BatchLine::From(files.Buffer(f));
+    const BatchLine line = BatchLine::From(files.RecordBytes(f, r));
     if (line.Posted() != 'Y' && !line.IsMemo()) total += line.Amount();
     if (r % kForgetEvery == 0 && r > 4 * kForgetEvery) files.ForgetRecords(f, 1, r - 4 * kForgetEvery);
   }

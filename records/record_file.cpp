@@ -146,14 +146,33 @@ size_t RecordFiles::ReadBytes(Slot& slot, uint64_t offset, uint8_t* dst, size_t 
   // Anything past the known size (another handle may have appended) is read
   // from the file itself.
   if (shareMode_ == 0 && slot.knownSize != UINT64_MAX && offset + n <= slot.knownSize) {
-    uint64_t viewed = 0;
-    const uint8_t* view = slot.file->View(offset + n, &viewed);
-    if (view != nullptr && viewed >= offset + n) {
+    if (const uint8_t* view = ViewOf(slot, offset + n)) {
       std::memcpy(dst, view + offset, n);
       return n;
     }
   }
   return slot.file->ReadAt(offset, dst, n);
+}
+
+// (Asked for at every read: a view may move when the file grows.)
+const uint8_t* RecordFiles::ViewOf(Slot& slot, uint64_t needed) {
+  uint64_t viewed = 0;
+  const uint8_t* view = slot.file->View(needed, &viewed);
+  return view != nullptr && viewed >= needed ? view : nullptr;
+}
+
+const uint8_t* RecordFiles::RecordBytes(int f, int r) {
+  if (shareMode_ == 0 && f >= 1 && f <= kMaxDataFiles && r >= 1) {
+    Slot& slot = *slots_[static_cast<size_t>(f)];
+    if (slot.file && slot.knownSize != UINT64_MAX) {
+      const auto length = static_cast<uint64_t>(slot.recordLength);
+      const uint64_t end = static_cast<uint64_t>(r) * length;
+      if (end <= slot.knownSize)
+        if (const uint8_t* view = ViewOf(slot, end)) return view + end - length;
+    }
+  }
+  ReadRecord(f, r);
+  return Buffer(f);
 }
 
 void RecordFiles::ForgetRecords(int f, int first, int last) {

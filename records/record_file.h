@@ -82,6 +82,11 @@ class RecordFiles {
   // Reads record r into the buffer; the part of it beyond the end of the
   // file reads as zero bytes.
   void ReadRecord(int f, int r);
+  // Record r of file f for reading only, valid until the next read or
+  // write of file f.  Alone on the files the record is read in place from
+  // the file's view, with no copy and no buffer change; otherwise (shared,
+  // past the known end, no view) it is ReadRecord and the buffer.
+  const uint8_t* RecordBytes(int f, int r);
   // Records first..last of file f have been read for the last time for a
   // while: a run reading a large file from end to end lets the memory they
   // took go.  They still read the same afterwards.
@@ -153,6 +158,8 @@ class RecordFiles {
   void LockRecordNow(int f, int r);
   std::string Describe(const char* what, int f, int r) const;
   size_t ReadBytes(Slot& slot, uint64_t offset, uint8_t* dst, size_t n);
+  // The file's view when it holds at least `needed` bytes, else nullptr.
+  const uint8_t* ViewOf(Slot& slot, uint64_t needed);
   void Attach(Slot& slot, int recordLength, const std::string& host, OpenMode mode);
   void RefreshCount(Slot& slot);
   // Repeats a lock request until it is granted, asking the error trap after

@@ -134,9 +134,8 @@ uint8_t* RecordTransaction::Record(int f, int r, bool lock) {
       e.locked = true;
       if (std::find(lockedFiles_.begin(), lockedFiles_.end(), f) == lockedFiles_.end()) lockedFiles_.push_back(f);
     }
-    files_.ReadRecord(f, r);
     e.existed = true;
-    std::memcpy(e.after, files_.Buffer(f), e.length);
+    std::memcpy(e.after, files_.RecordBytes(f, r), e.length);
     // Alone on the files, the file itself keeps the before-image until the
     // group is written; shared, another workstation may write beside us.
     if (files_.ShareMode() > 0) {
@@ -162,8 +161,7 @@ uint8_t* RecordTransaction::RecordCommittingFirst(int f, int r) {
 
 const uint8_t* RecordTransaction::Peek(int f, int r) {
   if (const Entry* found = Find(f, r)) return found->after;
-  files_.ReadRecord(f, r);
-  return files_.Buffer(f);
+  return files_.RecordBytes(f, r);
 }
 
 void RecordTransaction::Changed(int f, int r) {
@@ -238,8 +236,7 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
       const uint8_t* before = e->before;
       if (before == nullptr) {
         // The file still holds it: nothing of the group is written yet.
-        files_.ReadRecord(e->f, e->r);
-        before = files_.Buffer(e->f);
+        before = files_.RecordBytes(e->f, e->r);
       }
       DiffRanges(before, e->after, e->length);
       for (size_t k = firstRange; k < ranges_.size(); ++k)
@@ -354,8 +351,8 @@ void RecordTransaction::ApplyEntries(const std::vector<const Entry*>& changed) {
         const auto gap = static_cast<size_t>(next.r - before.r - 1);
         if (gap > 0 && !(bridge && before.existed && next.existed && gap * first.length <= kBridgeBytes)) break;
         for (int r = before.r + 1; r < next.r; ++r) {
-          files_.ReadRecord(first.f, r);
-          run.insert(run.end(), files_.Buffer(first.f), files_.Buffer(first.f) + first.length);
+          const uint8_t* kept = files_.RecordBytes(first.f, r);
+          run.insert(run.end(), kept, kept + first.length);
         }
         run.insert(run.end(), next.after, next.after + next.length);
         ++end;
