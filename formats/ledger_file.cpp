@@ -1,5 +1,6 @@
 #include "formats/ledger_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "records/number_text.h"
@@ -108,10 +109,10 @@ void LedgerFile::WriteHeader(const LedgerHeader& header) {
 
 namespace {
 
-// The binary search of an account number over records 1..n, comparing the
-// padded key with keyAt(mid).
-template <typename KeyAt>
-SearchResult SearchAccounts(std::string_view key, int n, KeyAt keyAt) {
+// The binary search of an account number over records 1..n: order(mid,
+// padded key) compares the key with record mid's as memcmp does.
+template <typename Order>
+SearchResult SearchAccounts(std::string_view key, int n, Order compare) {
   char padded[kAccountNumberLength];
   std::memset(padded, ' ', sizeof padded);
   std::memcpy(padded, key.data(), key.size() < sizeof padded ? key.size() : sizeof padded);
@@ -122,7 +123,7 @@ SearchResult SearchAccounts(std::string_view key, int n, KeyAt keyAt) {
   // otherwise never end the search.
   while (high - low > 1) {
     mid = (low + high) / 2;
-    const int order = std::memcmp(padded, keyAt(mid), sizeof padded);
+    const int order = compare(mid, padded);
     if (order > 0) {
       low = mid;
     } else if (order < 0) {
@@ -137,27 +138,40 @@ SearchResult SearchAccounts(std::string_view key, int n, KeyAt keyAt) {
 }  // namespace
 
 SearchResult LedgerFile::FindAccount(std::string_view key) {
-  return SearchAccounts(key, files_.RecordCount(f_), [&](int mid) {
+  return SearchAccounts(key, files_.RecordCount(f_), [&](int mid, const char* padded) {
     files_.ReadRecord(f_, mid);
-    return files_.Buffer(f_) + lf::kAccountNumber.offset;
+    return std::memcmp(padded, files_.Buffer(f_) + lf::kAccountNumber.offset, kAccountNumberLength);
   });
+}
+
+AccountKeys::Key AccountKeys::KeyOf(const char* number) {
+  static_assert(kAccountNumberLength == 10);
+  Key key;
+  for (int i = 0; i < 8; ++i) key.high = (key.high << 8) | static_cast<uint8_t>(number[i]);
+  key.low = static_cast<uint16_t>((static_cast<uint8_t>(number[8]) << 8) | static_cast<uint8_t>(number[9]));
+  return key;
 }
 
 AccountKeys LedgerFile::Keys() {
   AccountKeys keys;
   keys.count_ = files_.RecordCount(f_);
-  keys.keys_.resize(static_cast<size_t>(keys.count_) * kAccountNumberLength);
-  for (int r = 2; r <= keys.count_; ++r) {
-    files_.ReadRecord(f_, r);
-    std::memcpy(keys.keys_.data() + static_cast<size_t>(r - 1) * kAccountNumberLength,
-                files_.Buffer(f_) + lf::kAccountNumber.offset, kAccountNumberLength);
-  }
+  keys.keys_.resize(static_cast<size_t>(keys.count_));
+  for (int r = 2; r <= keys.count_; ++r)
+    keys.keys_[static_cast<size_t>(r - 1)] = AccountKeys::KeyOf(
+        reinterpret_cast<const char*>(files_.RecordBytes(f_, r) + lf::kAccountNumber.offset));
   return keys;
 }
 
 SearchResult AccountKeys::Find(std::string_view key) const {
-  return SearchAccounts(key, count_,
-                        [&](int mid) { return keys_.data() + static_cast<size_t>(mid - 1) * kAccountNumberLength; });
+  char padded[kAccountNumberLength];
+  std::memset(padded, ' ', sizeof padded);
+  std::memcpy(padded, key.data(), std::min(key.size(), sizeof padded));
+  const Key a = KeyOf(padded);
+  return SearchAccounts(key, count_, [&](int mid, const char*) {
+    const Key& b = keys_[static_cast<size_t>(mid - 1)];
+    if (a.high != b.high) return a.high < b.high ? -1 : 1;
+    return a.low == b.low ? 0 : (a.low < b.low ? -1 : 1);
+  });
 }
 
 int LedgerFile::LastAccountRecord() {

@@ -185,8 +185,15 @@ class AccountKeys {
 
  private:
   friend class LedgerFile;
-  // kAccountNumberLength bytes per record, record 1's first.
-  std::vector<char> keys_;
+  // Each record's account number as two numbers that order as its bytes
+  // do (the first eight, most significant first, and the last two), record
+  // 1's first: two integer comparisons a probe.
+  struct Key {
+    uint64_t high = 0;
+    uint16_t low = 0;
+  };
+  static Key KeyOf(const char* number);
+  std::vector<Key> keys_;
   int count_ = 0;
 };
 

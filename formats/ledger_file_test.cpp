@@ -129,10 +129,12 @@ TEST_F(LedgerTest, SearchFindsAccountsInByteOrder) {
       {"101", false, 5}, {"1001", false, 5},      {"0999", false, 2},         {"3", false, 6}, {"9999999999", false, 6},
       {"", false, 2},    {"10        ", true, 2}, {"2         XYZ", true, 5},
   };
+  const AccountKeys keys = ledger.Keys();
   for (const Row& row : rows) {
-    const SearchResult r = ledger.FindAccount(row.key);
-    EXPECT_EQ(r.found, row.found) << row.key;
-    EXPECT_EQ(r.record, row.record) << row.key;
+    for (const SearchResult r : {ledger.FindAccount(row.key), keys.Find(row.key)}) {
+      EXPECT_EQ(r.found, row.found) << row.key;
+      EXPECT_EQ(r.record, row.record) << row.key;
+    }
   }
   EXPECT_EQ(ledger.LastAccountRecord(), 5);
 }
@@ -155,7 +157,7 @@ TEST_F(LedgerTest, EmptyChartsAndShortFiles) {
 TEST_F(LedgerTest, WalkStopsAtTheFirstEmptySlotAndUnsortedFilesStillWalk) {
   // Unsorted and with a gap: the walk follows record order to the first
   // empty slot; the search answers without failing.
-  std::vector<uint8_t> bytes = LedgerBytes(MakeHeader("X"), {{"5"}, {"3"}, {"9"}}, 0);
+  std::vector<uint8_t> bytes = LedgerBytes(MakeHeader("X"), {{"5"}, {"\x82" "3"}, {"3"}, {"9"}}, 0);
   const AccountRecord gap = AccountRecord::EmptySlot();
   bytes.insert(bytes.end(), gap.bytes.begin(), gap.bytes.end());
   AccountRecord after = MakeAccount({"7"});
@@ -166,11 +168,18 @@ TEST_F(LedgerTest, WalkStopsAtTheFirstEmptySlotAndUnsortedFilesStillWalk) {
   LedgerFile ledger(files_, 1);
   std::vector<std::string> seen;
   ledger.ForEachAccount([&](int, const AccountRecord& a) { seen.push_back(a.AccountNumber()); });
-  EXPECT_EQ(seen, (std::vector<std::string>{"5         ", "3         ", "9         "}));
-  for (const char* key : {"3", "5", "7", "9", "0", "Z"}) {
+  EXPECT_EQ(seen, (std::vector<std::string>{"5         ", "\x82" "3        ", "3         ", "9         "}));
+  // The search in memory takes the same probes: the same answer on a file
+  // out of order, bytes above 127 included.
+  const AccountKeys keys = ledger.Keys();
+  for (const char* key : {"3", "5", "7", "9", "0", "Z", "\x82" "3", "\x82", "\xFF"}) {
     const SearchResult r = ledger.FindAccount(key);
     EXPECT_GE(r.record, 2);
-    EXPECT_LE(r.record, 7);
+    EXPECT_LE(r.record, 8);
+    const SearchResult m = keys.Find(key);
+    EXPECT_EQ(m.found, r.found) << key;
+    EXPECT_EQ(m.record, r.record) << key;
+    EXPECT_EQ(m.last, r.last) << key;
   }
 }
 

@@ -115,6 +115,9 @@ void RecordTransaction::Index(int f, int r, size_t k) {
     const auto at = static_cast<size_t>(r);
     if (at >= table.size()) table.resize(std::max(at + 1, table.size() * 2), 0);
     table[at] = static_cast<uint32_t>(k + 1);
+    std::pair<int, int>& span = flatSpan_[static_cast<size_t>(f)];
+    if (span.first == 0 || r < span.first) span.first = r;
+    if (r > span.second) span.second = r;
     return;
   }
   index_[Key(f, r)] = k;
@@ -192,6 +195,20 @@ void RecordTransaction::AddMarker(int value) { markers_.push_back(value); }
 std::vector<const RecordTransaction::Entry*> RecordTransaction::SortedChanges() const {
   std::vector<const Entry*> changed;
   changed.reserve(changes_);
+  if (index_.empty()) {
+    // Every entry is in a flat table: walking each file's span of them in
+    // record order gives the order without sorting.
+    for (size_t f = 1; f < flat_.size(); ++f) {
+      const auto [first, last] = flatSpan_[f];
+      if (first == 0) continue;
+      const std::vector<uint32_t>& table = flat_[f];
+      for (int r = first; r <= last; ++r) {
+        const uint32_t k = table[static_cast<size_t>(r)];
+        if (k != 0 && entries_[k - 1].changed) changed.push_back(&entries_[k - 1]);
+      }
+    }
+    return changed;
+  }
   for (const Entry& e : entries_)
     if (e.changed) changed.push_back(&e);
   std::sort(changed.begin(), changed.end(),
@@ -423,6 +440,7 @@ void RecordTransaction::CommitGroup() {
     if (e.f >= 1 && e.f < static_cast<int>(flat_.size()) && e.r >= 1 && e.r < kFlatIndexLimit &&
         static_cast<size_t>(e.r) < flat_[static_cast<size_t>(e.f)].size())
       flat_[static_cast<size_t>(e.f)][static_cast<size_t>(e.r)] = 0;
+  std::fill(flatSpan_.begin(), flatSpan_.end(), std::pair<int, int>{0, 0});
   entries_.clear();
   index_.clear();
   markers_.clear();

@@ -169,6 +169,9 @@ class RecordTransaction {
   bool doneUnsynced_ = false;
   std::vector<Entry> entries_;
   std::vector<std::vector<uint32_t>> flat_ = std::vector<std::vector<uint32_t>>(kMaxDataFiles + 1);
+  // The lowest and highest record of each file in its flat table (0, 0:
+  // none).
+  std::vector<std::pair<int, int>> flatSpan_ = std::vector<std::pair<int, int>>(kMaxDataFiles + 1);
   std::unordered_map<uint64_t, size_t> index_;
   std::vector<int> markers_;
   std::unordered_map<int, int> highestChanged_;  // file -> highest changed record
