@@ -157,8 +157,8 @@ AccountKeys LedgerFile::Keys() {
   keys.count_ = files_.RecordCount(f_);
   keys.keys_.resize(static_cast<size_t>(keys.count_));
   for (int r = 2; r <= keys.count_; ++r)
-    keys.keys_[static_cast<size_t>(r - 1)] = AccountKeys::KeyOf(
-        reinterpret_cast<const char*>(files_.RecordBytes(f_, r) + lf::kAccountNumber.offset));
+    keys.keys_[static_cast<size_t>(r - 1)] =
+        AccountKeys::KeyOf(reinterpret_cast<const char*>(files_.RecordBytes(f_, r) + lf::kAccountNumber.offset));
   return keys;
 }
 

@@ -157,7 +157,13 @@ TEST_F(LedgerTest, EmptyChartsAndShortFiles) {
 TEST_F(LedgerTest, WalkStopsAtTheFirstEmptySlotAndUnsortedFilesStillWalk) {
   // Unsorted and with a gap: the walk follows record order to the first
   // empty slot; the search answers without failing.
-  std::vector<uint8_t> bytes = LedgerBytes(MakeHeader("X"), {{"5"}, {"\x82" "3"}, {"3"}, {"9"}}, 0);
+  std::vector<uint8_t> bytes = LedgerBytes(MakeHeader("X"),
+                                           {{"5"},
+                                            {"\x82"
+                                             "3"},
+                                            {"3"},
+                                            {"9"}},
+                                           0);
   const AccountRecord gap = AccountRecord::EmptySlot();
   bytes.insert(bytes.end(), gap.bytes.begin(), gap.bytes.end());
   AccountRecord after = MakeAccount({"7"});
@@ -168,11 +174,17 @@ TEST_F(LedgerTest, WalkStopsAtTheFirstEmptySlotAndUnsortedFilesStillWalk) {
   LedgerFile ledger(files_, 1);
   std::vector<std::string> seen;
   ledger.ForEachAccount([&](int, const AccountRecord& a) { seen.push_back(a.AccountNumber()); });
-  EXPECT_EQ(seen, (std::vector<std::string>{"5         ", "\x82" "3        ", "3         ", "9         "}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"5         ",
+                                            "\x82"
+                                            "3        ",
+                                            "3         ", "9         "}));
   // The search in memory takes the same probes: the same answer on a file
   // out of order, bytes above 127 included.
   const AccountKeys keys = ledger.Keys();
-  for (const char* key : {"3", "5", "7", "9", "0", "Z", "\x82" "3", "\x82", "\xFF"}) {
+  for (const char* key : {"3", "5", "7", "9", "0", "Z",
+                          "\x82"
+                          "3",
+                          "\x82", "\xFF"}) {
     const SearchResult r = ledger.FindAccount(key);
     EXPECT_GE(r.record, 2);
     EXPECT_LE(r.record, 8);

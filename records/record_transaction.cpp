@@ -10,9 +10,9 @@
 namespace qm {
 namespace {
 
-constexpr uint32_t kMagic = 0x32544D51;      // "QMT2": entries hold the bytes that change
+constexpr uint32_t kMagic = 0x32544D51;       // "QMT2": entries hold the bytes that change
 constexpr uint32_t kWholeMagic = 0x58544D51;  // "QMTX": entries hold whole images (read, never written)
-constexpr uint32_t kDone = 0x454E4F44;   // "DONE"
+constexpr uint32_t kDone = 0x454E4F44;        // "DONE"
 constexpr size_t kGroupHeader = 16;
 constexpr size_t kStateAt = 8;
 constexpr size_t kLogPiece = 1 << 18;
