@@ -255,7 +255,11 @@ void PayrollPass(PayrollPassState& s, int pass) {
     if (r % 10 == 0) ShowCounter(s.f, r);
     ForgetLinesBehind(s.f, r);
   }
-  s.tx.Commit();
+  // The first pass's changes (the lines' validation, batch lines only) go
+  // out with the second pass's first group: the batch is written once for
+  // both.  Were the run to stop before that, the validation is simply done
+  // again.
+  if (pass == 2) s.tx.Commit();
   // Writing the pass read back lines from all over the batch.
   s.f.files.ForgetRecords(kBatchFile, 1, count);
   ShowCounter(s.f, count);
