@@ -188,8 +188,8 @@ void PostVendorLine(PayrollPassState& s, int r) {
 void ValidatePersonLine(PayrollPassState& s, int r) {
   BatchLine line = BatchLine::From(s.tx.Record(kBatchFile, r, false));
   if (!line.IsMemo()) {
-    LedgerFile ledger(s.f.files, kLedgerFile);
-    if (!ledger.FindAccount(line.LineAccount()).found) {
+    const std::string_view number = FieldText(line.bytes.data(), batch_fields::kLineAccount);
+    if (!(s.keys != nullptr ? s.keys->Find(number) : LedgerFile(s.f.files, kLedgerFile).FindAccount(number)).found) {
       line.SetLineStatus(kRejectedAccount);
     } else if (line.LineStatus() < 0) {
       line.SetLineStatus(0);

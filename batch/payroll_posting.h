@@ -6,6 +6,7 @@
 #include <set>
 
 #include "batch/batch_context.h"
+#include "formats/ledger_file.h"
 #include "frame/frame.h"
 #include "records/record_transaction.h"
 
@@ -22,6 +23,8 @@ struct PayrollPassState {
   bool payrollPosted = false;
   // Lines per durable group (1 in shared operation).
   int groupLines = 16384;
+  // Alone on the ledger, its account numbers searched in memory.
+  const AccountKeys* keys = nullptr;
 };
 
 // Pass 1 validates the accounts of check and payroll lines; pass 2 posts

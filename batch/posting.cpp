@@ -91,7 +91,7 @@ struct LedgerPass {
   RecordTransaction& tx;
   JournalQueue& journal;
   // Alone on the ledger, its account numbers searched in memory.
-  std::optional<AccountKeys> keys;
+  const AccountKeys* keys;
   // Each line's journal entry and account name, built again in place.
   JournalEntry entry{0, "", ""};
   std::string name;
@@ -126,13 +126,11 @@ struct LedgerPass {
     // Nothing of this line is changed yet: when another workstation holds
     // the account, the lines before it are written first.
     uint8_t* record = tx.RecordCommittingFirst(kLedgerFile, found.record);
-    AccountRecord account = AccountRecord::From(record);
     const double amount = line.Amount();
     entry.ResetForLine(line.Source(), line.Reference(), FieldText(bytes, batch_fields::kDescription),
                        FieldText(bytes, batch_fields::kEntryDate));
-    entry.AddPair(FieldText(account.bytes.data(), ledger_fields::kAccountNumber), amount);
-    account.Post(amount, f.SystemDate);
-    account.To(record);
+    entry.AddPair(FieldText(record, ledger_fields::kAccountNumber), amount);
+    AccountRecord::PostInPlace(record, amount, f.SystemDate);
     tx.Changed(kLedgerFile, found.record);
     line.SetPosted('Y');
     if (std::fabs(amount) > 0.008) journal.Queue(entry.Bytes());
@@ -250,6 +248,11 @@ void UpdateLedger(Frame& f, BatchContext& context) {
   // lines (journal entries only) needs neither payroll pass.
   const bool payrollPasses = NeedsPayrollPasses(tx);
   OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, 1);
+  // Alone on the files nobody adds or removes an account while the run
+  // goes on: the numbers are read once for both passes that search them.
+  std::optional<AccountKeys> keys;
+  if (f.ShareMode == 0) keys = LedgerFile(f.files, kLedgerFile).Keys();
+  payroll.keys = keys ? &*keys : nullptr;
   if (listing.Printing && payrollPasses) {
     f.LibText = "Updating non-Ledger files";
     f.LibValue = 8;
@@ -281,8 +284,7 @@ void UpdateLedger(Frame& f, BatchContext& context) {
   OpenClientFile(f, kJournalFile, DataFile::kJournal, kJournalRecordLength, 1);
   JournalQueue journal(tx, f.files, kJournalFile);
   journal.Resume(resume.journalRecord, resume.journalOffset);
-  LedgerPass pass{f, tx, journal, std::nullopt, JournalEntry{0, "", ""}, std::string()};
-  if (f.ShareMode == 0) pass.keys = LedgerFile(f.files, kLedgerFile).Keys();
+  LedgerPass pass{f, tx, journal, keys ? &*keys : nullptr, JournalEntry{0, "", ""}, std::string()};
   bool anyRejected = false;
   CommittingOnExit(tx, [&] {
     const int count = tx.RecordCount(kBatchFile);

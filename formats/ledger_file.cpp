@@ -51,13 +51,19 @@ AccountRecord AccountRecord::EmptySlot() {
 
 int AccountRecord::FsLine() const { return TextNumber(bytes.data(), lf::kFsLine); }
 
-void AccountRecord::Post(double amount, std::string_view date) {
-  AccountRecord changed = *this;
-  changed.SetPeriodActivity(PeriodActivity() + amount);
-  changed.SetBalance(Balance() + amount);
-  changed.SetUnclosedBalance(UnclosedBalance() + amount);
-  changed.SetLastEntryDate(date);
-  *this = changed;
+void AccountRecord::Post(double amount, std::string_view date) { PostInPlace(bytes.data(), amount, date); }
+
+void AccountRecord::PostInPlace(uint8_t* record, double amount, std::string_view date) {
+  // All three sums encoded before any is stored: an overflow changes nothing.
+  const Field* const fields[] = {&lf::kPeriodActivity, &lf::kBalance, &lf::kUnclosedBalance};
+  uint8_t sums[3][8];
+  for (int k = 0; k < 3; ++k) {
+    static_assert(lf::kPeriodActivity.kind == FieldKind::kMbfDouble && lf::kBalance.kind == FieldKind::kMbfDouble &&
+                  lf::kUnclosedBalance.kind == FieldKind::kMbfDouble);
+    EncodeMbfDouble(DecodeMbfDouble(fields[k]->in(record)) + amount, sums[k]);
+  }
+  for (int k = 0; k < 3; ++k) std::memcpy(fields[k]->in(record), sums[k], 8);
+  PutField(record, lf::kLastEntryDate, date);
 }
 
 LedgerHeader LedgerHeader::From(const uint8_t* record) {

@@ -118,6 +118,8 @@ struct AccountRecord {
   // balance and the unclosed balance; the date becomes the last entry date.
   // Overflow of an amount is run-time error 6 and changes nothing.
   void Post(double amount, std::string_view date);
+  // The same on an account record where it lies (a posting run's own copy).
+  static void PostInPlace(uint8_t* record, double amount, std::string_view date);
   // Balance-sheet account (F/S line below the first income-statement line)
   // or income-statement account.
   bool IsBalanceSheet(int firstIncomeStatementLine) const { return FsLine() < firstIncomeStatementLine; }

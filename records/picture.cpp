@@ -142,9 +142,35 @@ void RoundMagnitude(double a, size_t decimals, bool quick, RoundedDigits& r) {
   }
 }
 
+// FindField for the last few pictures seen: a report formats the same
+// handful of pictures on every line.
+bool FindFieldRemembered(std::string_view pic, Field& f) {
+  struct Remembered {
+    std::string picture;
+    Field field;
+    bool found = false;
+  };
+  constexpr size_t kRemembered = 8;
+  thread_local Remembered remembered[kRemembered];
+  thread_local size_t next = 0;
+  if (pic.size() <= 64) {
+    for (const Remembered& r : remembered)
+      if (r.picture.size() == pic.size() && !pic.empty() && r.picture == pic) {
+        f = r.field;
+        return r.found;
+      }
+  }
+  const bool found = FindField(pic, f);
+  if (pic.size() <= 64 && !pic.empty()) {
+    remembered[next] = Remembered{std::string(pic), f, found};
+    next = (next + 1) % kRemembered;
+  }
+  return found;
+}
+
 void Append(std::string& out, std::string_view picture, double value, bool quick) {
   Field f;
-  if (!FindField(picture, f)) {
+  if (!FindFieldRemembered(picture, f)) {
     out.append(picture);
     return;
   }
