@@ -246,7 +246,7 @@ void PayrollPass(PayrollPassState& s, int pass) {
       } else if (check || payroll) {
         if (check) PostVendorLine(s, r);
         if (payroll) PostEmployeeLine(s, r);
-        if (++sinceCommit >= s.groupLines) {
+        if (++sinceCommit >= s.groupLines || (s.f.ShareMode == 0 && s.tx.MemoryUsed() >= kGroupMemory)) {
           s.tx.Commit();
           sinceCommit = 0;
         }

@@ -21,7 +21,7 @@ struct PayrollPassState {
   bool hasEmployees = false;
   bool hasVendors = false;
   bool payrollPosted = false;
-  // Lines per durable group (1 in shared operation).
+  // Lines per durable group at most (a few in shared operation).
   int groupLines = 16384;
   // Alone on the ledger, its account numbers searched in memory.
   const AccountKeys* keys = nullptr;

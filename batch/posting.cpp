@@ -23,10 +23,6 @@ namespace qm {
 
 namespace {
 
-// Alone on the files, a group is as large as memory allows: each group
-// costs a sync of the log and of every file it writes, and 16,384 lines
-// keep a group's images within a few megabytes.
-constexpr int kLinesPerGroup = 16384;
 // In shared operation a group holds the record locks of its lines until it
 // is written: a few lines, a few milliseconds, so another workstation never
 // waits long for an account.
@@ -37,8 +33,8 @@ constexpr auto kSharedGroupTime = std::chrono::milliseconds(50);
 class GroupBound {
  public:
   explicit GroupBound(bool shared) : shared_(shared), started_(std::chrono::steady_clock::now()) {}
-  bool Full(int lines) const {
-    if (!shared_) return lines >= kLinesPerGroup;
+  bool Full(int lines, const RecordTransaction& tx) const {
+    if (!shared_) return lines >= kMaxLinesPerGroup || tx.MemoryUsed() >= kGroupMemory;
     return lines >= kSharedLinesPerGroup || std::chrono::steady_clock::now() - started_ >= kSharedGroupTime;
   }
   void Restart() { started_ = std::chrono::steady_clock::now(); }
@@ -96,10 +92,10 @@ struct LedgerPass {
   JournalEntry entry{0, "", ""};
   std::string name;
 
-  // Posts line r; returns the account name or the reason it was refused
-  // (valid until the next line).
-  const std::string& PostLine(int r) {
-    BatchLine line = BatchLine::From(tx.Record(kBatchFile, r, false));
+  // Posts line r, read from the group as `line`, which comes back with the
+  // outcome; returns the account name or the reason it was refused (valid
+  // until the next line).
+  const std::string& PostLine(int r, BatchLine& line) {
     name.clear();
     if (line.LineStatus() < 0 && Val(FieldText(line.bytes.data(), batch_fields::kDescription)) > 0) {
       line.SetPosted('R');
@@ -109,8 +105,10 @@ struct LedgerPass {
     } else {
       PostToAccount(line);
     }
-    line.To(tx.Record(kBatchFile, r, false));
-    tx.Changed(kBatchFile, r);
+    // The line's outcome is all the pass changes of it: the group keeps
+    // that byte, not a copy of the line.
+    tx.SetBytes(kBatchFile, r, batch_fields::kPosted.offset, line.bytes.data() + batch_fields::kPosted.offset,
+                batch_fields::kPosted.width);
     return name;
   }
 
@@ -242,7 +240,7 @@ void UpdateLedger(Frame& f, BatchContext& context) {
   RecordTransaction tx(f.files, PostingLogPath(f), PostingLogName(f, f.Designation));
   const PostingScope posting(f);
   PayrollPassState payroll{f, context, tx, resume.applied};
-  payroll.groupLines = f.ShareMode > 0 ? kSharedLinesPerGroup : kLinesPerGroup;
+  payroll.groupLines = f.ShareMode > 0 ? kSharedLinesPerGroup : kMaxLinesPerGroup;
 
   // Pass 1: the accounts of check and payroll lines.  A batch without such
   // lines (journal entries only) needs neither payroll pass.
@@ -292,11 +290,11 @@ void UpdateLedger(Frame& f, BatchContext& context) {
     GroupBound bound(f.ShareMode > 0);
     for (int r = 1; r <= count; ++r) {
       ForgetLinesBehind(f, r - 1);
-      if (BatchLine::From(tx.Peek(kBatchFile, r)).Posted() == 'Y') continue;
-      const std::string& name = pass.PostLine(r);
-      const BatchLine line = BatchLine::From(tx.Record(kBatchFile, r, false));
+      BatchLine line = BatchLine::From(tx.Peek(kBatchFile, r));
+      if (line.Posted() == 'Y') continue;
+      const std::string& name = pass.PostLine(r, line);
       if (line.Posted() != 'Y') anyRejected = true;
-      if (bound.Full(++sinceCommit)) {
+      if (bound.Full(++sinceCommit, tx)) {
         tx.Commit();
         sinceCommit = 0;
         bound.Restart();

@@ -29,6 +29,13 @@ namespace qm {
 // The menu option.
 void UpdateLedger(Frame& f, BatchContext& context);
 
+// Alone on the files, a group of the posting is written once its records
+// take this much memory (or it holds kMaxLinesPerGroup lines): each group
+// costs a sync of the log and of every file it writes, and at a few
+// megabytes the run stays small beside the files it posts to.
+constexpr size_t kGroupMemory = size_t{4} << 20;
+constexpr int kMaxLinesPerGroup = 1 << 17;
+
 // What an interrupted posting run left to its next run.
 struct PostingResume {
   std::set<int> applied;  // lines whose payroll and payables part is applied

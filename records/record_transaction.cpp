@@ -79,8 +79,9 @@ RecordTransaction::~RecordTransaction() {
 
 std::string RecordTransaction::LogHostPath() const { return files_.ResolvePath(logPath_, logName_); }
 
-constexpr size_t kChunkSize = 1 << 16;
+constexpr size_t kChunkSize = RecordTransaction::kChunkBytes;
 static_assert(kChunkSize > 32767);
+static_assert(sizeof(RecordTransaction) > 0 && kMaxDataFiles <= 255);
 
 // Records are at most 32767 bytes, so one always fits a chunk.
 uint8_t* RecordTransaction::Allocate(size_t n) {
@@ -123,12 +124,62 @@ void RecordTransaction::Index(int f, int r, size_t k) {
   index_[Key(f, r)] = k;
 }
 
-uint8_t* RecordTransaction::Record(int f, int r, bool lock) {
-  if (Entry* found = Find(f, r)) return found->after;
-  Entry e;
-  e.f = f;
+void RecordTransaction::Materialize(Entry& e) {
+  const uint8_t* patch = e.after;
+  uint8_t* record = Allocate(e.length);
+  std::memcpy(record, files_.RecordBytes(e.f, e.r), e.length);
+  std::memcpy(record + (patch[0] | (patch[1] << 8)), patch + 3, patch[2]);
+  e.after = record;
+  e.patch = false;
+}
+
+const uint8_t* RecordTransaction::AfterImage(const Entry& e, std::vector<uint8_t>& scratch) {
+  if (!e.patch) return e.after;
+  scratch.resize(e.length);
+  std::memcpy(scratch.data(), files_.RecordBytes(e.f, e.r), e.length);
+  std::memcpy(scratch.data() + (e.after[0] | (e.after[1] << 8)), e.after + 3, e.after[2]);
+  return scratch.data();
+}
+
+void RecordTransaction::SetBytes(int f, int r, size_t offset, const uint8_t* bytes, size_t n) {
+  if (Entry* found = Find(f, r)) {
+    if (found->patch) Materialize(*found);
+    std::memcpy(found->after + offset, bytes, n);
+    Changed(f, r);
+    return;
+  }
+  const int length = files_.RecordLength(f);
+  if (files_.ShareMode() > 0 || n > 255 || offset + n > static_cast<size_t>(length) || r < 1 ||
+      r > files_.RecordCount(f) || f < 1 || f >= static_cast<int>(flat_.size()) || r >= kFlatIndexLimit) {
+    std::memcpy(Record(f, r, false) + offset, bytes, n);
+    Changed(f, r);
+    return;
+  }
+  Entry e{};
+  e.f = static_cast<uint8_t>(f);
   e.r = r;
-  e.length = static_cast<uint32_t>(files_.RecordLength(f));
+  e.length = static_cast<uint16_t>(length);
+  e.existed = true;
+  e.patch = true;
+  e.after = Allocate(3 + n);
+  e.after[0] = static_cast<uint8_t>(offset & 0xFF);
+  e.after[1] = static_cast<uint8_t>(offset >> 8);
+  e.after[2] = static_cast<uint8_t>(n);
+  std::memcpy(e.after + 3, bytes, n);
+  Index(f, r, entries_.size());
+  entries_.push_back(e);
+  Changed(f, r);
+}
+
+uint8_t* RecordTransaction::Record(int f, int r, bool lock) {
+  if (Entry* found = Find(f, r)) {
+    if (found->patch) Materialize(*found);
+    return found->after;
+  }
+  Entry e{};
+  e.f = static_cast<uint8_t>(f);
+  e.r = r;
+  e.length = static_cast<uint16_t>(files_.RecordLength(f));
   e.after = Allocate(e.length);
   e.before = nullptr;
   if (r <= files_.RecordCount(f)) {
@@ -163,7 +214,10 @@ uint8_t* RecordTransaction::RecordCommittingFirst(int f, int r) {
 }
 
 const uint8_t* RecordTransaction::Peek(int f, int r) {
-  if (const Entry* found = Find(f, r)) return found->after;
+  if (Entry* found = Find(f, r)) {
+    if (found->patch) Materialize(*found);
+    return found->after;
+  }
   return files_.RecordBytes(f, r);
 }
 
@@ -255,7 +309,7 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
         // The file still holds it: nothing of the group is written yet.
         before = files_.RecordBytes(e->f, e->r);
       }
-      DiffRanges(before, e->after, e->length);
+      DiffRanges(before, AfterImage(*e, patched_), e->length);
       for (size_t k = firstRange; k < ranges_.size(); ++k)
         oldBytes_.insert(oldBytes_.end(), before + ranges_[k].first, before + ranges_[k].first + ranges_[k].second);
     }
@@ -294,6 +348,7 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
   const uint8_t* old = oldBytes_.data();
   for (size_t k = 0; k < changed.size(); ++k) {
     const Entry& e = *changed[k];
+    const uint8_t* after = AfterImage(e, patched_);
     const bool newFile = previous == nullptr || previous->f != e.f;
     const std::string& name = files_.FileName(e.f);
     const size_t nameLength = newFile ? std::min<size_t>(name.size(), 255) : 0;
@@ -320,7 +375,7 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
         p += length;
         old += length;
       }
-      std::memcpy(p, e.after + offset, length);
+      std::memcpy(p, after + offset, length);
       p += length;
     }
     previous = &e;
@@ -358,7 +413,8 @@ void RecordTransaction::ApplyEntries(const std::vector<const Entry*>& changed) {
     for (size_t k = 0; k < changed.size();) {
       const Entry& first = *changed[k];
       run.clear();
-      run.insert(run.end(), first.after, first.after + first.length);
+      const uint8_t* firstAfter = AfterImage(first, patched_);
+      run.insert(run.end(), firstAfter, firstAfter + first.length);
       size_t end = k + 1;
       // (At most a piece of the log's size in one write, to keep the copy small.)
       while (end < changed.size() && run.size() < kLogPiece) {
@@ -371,7 +427,8 @@ void RecordTransaction::ApplyEntries(const std::vector<const Entry*>& changed) {
           const uint8_t* kept = files_.RecordBytes(first.f, r);
           run.insert(run.end(), kept, kept + first.length);
         }
-        run.insert(run.end(), next.after, next.after + next.length);
+        const uint8_t* nextAfter = AfterImage(next, patched_);
+        run.insert(run.end(), nextAfter, nextAfter + next.length);
         ++end;
       }
       const int count = static_cast<int>(run.size() / first.length);

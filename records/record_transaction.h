@@ -113,6 +113,11 @@ class RecordTransaction {
   // keeps nothing, so scanning a file costs no memory.
   const uint8_t* Peek(int f, int r);
   void Changed(int f, int r);
+  // Sets n bytes (at most 255) at `offset` of record r of file f, as
+  // Record(f, r, false), a copy and Changed would.  Alone on the files, a
+  // record of the file the group has not read keeps only the bytes, not a
+  // copy of the record: a posting run flags every line of a batch.
+  void SetBytes(int f, int r, size_t offset, const uint8_t* bytes, size_t n);
   // Records of file f, counting those the group appends.
   int RecordCount(int f);
   // Puts file f in lock mode `mode` for the group and back to `after` once
@@ -126,6 +131,10 @@ class RecordTransaction {
   void Finish();
   // Changed records in the group (to decide when to commit).
   size_t Changes() const { return changes_; }
+  // Images live in chunks of this size.
+  static constexpr size_t kChunkBytes = 1 << 16;
+  // The memory the group's records take (to decide when to commit).
+  size_t MemoryUsed() const { return chunk_ * kChunkBytes + chunkUsed_ + entries_.capacity() * sizeof(Entry); }
 
  private:
   // In single-user operation the group keeps no before-images: nobody else
@@ -134,17 +143,26 @@ class RecordTransaction {
   // Images live in chunks that are kept from group to group, so pointers
   // handed out stay valid until the commit and a group allocates nothing
   // once the first has run.
+  // A record SetBytes changed without a copy is a patch: `after` holds
+  // uint16 offset | uint8 length | the bytes, and the file holds the rest.
   struct Entry {
-    int f;
-    int r;
-    uint32_t length;
-    uint8_t* before;  // shared operation only; nullptr for a record the group appends
     uint8_t* after;
-    bool changed = false;
-    bool locked = false;
-    bool existed = false;  // in the file when the group read it
+    uint8_t* before;  // shared operation only; nullptr for a record the group appends
+    int32_t r;
+    uint16_t length;
+    uint8_t f;
+    bool changed : 1;
+    bool locked : 1;
+    bool existed : 1;  // in the file when the group read it
+    bool patch : 1;
   };
   Entry* Find(int f, int r);
+  // A patch made a whole record in the group (for reading it or changing
+  // more of it).
+  void Materialize(Entry& e);
+  // The record as the group leaves it: `after`, or for a patch the file's
+  // record with the patch applied, in `scratch`.
+  const uint8_t* AfterImage(const Entry& e, std::vector<uint8_t>& scratch);
   void Index(int f, int r, size_t k);
   uint8_t* Allocate(size_t n);
   // Appends the group to the log at logEnd_; returns its size.
@@ -179,6 +197,7 @@ class RecordTransaction {
   size_t chunk_ = 0;      // the chunk in use
   size_t chunkUsed_ = 0;  // bytes used in it
   std::vector<uint8_t> encoded_;
+  std::vector<uint8_t> patched_;  // a patch's record, as WriteGroup and ApplyEntries need it
   // WriteGroup's scratch: the (offset, length) ranges of every changed
   // record, where each record's ranges end, and their old bytes.
   std::vector<std::pair<uint16_t, uint16_t>> ranges_;
