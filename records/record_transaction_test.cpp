@@ -58,7 +58,14 @@ void Work(RecordFiles& files) {
   tx.AddMarker(1);
   tx.Commit();
   Set(tx, 1, 2, '2', 128);
-  Set(tx, 3, 2, 'Y', 1, 40);
+  // A line's flag kept as its byte alone, and another record's bytes set
+  // twice, the second time after reading it whole.
+  const uint8_t flag = 'Y';
+  tx.SetBytes(3, 2, 40, &flag, 1);
+  const uint8_t marks[3] = {'m', 'n', 'o'};
+  tx.SetBytes(1, 3, 100, marks, 3);
+  EXPECT_EQ(tx.Peek(1, 3)[101], 'n');
+  tx.SetBytes(1, 3, 120, marks, 2);
   Set(tx, 2, tx.RecordCount(2) + 1, 'k', 256);
   tx.AddMarker(2);
   tx.Commit();
@@ -222,6 +229,38 @@ TEST(RecordTransactionTest, GroupsReadTheirOwnChangesAndFinishRemovesTheLog) {
   tx.Finish();
   EXPECT_FALSE(env.Exists("/h/C/D/B.GLP"));
   EXPECT_EQ(tx.Recover(14).groupsApplied, 0);
+}
+
+// Bytes set without a copy of their record read back as the group has
+// them, through Peek and Record alike, and reach the file only with the
+// group.
+TEST(RecordTransactionTest, BytesSetWithoutACopyReadBackAndAreWrittenWithTheGroup) {
+  for (const int shareMode : {0, 1}) {
+    MemFileEnv env;
+    Initial(env);
+    DriveMap drives(env, "/h");
+    RecordFiles files(drives, shareMode);
+    Open(files);
+    RecordTransaction tx(files, kPath, "B.GLP");
+    const uint8_t y = 'Y', r = 'R';
+    // Line 1 is never read back: it reaches the file as the set byte alone.
+    tx.SetBytes(3, 1, 40, &y, 1);
+    tx.SetBytes(3, 2, 40, &r, 1);
+    EXPECT_EQ(tx.Peek(3, 2)[40], 'R') << shareMode;
+    EXPECT_EQ(tx.Peek(3, 2)[39], 'b') << shareMode;
+    EXPECT_EQ(tx.Record(3, 2, false)[40], 'R') << shareMode;
+    tx.SetBytes(3, 2, 41, &y, 1);
+    EXPECT_EQ(tx.Changes(), 2u);
+    EXPECT_EQ(env.Contents(kFiles[1])[40], 'b');  // nothing written before the commit
+    tx.Commit();
+    const std::vector<uint8_t> batch = env.Contents(kFiles[1]);
+    std::vector<uint8_t> expected = Filled(2 * 60, 'b');
+    expected[40] = 'Y';
+    expected[60 + 40] = 'R';
+    expected[60 + 41] = 'Y';
+    EXPECT_EQ(std::vector<uint8_t>(batch.begin(), batch.begin() + 120), expected) << shareMode;
+    EXPECT_EQ(batch[120], 253);  // the end marker stays
+  }
 }
 
 // A log an earlier version wrote, with whole before- and after-images: a
