@@ -165,7 +165,53 @@ AccountKeys LedgerFile::Keys() {
   for (int r = 2; r <= keys.count_; ++r)
     keys.keys_[static_cast<size_t>(r - 1)] =
         AccountKeys::KeyOf(reinterpret_cast<const char*>(files_.RecordBytes(f_, r) + lf::kAccountNumber.offset));
+  keys.BuildTable();
   return keys;
+}
+
+namespace {
+
+bool Less(const uint64_t ah, const uint16_t al, const uint64_t bh, const uint16_t bl) {
+  return ah != bh ? ah < bh : al < bl;
+}
+
+}  // namespace
+
+uint64_t AccountKeys::Hash(const Key& key) {
+  uint64_t h = key.high ^ (static_cast<uint64_t>(key.low) * 0x9E3779B97F4A7C15u);
+  h ^= h >> 31;
+  h *= 0xBF58476D1CE4E5B9u;
+  h ^= h >> 29;
+  return h;
+}
+
+void AccountKeys::BuildTable() {
+  table_.clear();
+  if (count_ < 3) return;
+  for (int r = 3; r <= count_; ++r) {
+    const Key& a = keys_[static_cast<size_t>(r - 2)];
+    const Key& b = keys_[static_cast<size_t>(r - 1)];
+    if (Less(b.high, b.low, a.high, a.low)) return;  // out of order: searched only
+  }
+  size_t size = 16;
+  while (size < 2 * static_cast<size_t>(count_)) size *= 2;
+  table_.assign(size, 0);
+  const size_t mask = size - 1;
+  const auto same = [&](int r, const Key& key) {
+    const Key& other = keys_[static_cast<size_t>(r - 1)];
+    return other.high == key.high && other.low == key.low;
+  };
+  for (int r = 2; r <= count_; ++r) {
+    const Key& key = keys_[static_cast<size_t>(r - 1)];
+    // A number that occurs more than once (in order, beside its twin) is
+    // left to the search, which may stop at any of them.
+    if ((r > 2 && same(r - 1, key)) || (r < count_ && same(r + 1, key))) continue;
+    for (size_t at = Hash(key) & mask;; at = (at + 1) & mask)
+      if (table_[at] == 0) {
+        table_[at] = r;
+        break;
+      }
+  }
 }
 
 SearchResult AccountKeys::Find(std::string_view key) const {
@@ -173,6 +219,14 @@ SearchResult AccountKeys::Find(std::string_view key) const {
   std::memset(padded, ' ', sizeof padded);
   std::memcpy(padded, key.data(), std::min(key.size(), sizeof padded));
   const Key a = KeyOf(padded);
+  if (!table_.empty()) {
+    const size_t mask = table_.size() - 1;
+    for (size_t at = Hash(a) & mask; table_[at] != 0; at = (at + 1) & mask) {
+      const int r = table_[at];
+      const Key& b = keys_[static_cast<size_t>(r - 1)];
+      if (b.high == a.high && b.low == a.low) return {true, r, r};
+    }
+  }
   return SearchAccounts(key, count_, [&](int mid, const char*) {
     const Key& b = keys_[static_cast<size_t>(mid - 1)];
     if (a.high != b.high) return a.high < b.high ? -1 : 1;

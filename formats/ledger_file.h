@@ -195,7 +195,15 @@ class AccountKeys {
     uint16_t low = 0;
   };
   static Key KeyOf(const char* number);
+  // When the numbers are in order (a ledger as the system keeps it), the
+  // search finds a number that occurs once at its one record, whatever its
+  // probes: such numbers are also kept in a hash table (record numbers, 0
+  // for a free place), which answers them with a look or two instead of a
+  // dozen probes all over the keys.  Anything else is searched.
+  void BuildTable();
+  static uint64_t Hash(const Key& key);
   std::vector<Key> keys_;
+  std::vector<int32_t> table_;
   int count_ = 0;
 };
 

@@ -139,6 +139,29 @@ TEST_F(LedgerTest, SearchFindsAccountsInByteOrder) {
   EXPECT_EQ(ledger.LastAccountRecord(), 5);
 }
 
+// In order, with a number twice and empty slots at the end (as deleting
+// accounts leaves them): the search in memory answers as the file search
+// does, for numbers found once, twice and not at all.
+TEST_F(LedgerTest, TheSearchInMemoryAnswersAsTheFileSearchInAnOrderedLedger) {
+  std::vector<uint8_t> bytes = LedgerBytes(MakeHeader("X"), {{"10"}, {"10"}, {"30"}, {"40"}}, 0);
+  for (int k = 0; k < 3; ++k) {
+    const AccountRecord gap = AccountRecord::EmptySlot();
+    bytes.insert(bytes.end(), gap.bytes.begin(), gap.bytes.end());
+  }
+  env_.SetContents(kHostLedger, bytes);
+  files_.OpenDataFile(1, kLedgerRecordLength, kData, "CAB0387.GL1", 1);
+  LedgerFile ledger(files_, 1);
+  const AccountKeys keys = ledger.Keys();
+  for (const char* key : {"10", "30", "40", "05", "25", "50", "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"}) {
+    const SearchResult r = ledger.FindAccount(key);
+    const SearchResult m = keys.Find(key);
+    EXPECT_EQ(m.found, r.found) << key;
+    EXPECT_EQ(m.record, r.record) << key;
+    EXPECT_EQ(m.last, r.last) << key;
+  }
+  EXPECT_EQ(keys.Find("30").record, 4);
+}
+
 TEST_F(LedgerTest, EmptyChartsAndShortFiles) {
   LedgerFile onlyHeader = Open({}, 5);
   EXPECT_EQ(onlyHeader.LastAccountRecord(), 1);
