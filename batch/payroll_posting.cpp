@@ -206,15 +206,21 @@ enum class PersonLine { kNone, kCheck, kPayroll };
 PersonLine Classify(const BatchLine& line) {
   const int source = line.Source();
   if (source != kSourceCheck && source != kSourcePayroll) return PersonLine::kNone;
-  if (!(Val(line.Description()) > 0)) return PersonLine::kNone;
+  if (!(Val(FieldText(line.bytes.data(), batch_fields::kDescription)) > 0)) return PersonLine::kNone;
   if (source == kSourceCheck) return PersonLine::kCheck;
   const int code = line.PayrollCode();
   return code >= 1 && code <= 20 ? PersonLine::kPayroll : PersonLine::kNone;
 }
 
-void ShowCounter(Frame& f, int r) {
-  f.Print(std::string(Frame::BackTwo) + Frame::BackTwo + Frame::BackTwo + FormatPicture("###", r));
-  f.lib.Flush();
+// The counter is updated on the screen every tenth line; the terminal is
+// brought up to date with it at most every 40 ms (and at the end), which
+// looks the same and spares a large batch thousands of refreshes.
+void ShowCounter(PayrollPassState& s, int r, bool last) {
+  s.f.Print(std::string(Frame::BackTwo) + Frame::BackTwo + Frame::BackTwo + FormatPicture("###", r));
+  const auto now = std::chrono::steady_clock::now();
+  if (!last && now - s.counterShown < std::chrono::milliseconds(40)) return;
+  s.f.lib.Flush();
+  s.counterShown = now;
 }
 
 }  // namespace
@@ -252,7 +258,7 @@ void PayrollPass(PayrollPassState& s, int pass) {
         }
       }
     }
-    if (r % 10 == 0) ShowCounter(s.f, r);
+    if (r % 10 == 0) ShowCounter(s, r, false);
     ForgetLinesBehind(s.f, r);
   }
   // The first pass's changes (the lines' validation, batch lines only) go
@@ -262,7 +268,7 @@ void PayrollPass(PayrollPassState& s, int pass) {
   if (pass == 2) s.tx.Commit();
   // Writing the pass read back lines from all over the batch.
   s.f.files.ForgetRecords(kBatchFile, 1, count);
-  ShowCounter(s.f, count);
+  ShowCounter(s, count, true);
   s.f.NextLine();
 }
 

@@ -3,6 +3,7 @@
 // histories.
 #pragma once
 
+#include <chrono>
 #include <set>
 
 #include "batch/batch_context.h"
@@ -25,6 +26,8 @@ struct PayrollPassState {
   int groupLines = 16384;
   // Alone on the ledger, its account numbers searched in memory.
   const AccountKeys* keys = nullptr;
+  // When the pass counter last reached the terminal.
+  std::chrono::steady_clock::time_point counterShown{};
 };
 
 // Pass 1 validates the accounts of check and payroll lines; pass 2 posts
