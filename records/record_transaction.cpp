@@ -128,7 +128,7 @@ void RecordTransaction::Materialize(Entry& e) {
   const uint8_t* patch = e.after;
   uint8_t* record = Allocate(e.length);
   std::memcpy(record, files_.RecordBytes(e.f, e.r), e.length);
-  std::memcpy(record + (patch[0] | (patch[1] << 8)), patch + 3, patch[2]);
+  std::memcpy(record + PatchOffset(e), patch + 3, patch[2]);
   e.after = record;
   e.patch = false;
 }
@@ -137,7 +137,7 @@ const uint8_t* RecordTransaction::AfterImage(const Entry& e, std::vector<uint8_t
   if (!e.patch) return e.after;
   scratch.resize(e.length);
   std::memcpy(scratch.data(), files_.RecordBytes(e.f, e.r), e.length);
-  std::memcpy(scratch.data() + (e.after[0] | (e.after[1] << 8)), e.after + 3, e.after[2]);
+  std::memcpy(scratch.data() + PatchOffset(e), e.after + 3, e.after[2]);
   return scratch.data();
 }
 
@@ -272,7 +272,7 @@ std::vector<const RecordTransaction::Entry*> RecordTransaction::SortedChanges() 
 
 // The stretches in which `after` differs from `before`, appended to
 // ranges_ as (offset, length) pairs.
-void RecordTransaction::DiffRanges(const uint8_t* before, const uint8_t* after, size_t n) {
+void RecordTransaction::DiffRanges(const uint8_t* before, const uint8_t* after, size_t n, size_t base) {
   size_t i = 0;
   while (i < n) {
     // Equal stretches are skipped eight bytes at a time.
@@ -282,7 +282,7 @@ void RecordTransaction::DiffRanges(const uint8_t* before, const uint8_t* after, 
     size_t end = i + 1;
     for (size_t j = end; j < n && j - end < kJoinGap; ++j)
       if (before[j] != after[j]) end = j + 1;
-    ranges_.emplace_back(static_cast<uint16_t>(i), static_cast<uint16_t>(end - i));
+    ranges_.emplace_back(static_cast<uint16_t>(base + i), static_cast<uint16_t>(end - i));
     i = end;
   }
 }
@@ -309,7 +309,13 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
         // The file still holds it: nothing of the group is written yet.
         before = files_.RecordBytes(e->f, e->r);
       }
-      DiffRanges(before, AfterImage(*e, patched_), e->length);
+      if (e->patch) {
+        // Only the patch's bytes can differ.
+        const size_t from = PatchOffset(*e);
+        DiffRanges(before + from, e->after + 3, e->after[2], from);
+      } else {
+        DiffRanges(before, e->after, e->length);
+      }
       for (size_t k = firstRange; k < ranges_.size(); ++k)
         oldBytes_.insert(oldBytes_.end(), before + ranges_[k].first, before + ranges_[k].first + ranges_[k].second);
     }
@@ -348,7 +354,10 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
   const uint8_t* old = oldBytes_.data();
   for (size_t k = 0; k < changed.size(); ++k) {
     const Entry& e = *changed[k];
-    const uint8_t* after = AfterImage(e, patched_);
+    // The new bytes of a range at `offset`: a patch holds its own.
+    const auto newBytes = [&e](size_t offset) {
+      return e.patch ? e.after + 3 + (offset - PatchOffset(e)) : e.after + offset;
+    };
     const bool newFile = previous == nullptr || previous->f != e.f;
     const std::string& name = files_.FileName(e.f);
     const size_t nameLength = newFile ? std::min<size_t>(name.size(), 255) : 0;
@@ -375,7 +384,7 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
         p += length;
         old += length;
       }
-      std::memcpy(p, after + offset, length);
+      std::memcpy(p, newBytes(offset), length);
       p += length;
     }
     previous = &e;

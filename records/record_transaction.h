@@ -160,6 +160,7 @@ class RecordTransaction {
   // A patch made a whole record in the group (for reading it or changing
   // more of it).
   void Materialize(Entry& e);
+  static size_t PatchOffset(const Entry& e) { return static_cast<size_t>(e.after[0] | (e.after[1] << 8)); }
   // The record as the group leaves it: `after`, or for a patch the file's
   // record with the patch applied, in `scratch`.
   const uint8_t* AfterImage(const Entry& e, std::vector<uint8_t>& scratch);
@@ -167,7 +168,9 @@ class RecordTransaction {
   uint8_t* Allocate(size_t n);
   // Appends the group to the log at logEnd_; returns its size.
   uint64_t WriteGroup(const std::vector<const Entry*>& changed);
-  void DiffRanges(const uint8_t* before, const uint8_t* after, size_t n);
+  // The ranges in which `after` differs from `before` (n bytes at `base` of
+  // the record), appended to ranges_.
+  void DiffRanges(const uint8_t* before, const uint8_t* after, size_t n, size_t base = 0);
   void CommitGroup();
   std::vector<const Entry*> SortedChanges() const;
   std::string LogHostPath() const;
