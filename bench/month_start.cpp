@@ -5,13 +5,23 @@
 // file system: every new ledger written under a temporary name, synced,
 // renamed and its directory synced; the closing entries re-armed through
 // their log; the batch deleted.
+//
+// Against it, a minimal one-pass reference doing the same work in this
+// process on a second copy of the same files: for each client the old
+// ledger, the closing entries and the batch read in one read each, the new
+// ledger built in memory and written as durably, the closing entries
+// re-armed in memory and written through an intent log of their
+// after-images, the posted batch removed.  Every file the two leave must be
+// the same, byte for byte (exit 1 when not).
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/one_pass.h"
 #include "formats/batch_file.h"
 #include "formats/closing_file.h"
 #include "formats/ledger_file.h"
@@ -80,18 +90,95 @@ std::vector<uint8_t> Batch() {
   return out;
 }
 
+// --- the one-pass reference ---------------------------------------------------
+
+namespace lf = qm::ledger_fields;
+namespace cf = qm::closing_fields;
+
+// The client's month start in `dir`: the new ledger, the closing entries
+// re-armed, the posted batch removed, in that order, as the real code does.
+void StartReferenceMonth(const std::string& dir, const std::string& d) {
+  constexpr size_t kLedger = qm::kLedgerRecordLength;
+  const std::vector<uint8_t> old = one_pass::ReadAll(dir + "/C" + d + "0387.GL1");
+  if (old.size() < kLedger || old.size() % kLedger != 0) one_pass::Fail("the ledger of " + d + " is not whole records");
+  std::vector<uint8_t> next(old.begin(), old.begin() + kLedger);
+  next.reserve(old.size());
+  const uint8_t* previous = nullptr;
+  for (size_t at = kLedger; at < old.size(); at += kLedger) {
+    const uint8_t* a = old.data() + at;
+    if (a[lf::kStatus.offset] == 0) continue;
+    if (previous != nullptr &&
+        std::memcmp(previous + lf::kAccountNumber.offset, a + lf::kAccountNumber.offset, qm::kAccountNumberLength) > 0)
+      one_pass::Fail("the accounts of " + d + " are out of order");
+    previous = a;
+    next.insert(next.end(), a, a + kLedger);
+    std::memset(next.data() + next.size() - kLedger + lf::kPeriodActivity.offset, 0, 8);
+  }
+  one_pass::WriteAtomically(dir + "/C" + d + "0487.GL1", next);
+
+  constexpr size_t kClosing = qm::kClosingRecordLength;
+  const std::string closingPath = dir + "/C" + d + ".GL7";
+  bool exists = false;
+  std::vector<uint8_t> closing = one_pass::ReadAll(closingPath, &exists);
+  if (exists && closing.empty()) {
+    one_pass::RemoveDurably(closingPath);
+  } else if (exists) {
+    if (closing.size() % kClosing != 0) one_pass::Fail("the closing entries of " + d + " are not whole records");
+    const size_t count = closing.size() / kClosing;
+    std::vector<uint32_t> changed;
+    for (size_t r = 1; r <= count; ++r) {
+      const uint8_t* e = closing.data() + (r - 1) * kClosing;
+      const uint8_t type = e[cf::kEntryType.offset];
+      if (type != 'C' && type != 'R') continue;
+      const int lines = e[cf::kLineCount.offset];
+      if (lines > qm::kClosingLines ||
+          qm::GetInt16(e + cf::kUsedLength.offset) != qm::kClosingLineArea + qm::kClosingLineLength * lines)
+        one_pass::Fail("the closing entries of " + d + " are damaged");
+    }
+    for (size_t r = 3; r <= count; r += 2) {
+      uint8_t* e = closing.data() + (r - 1) * kClosing;
+      const uint8_t type = e[cf::kEntryType.offset];
+      if (type != 'C' && type != 'R') continue;
+      qm::PutInt16(e + cf::kNotYetPosted.offset, 1);
+      if (type == 'R') {
+        uint8_t* reversal = e - kClosing;
+        std::memcpy(reversal, e, kClosing);
+        for (int i = 1; i <= e[cf::kLineCount.offset]; ++i)
+          qm::PutMbfField(reversal, cf::kLineAmount[i], -qm::GetMbfField(e, cf::kLineAmount[i]));
+        changed.push_back(static_cast<uint32_t>(r - 1));
+      }
+      changed.push_back(static_cast<uint32_t>(r));
+    }
+    one_pass::WriteThroughLog(dir + "/C" + d + ".GLQ", closingPath, closing, kClosing, changed);
+  }
+
+  const std::string batchPath = dir + "/C" + d + ".GL6";
+  const std::vector<uint8_t> batch = one_pass::ReadAll(batchPath, &exists);
+  if (!exists) return;
+  bool posted = true;
+  for (size_t at = 0; at + qm::kBatchRecordLength <= batch.size() && posted; at += qm::kBatchRecordLength) {
+    const uint8_t* line = batch.data() + at;
+    if (line[0] == qm::kEndMarkerByte && line[1] == qm::kEndMarkerByte) break;
+    posted = line[qm::batch_fields::kPosted.offset] == 'Y';
+  }
+  if (posted) one_pass::RemoveDurably(batchPath);
+}
+
 }  // namespace
 
 int main() {
   qm::TestDir dir;
   const fs::path data = fs::path(dir.path()) / "C" / "QM" / "DATA";
+  const fs::path reference = fs::path(dir.path()) / "REFERENCE";
   fs::create_directories(data);
+  fs::create_directories(reference);
   const std::vector<uint8_t> ledger = Ledger(), closing = Closing(), batch = Batch();
-  for (int k = 0; k < kClients; ++k) {
-    Write(data / ("C" + Designation(k) + "0387.GL1"), ledger);
-    Write(data / ("C" + Designation(k) + ".GL7"), closing);
-    Write(data / ("C" + Designation(k) + ".GL6"), batch);
-  }
+  for (const fs::path& to : {data, reference})
+    for (int k = 0; k < kClients; ++k) {
+      Write(to / ("C" + Designation(k) + "0387.GL1"), ledger);
+      Write(to / ("C" + Designation(k) + ".GL7"), closing);
+      Write(to / ("C" + Designation(k) + ".GL6"), batch);
+    }
   qm::FrameRig rig(qm::PosixEnv(), qm::PosixEnv(), dir.path(), dir / "SESSION");
   qm::Frame& f = rig.Start("");
   for (std::string& path : f.DataPath) path = "C:\\QM\\DATA\\";
@@ -107,7 +194,22 @@ int main() {
     created += client.created && client.batchDeleted ? 1 : 0;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  const auto referenceStart = std::chrono::steady_clock::now();
+  for (int k = 0; k < kClients; ++k) StartReferenceMonth(reference.string(), Designation(k));
+  const double onePass = std::chrono::duration<double>(std::chrono::steady_clock::now() - referenceStart).count();
+
   std::printf("month_start: %d clients of %d accounts (closing entries re-armed, posted batches deleted): %.3f s\n",
               created, kAccounts, seconds);
-  return created == kClients ? 0 : 1;
+  std::printf("one-pass reference, the same work in process: %.3f s (ratio %.1f)\n", onePass, seconds / onePass);
+  if (created != kClients) {
+    std::printf("only %d of %d clients had their month started and their batch deleted\n", created, kClients);
+    return 1;
+  }
+  const std::string differences = one_pass::CompareDirectories(data, reference);
+  if (!differences.empty()) {
+    std::printf("the month start's files differ from the reference's:\n%s", differences.c_str());
+    return 1;
+  }
+  return 0;
 }
