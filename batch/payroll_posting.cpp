@@ -215,8 +215,15 @@ PersonLine Classify(const BatchLine& line) {
 // The counter is updated on the screen every tenth line; the terminal is
 // brought up to date with it at most every 40 ms (and at the end), which
 // looks the same and spares a large batch thousands of refreshes.
+// Each BackTwo blanks one character behind the cursor: as many as the
+// counter shown before had, so a counter past 999 grows in place.
 void ShowCounter(PayrollPassState& s, int r, bool last) {
-  s.f.Print(std::string(Frame::BackTwo) + Frame::BackTwo + Frame::BackTwo + FormatPicture("###", r));
+  std::string text;
+  for (int k = 0; k < s.counterWidth; ++k) text += Frame::BackTwo;
+  const std::string counter = FormatCounter("###", r);
+  text += counter;
+  s.counterWidth = static_cast<int>(counter.size());
+  s.f.Print(text);
   const auto now = std::chrono::steady_clock::now();
   if (!last && now - s.counterShown < std::chrono::milliseconds(40)) return;
   s.f.lib.Flush();
@@ -236,6 +243,7 @@ bool NeedsPayrollPasses(RecordTransaction& tx) {
 
 void PayrollPass(PayrollPassState& s, int pass) {
   s.payrollPosted = false;
+  s.counterWidth = 3;
   s.f.Print("Posting to payroll & payables files, pass" + std::to_string(pass) + ", record    ");
   const int count = s.tx.RecordCount(kBatchFile);
   int sinceCommit = 0;

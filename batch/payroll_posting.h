@@ -26,8 +26,10 @@ struct PayrollPassState {
   int groupLines = 16384;
   // Alone on the ledger, its account numbers searched in memory.
   const AccountKeys* keys = nullptr;
-  // When the pass counter last reached the terminal.
+  // When the pass counter last reached the terminal, and how wide it is
+  // on the screen (the pass's heading leaves room for three digits).
   std::chrono::steady_clock::time_point counterShown{};
+  int counterWidth = 3;
 };
 
 // Pass 1 validates the accounts of check and payroll lines; pass 2 posts

@@ -166,6 +166,31 @@ TEST(PostingTest, PayrollPassesOnlyForChecksAndPayroll) {
   }
 }
 
+// The passes' counter, updated in place, grows past three digits instead
+// of showing stars.
+TEST(PostingTest, ThePassCounterShowsLinesPast999) {
+  TestDir dir;
+  const std::string screens = dir / "screens.txt";
+  PostingFixture x;
+  std::vector<BatchLine> lines = {TestLine(kSourceCheck, " 12/Person 12", "2000", 50, 1001),
+                                  TestLine(kSourceCheck, "Check 1001", "1000", -50, 1001)};
+  for (int k = 0; k < 601; ++k) {
+    lines.push_back(TestLine(kSourceJournal, "Rent", "6100", 1));
+    lines.push_back(TestLine(kSourceJournal, "Rent", "1000", -1));
+  }
+  x.Batch(lines);
+  // No hard copy; F3 at the listing's first full screen stops the display.
+  Frame& f = x.Start(x.env, "N<ENTER><F3>N<ENTER><ENTER>", 0, screens);
+  UpdateLedger(f, x.context);
+  f.files.CloseDataFile(0);
+  std::ifstream in(screens);
+  const std::string shown{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(shown.find("pass1, record 1204"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("pass2, record 1204"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("record ***"), std::string::npos) << shown;
+  EXPECT_EQ(x.Line(1204).Posted(), 'Y');
+}
+
 std::map<std::string, std::vector<uint8_t>> Files(const PostingFixture& x) {
   std::map<std::string, std::vector<uint8_t>> out;
   for (const char* name : {"CAB0387.GL1", "CAB0387.GL2", "CAB.GL6", "CAB87.AP1", "CAB87.PR2", "CAB87.PR5"})

@@ -161,6 +161,17 @@ const uint8_t* RecordFiles::ViewOf(Slot& slot, uint64_t needed) {
   return view != nullptr && viewed >= needed ? view : nullptr;
 }
 
+const uint8_t* RecordFiles::RecordRun(int f, int first, int count) {
+  if (shareMode_ != 0 || f < 1 || f > kMaxDataFiles || first < 1 || count < 1) return nullptr;
+  Slot& slot = *slots_[static_cast<size_t>(f)];
+  if (!slot.file || slot.knownSize == UINT64_MAX) return nullptr;
+  const auto length = static_cast<uint64_t>(slot.recordLength);
+  const uint64_t end = (static_cast<uint64_t>(first) + static_cast<uint64_t>(count) - 1) * length;
+  if (end > slot.knownSize) return nullptr;
+  const uint8_t* view = ViewOf(slot, end);
+  return view != nullptr ? view + static_cast<uint64_t>(first - 1) * length : nullptr;
+}
+
 const uint8_t* RecordFiles::RecordBytes(int f, int r) {
   if (shareMode_ == 0 && f >= 1 && f <= kMaxDataFiles && r >= 1) {
     Slot& slot = *slots_[static_cast<size_t>(f)];

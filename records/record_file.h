@@ -87,6 +87,10 @@ class RecordFiles {
   // the file's view, with no copy and no buffer change; otherwise (shared,
   // past the known end, no view) it is ReadRecord and the buffer.
   const uint8_t* RecordBytes(int f, int r);
+  // Records first..first + count - 1 of file f side by side in the file's
+  // view, valid as RecordBytes' record is; nullptr when they cannot be read
+  // in place (read them one by one then).
+  const uint8_t* RecordRun(int f, int first, int count);
   // Records first..last of file f have been read for the last time for a
   // while: a run reading a large file from end to end lets the memory they
   // took go.  They still read the same afterwards.

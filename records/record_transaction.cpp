@@ -432,9 +432,13 @@ void RecordTransaction::ApplyEntries(const std::vector<const Entry*>& changed) {
         if (next.f != first.f || next.length != first.length) break;
         const auto gap = static_cast<size_t>(next.r - before.r - 1);
         if (gap > 0 && !(bridge && before.existed && next.existed && gap * first.length <= kBridgeBytes)) break;
-        for (int r = before.r + 1; r < next.r; ++r) {
-          const uint8_t* kept = files_.RecordBytes(first.f, r);
-          run.insert(run.end(), kept, kept + first.length);
+        if (const uint8_t* kept = gap > 0 ? files_.RecordRun(first.f, before.r + 1, static_cast<int>(gap)) : nullptr) {
+          run.insert(run.end(), kept, kept + gap * first.length);
+        } else {
+          for (int r = before.r + 1; r < next.r; ++r) {
+            const uint8_t* one = files_.RecordBytes(first.f, r);
+            run.insert(run.end(), one, one + first.length);
+          }
         }
         const uint8_t* nextAfter = AfterImage(next, patched_);
         run.insert(run.end(), nextAfter, nextAfter + next.length);

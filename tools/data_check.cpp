@@ -30,15 +30,26 @@ std::string Amount(double v) {
   return text;
 }
 
+// The logs of work a crash can interrupt, by extension, and what each
+// one's work is called.
+const char* LogWork(const std::string& upperName) {
+  if (upperName.size() <= 4) return nullptr;
+  const std::string ext = upperName.substr(upperName.size() - 4);
+  if (ext == ".GLP") return "a posting";
+  if (ext == ".GLQ") return "a posting of closing entries";
+  if (ext == ".GLM") return "a change of the balances at month end";
+  return nullptr;
+}
+
 // One file: the checks of its kind, and the deeper ones.
 void CheckOne(FileEnv& env, const std::string& host, const std::string& shown, CheckResult& result) {
   ++result.filesChecked;
   const size_t slash = host.find_last_of('/');
   const std::string name = Upper(slash == std::string::npos ? host : host.substr(slash + 1));
-  if (name.size() > 4 && name.substr(name.size() - 4) == ".GLP") {
+  if (const char* work = LogWork(name)) {
     if (RecordTransaction::NeedsRecovery(env, host))
       result.problems.push_back(
-          {shown, 0, "a posting was interrupted and is not completed yet: open the client in any program"});
+          {shown, 0, std::string(work) + " was interrupted and is not completed yet: open the client in any program"});
     return;
   }
   const std::optional<CheckedFile> kind = CheckedFileKind(name);
@@ -70,7 +81,7 @@ bool Digits(std::string_view text) {
 }
 
 // A name of client `designation` (upper case): C + designation, then
-// nothing or MMYY, then .GL1 .GL2; C + designation + .GL6 .GLP; C +
+// nothing or MMYY, then .GL1 .GL2; C + designation + .GL6 and the logs; C +
 // designation + LN.GL3.
 bool BelongsTo(const std::string& name, const std::string& designation) {
   const std::string start = "C" + designation;
@@ -78,7 +89,7 @@ bool BelongsTo(const std::string& name, const std::string& designation) {
   const std::string ext = name.substr(name.size() - 4);
   const std::string rest = name.substr(start.size(), name.size() - start.size() - 4);
   if (ext == ".GL1" || ext == ".GL2") return rest.empty() ? ext == ".GL1" : rest.size() == 4 && Digits(rest);
-  if (ext == ".GL6" || ext == ".GLP") return rest.empty();
+  if (ext == ".GL6" || LogWork(name) != nullptr) return rest.empty();
   if (ext == ".GL3") return rest == "LN";
   return false;
 }
@@ -137,8 +148,7 @@ CheckResult CheckDirectory(FileEnv& env, const std::string& directory) {
   std::sort(names.begin(), names.end());
   for (const std::string& entry : names) {
     const std::string upper = Upper(entry);
-    const bool log = upper.size() > 4 && upper.substr(upper.size() - 4) == ".GLP";
-    if (log || CheckedFileKind(upper)) CheckOne(env, Join(directory, entry), entry, result);
+    if (LogWork(upper) != nullptr || CheckedFileKind(upper)) CheckOne(env, Join(directory, entry), entry, result);
   }
   return result;
 }

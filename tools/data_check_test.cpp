@@ -92,6 +92,12 @@ TEST_F(GltoolCheckTest, EachDamagedCopyIsNamed) {
       {"a posting left unfinished", Data("CRT.GLP"),
        [](std::vector<uint8_t>& b) { b = {'Q', 'M', 'T', 'X', 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}; },
        "CRT.GLP: a posting was interrupted and is not completed yet"},
+      {"closing entries left unfinished", Data("CRT.GLQ"),
+       [](std::vector<uint8_t>& b) { b = {'Q', 'M', 'T', '2', 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}; },
+       "CRT.GLQ: a posting of closing entries was interrupted"},
+      {"a month-end change left unfinished", Data("CRT.GLM"),
+       [](std::vector<uint8_t>& b) { b = {'Q', 'M', 'T', '2', 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}; },
+       "CRT.GLM: a change of the balances at month end was interrupted"},
   };
   for (const Case& c : cases) {
     const bool existed = PosixEnv().Exists(c.file);
