@@ -119,6 +119,13 @@ std::string DriveMap::Resolve(std::string_view dosName) const {
   for (const std::string_view part : parts) {
     if (!IsValidDosNamePart(part)) throw RunTimeError(kErrBadFileName, original, "not a DOS file name");
     std::string chosen(part);
+    // An exact match wins over a case-folded one: when the name exists as
+    // written, the directory need not be listed (a data directory holds
+    // hundreds of files, and every open resolves a name).
+    if (env_.Exists(path + "/" + chosen)) {
+      path += "/" + chosen;
+      continue;
+    }
     for (const std::string& entry : env_.ListDirectory(path)) {
       if (EqualNoCase(entry, part)) {
         chosen = entry;
