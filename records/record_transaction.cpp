@@ -16,6 +16,7 @@ constexpr uint32_t kDone = 0x454E4F44;        // "DONE"
 constexpr size_t kGroupHeader = 16;
 constexpr size_t kStateAt = 8;
 constexpr size_t kLogPiece = 1 << 18;
+constexpr uint64_t kForgetSpan = 1 << 18;
 
 bool IsGroupMagic(uint32_t magic) { return magic == kMagic || magic == kWholeMagic; }
 
@@ -299,7 +300,17 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
   rangeEnds_.clear();
   uint64_t size = kGroupHeader + 4;
   const Entry* previous = nullptr;
+  // The records behind are let go of as the group's span is read: a group
+  // of a few megabytes reads a stretch of its files as large again.
+  int forgetFrom = 0;
   for (const Entry* e : changed) {
+    if (previous == nullptr || previous->f != e->f) {
+      if (previous != nullptr) files_.ForgetRecords(previous->f, forgetFrom, previous->r);
+      forgetFrom = e->r;
+    } else if (static_cast<uint64_t>(e->r - forgetFrom) * e->length >= kForgetSpan) {
+      files_.ForgetRecords(e->f, forgetFrom, e->r - 1);
+      forgetFrom = e->r;
+    }
     const size_t firstRange = ranges_.size();
     if (!e->existed) {
       ranges_.emplace_back(0, static_cast<uint16_t>(e->length));
@@ -326,6 +337,7 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
       size += 4 + (e->existed ? 2 : 1) * static_cast<uint64_t>(ranges_[k].second);
     previous = e;
   }
+  if (previous != nullptr) files_.ForgetRecords(previous->f, forgetFrom, previous->r);
   size += 5 * static_cast<uint64_t>(markers_.size());
   if (size > UINT32_MAX) throw RunTimeError(kErrDeviceIO, logName_, "a group too large for the log");
   const auto count = static_cast<uint32_t>(changed.size() + markers_.size());
@@ -448,6 +460,8 @@ void RecordTransaction::ApplyEntries(const std::vector<const Entry*>& changed) {
       WriteOrLeavePending(trap, "writing record " + std::to_string(first.r) + " of " + files_.FileName(first.f),
                           [&] { files_.WriteRecords(first.f, first.r, count, run.data()); });
       touched.insert(first.f);
+      // Written: its records need not stay in memory (see WriteGroup).
+      if (run.size() >= kForgetSpan) files_.ForgetRecords(first.f, first.r, first.r + count - 1);
       k = end;
     }
     ReleaseLocks();
