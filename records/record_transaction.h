@@ -1,8 +1,10 @@
 // Changes to several record files made safe against a crash at any point.
 //
 // A group of changes (a number of posted batch lines, say) is collected as
-// whole records as they will be (after-images) with what they were before
-// (before-images), and then:
+// records as they will be (after-images; alone on the files, a record that
+// only had a few bytes set keeps just those, see SetBytes) with what they
+// were before (before-images, which alone on the files the files still
+// hold), and then:
 //   1. the group is appended to the intent log with a checksum and made
 //      durable (fdatasync);
 //   2. the records are written to their files, under the record locks the
