@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "formats/ledger_file.h"
@@ -18,10 +20,15 @@ CarryForwardResult CarryBalancesForward(RecordFiles& files, int oldFile, int cur
   std::vector<double> carried(static_cast<size_t>(std::max(files.RecordCount(currentFile), last)) + 2, 0.0);
   LedgerFile old(files, oldFile);
   const int oldCount = files.RecordCount(oldFile);
+  // The current ledger held alone: its account numbers searched in memory
+  // (the same answers as the search of the file).
+  std::optional<AccountKeys> keys;
+  if (!lockRecords) keys = current.Keys();
   for (int j = 2; j <= oldCount; ++j) {
     const AccountRecord account = old.ReadAccount(j);
     if (!account.InUse()) continue;
-    const SearchResult found = current.FindAccount(account.AccountNumber());
+    const std::string number = account.AccountNumber();
+    const SearchResult found = keys ? keys->Find(number) : current.FindAccount(number);
     if (found.found) {
       carried[static_cast<size_t>(found.record)] += account.Balance();
     } else {
