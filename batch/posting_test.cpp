@@ -324,6 +324,8 @@ TEST(PostingTest, OpeningTheLedgerCompletesAnInterruptedGroupAndSaysSo) {
       RecordFiles files(drives, 0);
       if (!RecordTransaction(files, "C:\\QM\\DATA\\", "CAB.GLP").NeedsRecovery()) continue;
     }
+    // A log copied back under a name in small letters is found all the same.
+    if (n % 2 == 0) x.env.Rename("/h/C/QM/DATA/CAB.GLP", "/h/C/QM/DATA/cab.glp");
     TestDir dir;
     const std::string screens = dir.path() + "/screens";
     {

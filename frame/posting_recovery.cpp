@@ -1,5 +1,6 @@
 #include "frame/posting_recovery.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "frame/frame.h"
@@ -201,13 +202,31 @@ RecordTransaction::Recovery RecoverClosingEntriesPosting(Frame& f, const std::st
 void RecoverBeforeOpening(Frame& f, std::string_view filePath, std::string_view name) {
   if (f.RecoveringPosting || f.PostingInProgress) return;
   (void)filePath;
+  // Every open looks for the logs: each directory they may lie in is
+  // listed once here, rather than once for every name looked for.
+  std::vector<std::pair<std::string, std::vector<std::string>>> listed;
+  const auto mayExist = [&](const std::string& path, const std::string& logName) {
+    auto at = std::find_if(listed.begin(), listed.end(), [&](const auto& l) { return l.first == path; });
+    if (at == listed.end()) {
+      std::vector<std::string> entries;
+      try {
+        entries = f.files.env().ListDirectory(f.files.ResolvePath(path, ""));
+      } catch (const RunTimeError&) {
+        entries.push_back(logName);  // not listed: looked for by name below
+      }
+      listed.emplace_back(path, std::move(entries));
+      at = listed.end() - 1;
+    }
+    return std::any_of(at->second.begin(), at->second.end(),
+                       [&](const std::string& entry) { return EqualNoCase(entry, logName); });
+  };
   for (const std::string& designation : DesignationsOf(f, name)) {
     if (designation.empty() || !IsValidDesignationText(designation)) continue;
     for (const PostingLog* kind : kLogs) {
       if (kind->besideTheLedger && f.files.ShareMode() > 0) continue;
       const std::string path = LogPath(f, *kind);
       const std::string logName = LogName(f, designation, *kind);
-      if (!f.files.FileExists(path, logName)) continue;
+      if (!mayExist(path, logName) || !f.files.FileExists(path, logName)) continue;
       RecordTransaction tx(f.files, path, logName);
       if (tx.NeedsRecovery()) RecoverLog(f, designation, *kind);
     }
