@@ -29,6 +29,33 @@ class JournalTest : public ::testing::Test {
   RecordFiles files_;
 };
 
+// The entry a posting run builds again in place for every line is the one
+// the header text and compact date make, whatever the source and date.
+TEST(JournalEntryTest, AnEntryBuiltAgainInPlaceIsTheSame) {
+  const struct {
+    int source;
+    double reference;
+    const char* description;
+    const char* date;
+  } cases[] = {
+      {1, 1001, "12/Acme Paper Supply Co", "03/15/87"},
+      {3, 7, "7/Jane Roe            /1", "12/31/99"},
+      {5, 0, "Rent for March", "03/15/87"},
+      {5, 0, "A description longer than twenty-four", "3/5/87"},
+      {2, 0, "", ""},
+  };
+  JournalEntry reused(9, "previous entry's text", "010101");
+  reused.AddPair("9999", 1);
+  for (const auto& c : cases) {
+    JournalEntry made(c.source, JournalEntry::HeaderText(c.source, c.reference, c.description),
+                      JournalEntry::CompactDate(c.date));
+    made.AddPair("1000", 12.5);
+    reused.ResetForLine(c.source, c.reference, c.description, c.date);
+    reused.AddPair("1000", 12.5);
+    EXPECT_EQ(reused.Bytes(), made.Bytes()) << c.description;
+  }
+}
+
 TEST_F(JournalTest, TheEntryLayout) {
   JournalEntry e(1, JournalEntry::HeaderText(1, 1001, "12/Acme Paper Supply Co"),
                  JournalEntry::CompactDate("03/15/87"));
