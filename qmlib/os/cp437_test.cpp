@@ -56,5 +56,24 @@ TEST(Cp437, Utf8RoundTripAndRefusals) {
   EXPECT_EQ(pos, 0u);
 }
 
+// Text passed on eight bytes at a time while it is ASCII: a byte of the
+// high half at any place, in text of any length, comes out converted and
+// nothing else changes.
+TEST(Cp437, AppendedTextConvertsAHighByteWhereverItLies) {
+  for (size_t length = 0; length <= 20; ++length) {
+    const std::string ascii(length, 'a');
+    std::string out = "x";
+    AppendCp437AsUtf8(out, ascii);
+    EXPECT_EQ(out, "x" + ascii);
+    for (size_t at = 0; at < length; ++at) {
+      std::string text = ascii;
+      text[at] = '\x82';
+      out = "x";
+      AppendCp437AsUtf8(out, text);
+      EXPECT_EQ(out, "x" + ascii.substr(0, at) + "é" + ascii.substr(at + 1)) << length << " " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qm
