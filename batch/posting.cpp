@@ -44,18 +44,6 @@ class GroupBound {
   std::chrono::steady_clock::time_point started_;
 };
 
-// While the run posts, opening its files checks no log: the log is its own.
-class PostingScope {
- public:
-  explicit PostingScope(Frame& f) : f_(f) { f_.PostingInProgress = true; }
-  ~PostingScope() { f_.PostingInProgress = false; }
-  PostingScope(const PostingScope&) = delete;
-  PostingScope& operator=(const PostingScope&) = delete;
-
- private:
-  Frame& f_;
-};
-
 const std::string& SlotPath(const Frame& f, int slot) { return f.DataPath[static_cast<size_t>(slot)]; }
 
 // Opens a payroll or payables file when it exists; a client without one has

@@ -100,22 +100,6 @@ bool ClosingEntryDue(ClosingRun run, char period, int month, int fiscalYearEndMo
   return month == after;
 }
 
-namespace {
-
-// While the run writes its log, the frame does not look at it.
-class PostingScope {
- public:
-  explicit PostingScope(Frame& f) : f_(f) { f_.PostingInProgress = true; }
-  ~PostingScope() { f_.PostingInProgress = false; }
-  PostingScope(const PostingScope&) = delete;
-  PostingScope& operator=(const PostingScope&) = delete;
-
- private:
-  Frame& f_;
-};
-
-}  // namespace
-
 void PostClosingEntries(Frame& f, ClosingRun run) {
   EnsureClient(f);
   OpenLedger(f, 3);

@@ -242,6 +242,18 @@ class Frame {
     LibText = std::string(text);
     ShowInWindow();
   }
+  // A titled window with the bell, `text` and "Press ENTER to continue ::",
+  // closed once the key is pressed.
+  void NoticeWindow(std::string_view title, std::string_view text) {
+    Bell();
+    LibText = std::string(title);
+    LibValue = 1;
+    OpenWindow();
+    ShowInWindow(text);
+    ShowInWindow("Press ENTER to continue ::");
+    LibValue = 0;
+    CloseWindow();
+  }
   std::string FormatMessage(std::string_view text);
   void InvalidEntry(int messageNumber = 0) { lib.InvalidEntry(messageNumber); }
 

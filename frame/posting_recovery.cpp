@@ -132,6 +132,9 @@ std::string LogName(const Frame& f, std::string_view designation, const PostingL
 
 }  // namespace
 
+PostingScope::PostingScope(Frame& f) : f_(f) { f_.PostingInProgress = true; }
+PostingScope::~PostingScope() { f_.PostingInProgress = false; }
+
 std::string PostingLogPath(const Frame& f) { return f.DataPath[2].empty() ? f.DataPath[1] : f.DataPath[2]; }
 
 std::string PostingLogName(const Frame& f, std::string_view designation) { return LogName(f, designation, kBatchLog); }

@@ -49,6 +49,19 @@ RecordTransaction::Recovery RecoverClientPosting(Frame& f, const std::string& de
 RecordTransaction::Recovery RecoverClosingEntriesPosting(Frame& f, const std::string& designation);
 
 // The DOS directory and name of the client's posting log.
+// While a run posts through its own log, opening its files looks at no
+// log (the log is the run's own).
+class PostingScope {
+ public:
+  explicit PostingScope(Frame& f);
+  ~PostingScope();
+  PostingScope(const PostingScope&) = delete;
+  PostingScope& operator=(const PostingScope&) = delete;
+
+ private:
+  Frame& f_;
+};
+
 std::string PostingLogPath(const Frame& f);
 std::string PostingLogName(const Frame& f, std::string_view designation);
 std::string ClosingPostingLogName(const Frame& f, std::string_view designation);

@@ -17,20 +17,6 @@ uint64_t FileBytes(Frame& f, const std::string& name) {
   return f.files.env().Open(f.files.ResolvePath(DataDirectory(f), name), OpenMode::kReadOnly)->Size();
 }
 
-// A message window that waits for ENTER.
-void ShowNotice(Frame& f, const std::string& title, const std::string& text) {
-  f.Bell();
-  f.LibText = title;
-  f.LibValue = 1;
-  f.OpenWindow();
-  f.LibText = text;
-  f.ShowInWindow();
-  f.LibText = "Press ENTER to continue ::";
-  f.ShowInWindow();
-  f.LibValue = 0;
-  f.CloseWindow();
-}
-
 std::string Plural(uint64_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
 
 enum class ReportState { kMissing, kEmpty, kNoWholeRecord, kPartialTail, kWhole };
@@ -137,21 +123,20 @@ void OpenClientFiles(Frame& f, ReportDefsContext& c) {
       f.files.DeleteDataFile(kReportFile, DataDirectory(f), ReportName(f));
     }
     if (state == ReportState::kMissing || state == ReportState::kEmpty) {
-      ShowNotice(f, "No Report File",
-                 "Client " + f.Designation + " has no report file " + ReportName(f) + " on " + DataDirectory(f) +
-                     ".|Choose another client.");
+      f.NoticeWindow("No Report File", "Client " + f.Designation + " has no report file " + ReportName(f) + " on " +
+                                           DataDirectory(f) + ".|Choose another client.");
       f.ClientLocked = 0;
       continue;
     }
     if (state == ReportState::kNoWholeRecord) {
-      ShowNotice(f, "Damaged Report File", DamageText(f, bytes) + "|It is left as it is; choose another client.");
+      f.NoticeWindow("Damaged Report File", DamageText(f, bytes) + "|It is left as it is; choose another client.");
       f.ClientLocked = 0;
       continue;
     }
     if (state == ReportState::kPartialTail)
-      ShowNotice(f, "Damaged Report File",
-                 DamageText(f, bytes) + "|Only its " + Plural(bytes / kReportLineRecordLength, "whole record") +
-                     " are read; nothing is written to it.");
+      f.NoticeWindow("Damaged Report File", DamageText(f, bytes) + "|Only its " +
+                                                Plural(bytes / kReportLineRecordLength, "whole record") +
+                                                " are read; nothing is written to it.");
     if (!OpenReportFile(f, c)) continue;
     break;
   }

@@ -22,19 +22,6 @@ StatementPlace PlaceOf(const Frame& f) {
   return {f.DataPath[1], f.DataPath[0], f.FilePrefix, f.Designation, f.CurrentPeriod};
 }
 
-void Message(Frame& f, const std::string& title, const std::string& text) {
-  f.Bell();
-  f.LibText = title;
-  f.LibValue = 1;
-  f.OpenWindow();
-  f.LibText = text;
-  f.ShowInWindow();
-  f.LibText = "Press ENTER to continue ::";
-  f.ShowInWindow();
-  f.LibValue = 0;
-  f.CloseWindow();
-}
-
 std::string Money(double v) { return FormatPicture(Frame::MoneyFormat, v); }
 
 SecondPair AskSecondPair(Frame& f) {
@@ -261,13 +248,12 @@ void PrintStatements(Frame& f, bool custom) {
   f.files.CloseDataFile(kFile);
   std::optional<LoadedSources> loaded = LoadStatementSources(f.files, kFile, PlaceOf(f));
   if (!loaded) {
-    Message(f, "No Ledger", "The client has no ledger for the period.");
+    f.NoticeWindow("No Ledger", "The client has no ledger for the period.");
     return;
   }
   if (custom && !loaded->hasReportFile) {
-    Message(f, "No Report File",
-            "The client's report file " + ReportFileName(f.FilePrefix, f.Designation) +
-                " holds no lines.|Print the standard statements instead.");
+    f.NoticeWindow("No Report File", "The client's report file " + ReportFileName(f.FilePrefix, f.Designation) +
+                                         " holds no lines.|Print the standard statements instead.");
     return;
   }
   f.ChoiceQuestion = custom ? "Print Custom Financial Statements" : "Print Standard Financial Statements";
