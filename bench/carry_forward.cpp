@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/fixture_files.h"
 #include "bench/one_pass.h"
 #include "formats/ledger_file.h"
 #include "frame/client_selection.h"
@@ -41,6 +42,9 @@ namespace fs = std::filesystem;
 namespace lf = qm::ledger_fields;
 
 namespace {
+
+using bench::Append;
+using bench::Write;
 
 constexpr int kAccounts = 20000;
 constexpr int kNewThisMonth = 1000;  // current accounts 0..999 have no old balance
@@ -64,10 +68,6 @@ constexpr Variant kVariants[] = {
 std::string Number(int k, bool missing = false) { return std::to_string(1000000 + 2 * k + (missing ? 1 : 0)); }
 
 double Cents(double v) { return std::round(v * 100) / 100; }
-
-void Append(std::vector<uint8_t>& out, const qm::AccountRecord& a) {
-  out.insert(out.end(), a.bytes.begin(), a.bytes.end());
-}
 
 std::vector<uint8_t> Header() {
   qm::LedgerHeader header;
@@ -130,11 +130,6 @@ std::vector<uint8_t> CurrentLedger(const Variant& v) {
   }
   for (int s = 0; s < v.emptySlots; ++s) Append(out, qm::AccountRecord::EmptySlot());
   return out;
-}
-
-void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // OpenLedgerWithAccounts of the program: the ledger open when it has at

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/fixture_files.h"
 #include "consolidation/entity_file.h"
 #include "formats/client_control.h"
 #include "formats/config_file.h"
@@ -29,22 +30,14 @@ namespace lf = qm::ledger_fields;
 
 namespace {
 
+using bench::Append;
+using bench::Designation;
+using bench::Write;
+
 constexpr int kMembers = 20;
 constexpr int kAccounts = 1000;
 constexpr int kShared = 800;
 constexpr int kPercent[] = {100, 60, 51, 33, 75};
-
-std::string Designation(int m) { return std::string(1, static_cast<char>('A' + m / 10)) + std::to_string(m % 10); }
-
-void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-template <typename T>
-void Append(std::vector<uint8_t>& out, const T& record) {
-  out.insert(out.end(), record.bytes.begin(), record.bytes.end());
-}
 
 void Build(const fs::path& home) {
   const fs::path data = home / "C" / "QM" / "DATA";

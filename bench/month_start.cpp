@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/fixture_files.h"
 #include "bench/one_pass.h"
 #include "formats/batch_file.h"
 #include "formats/closing_file.h"
@@ -33,15 +34,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using bench::Designation;
+using bench::Write;
+
 constexpr int kClients = 75;
 constexpr int kAccounts = 1000;
-
-std::string Designation(int k) { return std::string(1, static_cast<char>('A' + k / 10)) + std::to_string(k % 10); }
-
-void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::vector<uint8_t> Ledger() {
   std::vector<uint8_t> out(qm::kLedgerRecordLength, ' ');

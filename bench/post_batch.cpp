@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/fixture_files.h"
 #include "formats/batch_file.h"
 #include "formats/client_control.h"
 #include "formats/config_file.h"
@@ -29,6 +30,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using bench::Append;
+using bench::Write;
+
 constexpr int kLines = 100000;
 int kAccounts = 2000;
 
@@ -36,16 +40,6 @@ std::string Number(int k) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%05d", 10000 + k * 3);
   return buf;
-}
-
-void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-template <typename T>
-void Append(std::vector<uint8_t>& out, const T& record) {
-  out.insert(out.end(), record.bytes.begin(), record.bytes.end());
 }
 
 // The installation; returns the ledger-cli journal of the same lines.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/fixture_files.h"
 #include "formats/client_control.h"
 #include "formats/config_file.h"
 #include "formats/field_file.h"
@@ -24,20 +25,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using bench::Append;
+using bench::Designation;
+using bench::Write;
+
 constexpr int kClients = 75;
 constexpr int kAccounts = 1000;
-
-std::string Designation(int c) { return std::string(1, static_cast<char>('A' + c / 10)) + std::to_string(c % 10); }
-
-void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-template <typename T>
-void Append(std::vector<uint8_t>& out, const T& record) {
-  out.insert(out.end(), record.bytes.begin(), record.bytes.end());
-}
 
 qm::ReportLineRecord Line(int page, int line, int level, const std::string& description, const std::string& data,
                           int field, char sign, int percent) {
