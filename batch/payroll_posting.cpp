@@ -199,8 +199,6 @@ void ValidatePersonLine(PayrollPassState& s, int r) {
   s.tx.Changed(kBatchFile, r);
 }
 
-enum class PersonLine { kNone, kCheck, kPayroll };
-
 // A check line names a vendor, a payroll line an employee and one of the
 // codes 1-20; the number is read only for lines of those sources.
 PersonLine Classify(const BatchLine& line) {
@@ -212,22 +210,39 @@ PersonLine Classify(const BatchLine& line) {
   return code >= 1 && code <= 20 ? PersonLine::kPayroll : PersonLine::kNone;
 }
 
-// The counter is updated on the screen every tenth line; the terminal is
-// brought up to date with it at most every 40 ms (and at the end), which
-// looks the same and spares a large batch thousands of refreshes.
+// The counter reaches the screen and the terminal at most every 40 ms (and
+// at the end), which looks the same and spares a large batch thousands of
+// refreshes.
 // Each BackTwo blanks one character behind the cursor: as many as the
 // counter shown before had, so a counter past 999 grows in place.
 void ShowCounter(PayrollPassState& s, int r, bool last) {
+  const auto now = std::chrono::steady_clock::now();
+  if (!last && now - s.counterShown < std::chrono::milliseconds(40)) return;
   std::string text;
   for (int k = 0; k < s.counterWidth; ++k) text += Frame::BackTwo;
   const std::string counter = FormatCounter("###", r);
   text += counter;
   s.counterWidth = static_cast<int>(counter.size());
   s.f.Print(text);
-  const auto now = std::chrono::steady_clock::now();
-  if (!last && now - s.counterShown < std::chrono::milliseconds(40)) return;
   s.f.lib.Flush();
   s.counterShown = now;
+}
+
+// One line of a pass: a check or payroll line not yet posted.
+void PassLine(PayrollPassState& s, int pass, int r, PersonLine kind, int& sinceCommit) {
+  const bool check = kind == PersonLine::kCheck;
+  if (pass == 1) {
+    ValidatePersonLine(s, r);
+  } else if (s.applied.count(r) > 0) {
+    // Applied by an interrupted run: never twice.
+  } else {
+    if (check) PostVendorLine(s, r);
+    if (!check) PostEmployeeLine(s, r);
+    if (++sinceCommit >= s.groupLines || (s.f.ShareMode == 0 && s.tx.MemoryUsed() >= kGroupMemory)) {
+      s.tx.Commit();
+      sinceCommit = 0;
+    }
+  }
 }
 
 }  // namespace
@@ -247,27 +262,30 @@ void PayrollPass(PayrollPassState& s, int pass) {
   s.f.Print("Posting to payroll & payables files, pass" + std::to_string(pass) + ", record    ");
   const int count = s.tx.RecordCount(kBatchFile);
   int sinceCommit = 0;
-  for (int r = 1; r <= count; ++r) {
-    const BatchLine line = BatchLine::From(s.tx.Peek(kBatchFile, r));
-    const PersonLine kind = Classify(line);
-    if (line.Posted() != 'Y' && kind != PersonLine::kNone) {
-      const bool check = kind == PersonLine::kCheck;
-      const bool payroll = kind == PersonLine::kPayroll;
-      if ((check || payroll) && pass == 1) {
-        ValidatePersonLine(s, r);
-      } else if ((check || payroll) && s.applied.count(r) > 0) {
-        // Applied by an interrupted run: never twice.
-      } else if (check || payroll) {
-        if (check) PostVendorLine(s, r);
-        if (payroll) PostEmployeeLine(s, r);
-        if (++sinceCommit >= s.groupLines || (s.f.ShareMode == 0 && s.tx.MemoryUsed() >= kGroupMemory)) {
-          s.tx.Commit();
-          sinceCommit = 0;
-        }
+  if (pass == 2 && s.personLinesFound) {
+    // Alone on the batch, the second pass takes the lines the first found.
+    int forgetAt = 0;
+    for (const auto& [r, kind] : s.personLines) {
+      PassLine(s, pass, r, kind, sinceCommit);
+      ShowCounter(s, r, false);
+      if (r >= forgetAt) {
+        ForgetLinesBehind(s.f, r - r % kForgetLinesEvery);
+        forgetAt = r + kForgetLinesEvery;
       }
     }
-    if (r % 10 == 0) ShowCounter(s, r, false);
-    ForgetLinesBehind(s.f, r);
+  } else {
+    if (pass == 1) s.personLines.clear();
+    s.personLinesFound = pass == 1 && s.f.ShareMode == 0;
+    for (int r = 1; r <= count; ++r) {
+      const BatchLine line = BatchLine::From(s.tx.Peek(kBatchFile, r));
+      const PersonLine kind = Classify(line);
+      if (line.Posted() != 'Y' && kind != PersonLine::kNone) {
+        if (s.personLinesFound) s.personLines.emplace_back(r, kind);
+        PassLine(s, pass, r, kind, sinceCommit);
+      }
+      if (r % 10 == 0) ShowCounter(s, r, false);
+      ForgetLinesBehind(s.f, r);
+    }
   }
   // The first pass's changes (the lines' validation, batch lines only) go
   // out with the second pass's first group: the batch is written once for

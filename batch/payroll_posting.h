@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "batch/batch_context.h"
 #include "formats/ledger_file.h"
@@ -12,6 +14,9 @@
 #include "records/record_transaction.h"
 
 namespace qm {
+
+// What a batch line is to the passes.
+enum class PersonLine { kNone, kCheck, kPayroll };
 
 struct PayrollPassState {
   Frame& f;
@@ -30,6 +35,10 @@ struct PayrollPassState {
   // on the screen (the pass's heading leaves room for three digits).
   std::chrono::steady_clock::time_point counterShown{};
   int counterWidth = 3;
+  // Alone on the batch, the lines pass 1 took (none of them can change
+  // kind before pass 2), so pass 2 reads only those.
+  std::vector<std::pair<int, PersonLine>> personLines{};
+  bool personLinesFound = false;
 };
 
 // Pass 1 validates the accounts of check and payroll lines; pass 2 posts

@@ -165,8 +165,8 @@ void CommittingOnExit(RecordTransaction& tx, Work work) {
 }  // namespace
 
 void ForgetLinesBehind(Frame& f, int r) {
-  constexpr int kForgetEvery = 4096;
-  if (r % kForgetEvery == 0 && r > 4 * kForgetEvery) f.files.ForgetRecords(kBatchFile, 1, r - 4 * kForgetEvery);
+  if (r % kForgetLinesEvery == 0 && r > 4 * kForgetLinesEvery)
+    f.files.ForgetRecords(kBatchFile, 1, r - 4 * kForgetLinesEvery);
 }
 
 double ToCents(double v) {

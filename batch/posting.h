@@ -52,6 +52,7 @@ PostingResume RecoverPosting(Frame& f);
 // (behind the group being posted, which its writing reads again) every few
 // thousand lines, so a large batch never sits in memory whole.
 void ForgetLinesBehind(Frame& f, int r);
+constexpr int kForgetLinesEvery = 4096;
 
 // The posting's rounding to whole cents.
 double ToCents(double v);

@@ -24,6 +24,10 @@ struct RecordFiles::Slot {
   bool countStale = false;
   std::vector<uint8_t> buffer;
   std::vector<uint8_t> scratch;  // record + end marker for appends; tail scans
+  // The file's view as last asked for, when the file says it stays put
+  // (viewed: how many bytes it holds).
+  const uint8_t* view = nullptr;
+  uint64_t viewed = 0;
 };
 
 namespace {
@@ -156,9 +160,16 @@ size_t RecordFiles::ReadBytes(Slot& slot, uint64_t offset, uint8_t* dst, size_t 
 
 // (Asked for at every read: a view may move when the file grows.)
 const uint8_t* RecordFiles::ViewOf(Slot& slot, uint64_t needed) {
+  if (slot.view != nullptr && slot.viewed >= needed) return slot.view;
   uint64_t viewed = 0;
   const uint8_t* view = slot.file->View(needed, &viewed);
-  return view != nullptr && viewed >= needed ? view : nullptr;
+  if (view == nullptr || viewed < needed) return nullptr;
+  // A view that stays put is asked for again only when it holds too little.
+  if (slot.file->ViewStaysPut()) {
+    slot.view = view;
+    slot.viewed = viewed;
+  }
+  return view;
 }
 
 const uint8_t* RecordFiles::RecordRun(int f, int first, int count) {
@@ -196,6 +207,8 @@ void RecordFiles::ForgetRecords(int f, int first, int last) {
 void RecordFiles::Attach(Slot& slot, int recordLength, const std::string& host, OpenMode mode) {
   slot.created = mode != OpenMode::kReadOnly && !drives_.env().Exists(host);
   slot.file = drives_.env().Open(host, mode);
+  slot.view = nullptr;
+  slot.viewed = 0;
   slot.lastRecord = 0;
   slot.recordLength = recordLength;
   slot.buffer.assign(static_cast<size_t>(recordLength), 0);

@@ -134,14 +134,6 @@ void RecordTransaction::Materialize(Entry& e) {
   e.patch = false;
 }
 
-const uint8_t* RecordTransaction::AfterImage(const Entry& e, std::vector<uint8_t>& scratch) {
-  if (!e.patch) return e.after;
-  scratch.resize(e.length);
-  std::memcpy(scratch.data(), files_.RecordBytes(e.f, e.r), e.length);
-  std::memcpy(scratch.data() + PatchOffset(e), e.after + 3, e.after[2]);
-  return scratch.data();
-}
-
 void RecordTransaction::SetBytes(int f, int r, size_t offset, const uint8_t* bytes, size_t n) {
   if (Entry* found = Find(f, r)) {
     if (found->patch) Materialize(*found);
@@ -227,14 +219,15 @@ void RecordTransaction::Changed(int f, int r) {
   if (found == nullptr || found->changed) return;
   found->changed = true;
   ++changes_;
-  int& highest = highestChanged_[f];
-  if (r > highest) highest = r;
+  if (f >= 0 && static_cast<size_t>(f) < highestChanged_.size()) {
+    int& highest = highestChanged_[static_cast<size_t>(f)];
+    if (r > highest) highest = r;
+  }
 }
 
 int RecordTransaction::RecordCount(int f) {
-  const auto highest = highestChanged_.find(f);
   const int count = files_.RecordCount(f);
-  return highest == highestChanged_.end() ? count : std::max(count, highest->second);
+  return std::max(count, highestChanged_[static_cast<size_t>(f)]);
 }
 
 void RecordTransaction::HoldFileLock(int f, int mode, int after) {
@@ -327,8 +320,11 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
       } else {
         DiffRanges(before, e->after, e->length);
       }
-      for (size_t k = firstRange; k < ranges_.size(); ++k)
-        oldBytes_.insert(oldBytes_.end(), before + ranges_[k].first, before + ranges_[k].first + ranges_[k].second);
+      for (size_t k = firstRange; k < ranges_.size(); ++k) {
+        const size_t at = oldBytes_.size();
+        oldBytes_.resize(at + ranges_[k].second);
+        std::memcpy(oldBytes_.data() + at, before + ranges_[k].first, ranges_[k].second);
+      }
     }
     rangeEnds_.push_back(ranges_.size());
     size += 1 + 1 + 4 + 2;
@@ -342,25 +338,36 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
   if (size > UINT32_MAX) throw RunTimeError(kErrDeviceIO, logName_, "a group too large for the log");
   const auto count = static_cast<uint32_t>(changed.size() + markers_.size());
 
+  // The group is encoded into encoded_ a piece at a time (`used` bytes of
+  // it), which grows only for an entry larger than any before.
   std::vector<uint8_t>& out = encoded_;
-  out.clear();
-  out.reserve(kLogPiece + 2 * 32768 + 512);  // a piece and the largest entry
+  const auto room = [&out](size_t need) {
+    if (out.size() < need) out.resize(std::max(need, kLogPiece + 2 * 32768 + 512));
+  };
+  size_t used = 0;
+  room(kGroupHeader);
   uint64_t at = logEnd_;
   uint32_t crc = 0;
   // The checksum leaves out the state, which is overwritten when done.
   const auto flush = [&](bool last) {
-    if (!last && out.size() < kLogPiece) return;
-    crc = Crc32(out.data() + (at == logEnd_ ? kStateAt + 4 : 0), out.size() - (at == logEnd_ ? kStateAt + 4 : 0),
+    if (!last && used < kLogPiece) return;
+    crc = Crc32(out.data() + (at == logEnd_ ? kStateAt + 4 : 0), used - (at == logEnd_ ? kStateAt + 4 : 0),
                 at == logEnd_ ? Crc32(out.data(), kStateAt) : crc);
-    if (last) PutU32(out, crc);
-    log_->WriteAt(at, out.data(), out.size());
-    at += out.size();
-    out.clear();
+    if (last) {
+      room(used + 4);
+      PutU32At(out.data() + used, crc);
+      used += 4;
+    }
+    log_->WriteAt(at, out.data(), used);
+    at += used;
+    used = 0;
   };
-  PutU32(out, kMagic);
-  PutU32(out, static_cast<uint32_t>(size));
-  PutU32(out, 0);  // state: pending
-  PutU32(out, count);
+  uint8_t* header = out.data();
+  header = PutU32At(header, kMagic);
+  header = PutU32At(header, static_cast<uint32_t>(size));
+  header = PutU32At(header, 0);  // state: pending
+  PutU32At(header, count);
+  used = kGroupHeader;
   previous = nullptr;
   size_t range = 0;
   const uint8_t* old = oldBytes_.data();
@@ -371,17 +378,17 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
       return e.patch ? e.after + 3 + (offset - PatchOffset(e)) : e.after + offset;
     };
     const bool newFile = previous == nullptr || previous->f != e.f;
-    const std::string& name = files_.FileName(e.f);
-    const size_t nameLength = newFile ? std::min<size_t>(name.size(), 255) : 0;
+    const std::string* name = newFile ? &files_.FileName(e.f) : nullptr;
+    const size_t nameLength = newFile ? std::min<size_t>(name->size(), 255) : 0;
     size_t bytes = 1 + 1 + (newFile ? nameLength + 2 : 0) + 4 + 2;
     for (size_t j = range; j < rangeEnds_[k]; ++j) bytes += 4 + (e.existed ? 2u : 1u) * ranges_[j].second;
-    const size_t start = out.size();
-    out.resize(start + bytes);
-    uint8_t* p = out.data() + start;
+    room(used + bytes);
+    uint8_t* p = out.data() + used;
+    used += bytes;
     *p++ = e.existed ? kRecordEntry : kAppendedEntry;
     *p++ = static_cast<uint8_t>(nameLength);  // 0: the file of the entry before
     if (newFile) {
-      std::memcpy(p, name.data(), nameLength);
+      std::memcpy(p, name->data(), nameLength);
       p += nameLength;
       p = PutU16At(p, e.length);
     }
@@ -403,8 +410,10 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
     flush(false);
   }
   for (const int marker : markers_) {
-    out.push_back(kMarkerEntry);
-    PutU32(out, static_cast<uint32_t>(marker));
+    room(used + 5);
+    out[used] = kMarkerEntry;
+    PutU32At(out.data() + used + 1, static_cast<uint32_t>(marker));
+    used += 5;
     flush(false);
   }
   flush(true);
@@ -431,37 +440,52 @@ void RecordTransaction::ApplyEntries(const std::vector<const Entry*>& changed) {
     // Shared, another workstation may be writing them.
     const bool bridge = files_.ShareMode() == 0;
     constexpr size_t kBridgeBytes = 4096;
+    // The run is built in `run`, `used` bytes of it.
+    size_t used = 0;
+    const auto append = [&run, &used](size_t n) {
+      if (run.size() < used + n) run.resize(std::max(used + n, run.size() * 2));
+      uint8_t* at = run.data() + used;
+      used += n;
+      return at;
+    };
+    // A record as the group leaves it, appended to the run: a patch is the
+    // file's record with its bytes set.
+    const auto appendAfter = [&](const Entry& e) {
+      uint8_t* at = append(e.length);
+      if (!e.patch) {
+        std::memcpy(at, e.after, e.length);
+        return;
+      }
+      std::memcpy(at, files_.RecordBytes(e.f, e.r), e.length);
+      std::memcpy(at + PatchOffset(e), e.after + 3, e.after[2]);
+    };
     for (size_t k = 0; k < changed.size();) {
       const Entry& first = *changed[k];
-      run.clear();
-      const uint8_t* firstAfter = AfterImage(first, patched_);
-      run.insert(run.end(), firstAfter, firstAfter + first.length);
+      used = 0;
+      appendAfter(first);
       size_t end = k + 1;
       // (At most a piece of the log's size in one write, to keep the copy small.)
-      while (end < changed.size() && run.size() < kLogPiece) {
+      while (end < changed.size() && used < kLogPiece) {
         const Entry& before = *changed[end - 1];
         const Entry& next = *changed[end];
         if (next.f != first.f || next.length != first.length) break;
         const auto gap = static_cast<size_t>(next.r - before.r - 1);
         if (gap > 0 && !(bridge && before.existed && next.existed && gap * first.length <= kBridgeBytes)) break;
         if (const uint8_t* kept = gap > 0 ? files_.RecordRun(first.f, before.r + 1, static_cast<int>(gap)) : nullptr) {
-          run.insert(run.end(), kept, kept + gap * first.length);
+          std::memcpy(append(gap * first.length), kept, gap * first.length);
         } else {
-          for (int r = before.r + 1; r < next.r; ++r) {
-            const uint8_t* one = files_.RecordBytes(first.f, r);
-            run.insert(run.end(), one, one + first.length);
-          }
+          for (int r = before.r + 1; r < next.r; ++r)
+            std::memcpy(append(first.length), files_.RecordBytes(first.f, r), first.length);
         }
-        const uint8_t* nextAfter = AfterImage(next, patched_);
-        run.insert(run.end(), nextAfter, nextAfter + next.length);
+        appendAfter(next);
         ++end;
       }
-      const int count = static_cast<int>(run.size() / first.length);
+      const int count = static_cast<int>(used / first.length);
       WriteOrLeavePending(trap, "writing record " + std::to_string(first.r) + " of " + files_.FileName(first.f),
                           [&] { files_.WriteRecords(first.f, first.r, count, run.data()); });
       touched.insert(first.f);
       // Written: its records need not stay in memory (see WriteGroup).
-      if (run.size() >= kForgetSpan) files_.ForgetRecords(first.f, first.r, first.r + count - 1);
+      if (used >= kForgetSpan) files_.ForgetRecords(first.f, first.r, first.r + count - 1);
       k = end;
     }
     ReleaseLocks();
@@ -530,7 +554,7 @@ void RecordTransaction::CommitGroup() {
   markers_.clear();
   fileLocks_.clear();
   changes_ = 0;
-  highestChanged_.clear();
+  std::fill(highestChanged_.begin(), highestChanged_.end(), 0);
   chunk_ = 0;
   chunkUsed_ = 0;
 }

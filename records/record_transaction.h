@@ -136,7 +136,7 @@ class RecordTransaction {
   // Images live in chunks of this size.
   static constexpr size_t kChunkBytes = 1 << 16;
   // The memory the group's records take (to decide when to commit).
-  size_t MemoryUsed() const { return chunk_ * kChunkBytes + chunkUsed_ + entries_.capacity() * sizeof(Entry); }
+  size_t MemoryUsed() const { return chunk_ * kChunkBytes + chunkUsed_ + entries_.size() * sizeof(Entry); }
 
  private:
   // In single-user operation the group keeps no before-images: nobody else
@@ -163,9 +163,6 @@ class RecordTransaction {
   // more of it).
   void Materialize(Entry& e);
   static size_t PatchOffset(const Entry& e) { return static_cast<size_t>(e.after[0] | (e.after[1] << 8)); }
-  // The record as the group leaves it: `after`, or for a patch the file's
-  // record with the patch applied, in `scratch`.
-  const uint8_t* AfterImage(const Entry& e, std::vector<uint8_t>& scratch);
   void Index(int f, int r, size_t k);
   uint8_t* Allocate(size_t n);
   // Appends the group to the log at logEnd_; returns its size.
@@ -197,12 +194,12 @@ class RecordTransaction {
   std::vector<std::pair<int, int>> flatSpan_ = std::vector<std::pair<int, int>>(kMaxDataFiles + 1);
   std::unordered_map<uint64_t, size_t> index_;
   std::vector<int> markers_;
-  std::unordered_map<int, int> highestChanged_;  // file -> highest changed record
+  // The highest record the group changed in each file (0: none).
+  std::vector<int> highestChanged_ = std::vector<int>(kMaxDataFiles + 1);
   std::vector<std::unique_ptr<uint8_t[]>> chunks_;
   size_t chunk_ = 0;      // the chunk in use
   size_t chunkUsed_ = 0;  // bytes used in it
   std::vector<uint8_t> encoded_;
-  std::vector<uint8_t> patched_;  // a patch's record, as WriteGroup and ApplyEntries need it
   // WriteGroup's scratch: the (offset, length) ranges of every changed
   // record, where each record's ranges end, and their old bytes.
   std::vector<std::pair<uint16_t, uint16_t>> ranges_;

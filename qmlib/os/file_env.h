@@ -58,6 +58,9 @@ class File {
     *length = 0;
     return nullptr;
   }
+  // True when a view stays where it is (and keeps following the file) until
+  // a View call asks for more than it holds, so a caller may keep it.
+  virtual bool ViewStaysPut() const { return false; }
   // The view's bytes in [offset, offset + length) need not stay in memory:
   // a run reading a large file once lets go of what it has read, and a later
   // read of them finds them again (from the system's cache).  Nothing about

@@ -61,6 +61,7 @@ class PosixFile final : public File {
   // this machine.  It is made larger than the file, so that records the
   // program appends become readable without mapping again; the caller never
   // touches mapped bytes past the end of the file.
+  bool ViewStaysPut() const override { return true; }
   const uint8_t* View(uint64_t needed, uint64_t* length) override {
     if (map_ != nullptr && mapped_ >= needed) {
       *length = mapped_;
