@@ -268,6 +268,9 @@ void UpdateLedger(Frame& f, BatchContext& context) {
   // The ledger pass.
   OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, 3);
   OpenClientFile(f, kJournalFile, DataFile::kJournal, kJournalRecordLength, 1);
+  // Alone on the ledger, its accounts stay in memory for the whole pass:
+  // every group changes them all over.
+  tx.HoldInMemory(kLedgerFile);
   JournalQueue journal(tx, f.files, kJournalFile);
   journal.Resume(resume.journalRecord, resume.journalOffset);
   LedgerPass pass{f, tx, journal, keys ? &*keys : nullptr, JournalEntry{0, "", ""}, std::string()};
@@ -292,6 +295,7 @@ void UpdateLedger(Frame& f, BatchContext& context) {
     journal.Close();
     tx.Commit();
   });
+  tx.Release(kLedgerFile);
 
   if (listing.Printing) {
     ListTotals(f, listing);

@@ -142,7 +142,7 @@ void RecordTransaction::SetBytes(int f, int r, size_t offset, const uint8_t* byt
     return;
   }
   const int length = files_.RecordLength(f);
-  if (files_.ShareMode() > 0 || n > 255 || offset + n > static_cast<size_t>(length) || r < 1 ||
+  if (HeldRecord(f, r) != nullptr || files_.ShareMode() > 0 || n > 255 || offset + n > static_cast<size_t>(length) || r < 1 ||
       r > files_.RecordCount(f) || f < 1 || f >= static_cast<int>(flat_.size()) || r >= kFlatIndexLimit) {
     std::memcpy(Record(f, r, false) + offset, bytes, n);
     Changed(f, r);
@@ -173,6 +173,14 @@ uint8_t* RecordTransaction::Record(int f, int r, bool lock) {
   e.f = static_cast<uint8_t>(f);
   e.r = r;
   e.length = static_cast<uint16_t>(files_.RecordLength(f));
+  if (uint8_t* held = HeldRecord(f, r)) {
+    e.after = held;
+    e.existed = true;
+    e.held = true;
+    Index(f, r, entries_.size());
+    entries_.push_back(e);
+    return held;
+  }
   e.after = Allocate(e.length);
   e.before = nullptr;
   if (r <= files_.RecordCount(f)) {
@@ -228,6 +236,40 @@ void RecordTransaction::Changed(int f, int r) {
 int RecordTransaction::RecordCount(int f) {
   const int count = files_.RecordCount(f);
   return std::max(count, highestChanged_[static_cast<size_t>(f)]);
+}
+
+void RecordTransaction::HoldInMemory(int f) {
+  if (files_.ShareMode() > 0 || f < 1 || f > kMaxDataFiles || held_[static_cast<size_t>(f)]) return;
+  const int count = files_.RecordCount(f);
+  const auto length = static_cast<size_t>(files_.RecordLength(f));
+  if (count < 1) return;
+  // Not while the group has records of the file of its own.
+  if (flatSpan_[static_cast<size_t>(f)].first != 0 || !index_.empty()) return;
+  auto copy = std::make_unique<uint8_t[]>(static_cast<size_t>(count) * length);
+  if (const uint8_t* run = files_.RecordRun(f, 1, count)) {
+    std::memcpy(copy.get(), run, static_cast<size_t>(count) * length);
+  } else {
+    for (int r = 1; r <= count; ++r)
+      std::memcpy(copy.get() + static_cast<size_t>(r - 1) * length, files_.RecordBytes(f, r), length);
+  }
+  files_.ForgetRecords(f, 1, count);
+  held_[static_cast<size_t>(f)] = std::move(copy);
+  heldCount_[static_cast<size_t>(f)] = count;
+}
+
+void RecordTransaction::Release(int f) {
+  if (f < 1 || f > kMaxDataFiles || !held_[static_cast<size_t>(f)]) return;
+  // Kept while the group still has records of it.
+  for (const Entry& e : entries_)
+    if (e.held && e.f == f) return;
+  held_[static_cast<size_t>(f)].reset();
+  heldCount_[static_cast<size_t>(f)] = 0;
+}
+
+uint8_t* RecordTransaction::HeldRecord(int f, int r) {
+  if (f < 1 || f > kMaxDataFiles || r < 1 || r > heldCount_[static_cast<size_t>(f)]) return nullptr;
+  uint8_t* copy = held_[static_cast<size_t>(f)].get();
+  return copy == nullptr ? nullptr : copy + static_cast<size_t>(r - 1) * static_cast<size_t>(files_.RecordLength(f));
 }
 
 void RecordTransaction::HoldFileLock(int f, int mode, int after) {
@@ -461,6 +503,21 @@ void RecordTransaction::ApplyEntries(const std::vector<const Entry*>& changed) {
     };
     for (size_t k = 0; k < changed.size();) {
       const Entry& first = *changed[k];
+      if (first.held) {
+        // The copy held in memory is the file as the group leaves it: a run
+        // of its changed records (and the few between) is written from it.
+        size_t end = k + 1;
+        while (end < changed.size() && changed[end]->held && changed[end]->f == first.f &&
+               static_cast<size_t>(changed[end]->r - changed[end - 1]->r - 1) * first.length <= kBridgeBytes)
+          ++end;
+        const int count = changed[end - 1]->r - first.r + 1;
+        WriteOrLeavePending(trap, "writing record " + std::to_string(first.r) + " of " + files_.FileName(first.f),
+                            [&] { files_.WriteRecords(first.f, first.r, count, first.after); });
+        touched.insert(first.f);
+        files_.ForgetRecords(first.f, first.r, first.r + count - 1);
+        k = end;
+        continue;
+      }
       used = 0;
       appendAfter(first);
       size_t end = k + 1;
@@ -513,6 +570,10 @@ void RecordTransaction::Commit() {
 
 void RecordTransaction::CommitGroup() {
   if (Empty() && fileLocks_.empty()) return;
+  // A held record the group read and did not change is the file's again
+  // before anything is written from the copy.
+  for (const Entry& e : entries_)
+    if (e.held && !e.changed) std::memcpy(e.after, files_.RecordBytes(e.f, e.r), e.length);
   if (changes_ > 0 || !markers_.empty()) {
     const std::vector<const Entry*> changed = SortedChanges();
     uint64_t groupSize = 0;
@@ -544,10 +605,11 @@ void RecordTransaction::CommitGroup() {
   } else {
     ReleaseLocks();
   }
-  for (const Entry& e : entries_)
+  for (const Entry& e : entries_) {
     if (e.f >= 1 && e.f < static_cast<int>(flat_.size()) && e.r >= 1 && e.r < kFlatIndexLimit &&
         static_cast<size_t>(e.r) < flat_[static_cast<size_t>(e.f)].size())
       flat_[static_cast<size_t>(e.f)][static_cast<size_t>(e.r)] = 0;
+  }
   std::fill(flatSpan_.begin(), flatSpan_.end(), std::pair<int, int>{0, 0});
   entries_.clear();
   index_.clear();
@@ -560,6 +622,7 @@ void RecordTransaction::CommitGroup() {
 }
 
 void RecordTransaction::Finish() {
+  for (int f = 1; f <= kMaxDataFiles; ++f) Release(f);
   log_.reset();
   logEnd_ = 0;
   const std::string host = LogHostPath();

@@ -122,6 +122,13 @@ class RecordTransaction {
   void SetBytes(int f, int r, size_t offset, const uint8_t* bytes, size_t n);
   // Records of file f, counting those the group appends.
   int RecordCount(int f);
+  // Alone on the files, keeps the records file f holds now in memory,
+  // whole, until Finish or Release: a record is then changed where it lies
+  // there (no copy per group), and a group writes its runs from there.  For
+  // a file that most groups of a long run change all over (the ledger of a
+  // posting).  Shared, nothing is held.
+  void HoldInMemory(int f);
+  void Release(int f);
   // Puts file f in lock mode `mode` for the group and back to `after` once
   // the group is written.
   void HoldFileLock(int f, int mode, int after);
@@ -157,7 +164,10 @@ class RecordTransaction {
     bool locked : 1;
     bool existed : 1;  // in the file when the group read it
     bool patch : 1;
+    bool held : 1;  // `after` lies in the file's copy held in memory
   };
+  // File f's records held in memory (HoldInMemory), or nullptr.
+  uint8_t* HeldRecord(int f, int r);
   Entry* Find(int f, int r);
   // A patch made a whole record in the group (for reading it or changing
   // more of it).
@@ -196,6 +206,9 @@ class RecordTransaction {
   std::vector<int> markers_;
   // The highest record the group changed in each file (0: none).
   std::vector<int> highestChanged_ = std::vector<int>(kMaxDataFiles + 1);
+  // HoldInMemory: each file's records (held_[f]) and how many.
+  std::vector<std::unique_ptr<uint8_t[]>> held_ = std::vector<std::unique_ptr<uint8_t[]>>(kMaxDataFiles + 1);
+  std::vector<int> heldCount_ = std::vector<int>(kMaxDataFiles + 1);
   std::vector<std::unique_ptr<uint8_t[]>> chunks_;
   size_t chunk_ = 0;      // the chunk in use
   size_t chunkUsed_ = 0;  // bytes used in it

@@ -51,9 +51,10 @@ void FirstGroup(RecordTransaction& tx) {
 }
 
 // Two groups over three files: rewrites, a line of a short-record file and
-// appended journal records.
-void Work(RecordFiles& files) {
+// appended journal records; with `hold`, the ledger is held in memory.
+void Work(RecordFiles& files, bool hold) {
   RecordTransaction tx(files, kPath, "B.GLP");
+  if (hold) tx.HoldInMemory(1);
   FirstGroup(tx);
   tx.AddMarker(1);
   tx.Commit();
@@ -77,9 +78,9 @@ std::vector<std::vector<uint8_t>> State(MemFileEnv& env) {
   return state;
 }
 
-TEST(RecordTransactionTest, ACrashAnywhereLeavesWholeGroupsAfterRecovery) {
-  // The states a crash may leave once recovered: before, after the first
-  // group, after both.
+// The states a crash may leave once recovered: before, after the first
+// group, after both.
+void CrashAnywhere(bool hold) {
   std::vector<std::vector<std::vector<uint8_t>>> allowed;
   MemFileEnv clean;
   Initial(clean);
@@ -89,6 +90,7 @@ TEST(RecordTransactionTest, ACrashAnywhereLeavesWholeGroupsAfterRecovery) {
     RecordFiles files(drives, 0);
     Open(files);
     RecordTransaction tx(files, kPath, "B.GLP");
+    if (hold) tx.HoldInMemory(1);
     FirstGroup(tx);
     tx.Commit();
   }
@@ -101,7 +103,7 @@ TEST(RecordTransactionTest, ACrashAnywhereLeavesWholeGroupsAfterRecovery) {
     DriveMap drives(counting, "/h");
     RecordFiles files(drives, 0);
     Open(files);
-    Work(files);
+    Work(files, hold);
     operations = counting.operations();
     allowed.push_back(State(env));
   }
@@ -119,7 +121,7 @@ TEST(RecordTransactionTest, ACrashAnywhereLeavesWholeGroupsAfterRecovery) {
         RecordFiles files(drives, 0);
         try {
           Open(files);
-          Work(files);
+          Work(files, hold);
         } catch (const SimulatedCrash&) {
         }
         ASSERT_TRUE(faulty.crashed()) << "no crash at operation " << n;
@@ -131,7 +133,8 @@ TEST(RecordTransactionTest, ACrashAnywhereLeavesWholeGroupsAfterRecovery) {
       const RecordTransaction::Recovery first = tx.Recover(14);
       const auto state = State(env);
       const auto match = std::find(allowed.begin(), allowed.end(), state);
-      ASSERT_NE(match, allowed.end()) << "a crash at operation " << n << " (torn " << torn << ") left a half group";
+      ASSERT_NE(match, allowed.end()) << "a crash at operation " << n << " (torn " << torn << ", held " << hold
+                                      << ") left a half group";
       const auto groups = match - allowed.begin();
       ++outcomes[groups];
       EXPECT_EQ(first.markers.size(), static_cast<size_t>(groups)) << n;
@@ -147,19 +150,32 @@ TEST(RecordTransactionTest, ACrashAnywhereLeavesWholeGroupsAfterRecovery) {
   EXPECT_GT(outcomes[2], 0);
 }
 
+TEST(RecordTransactionTest, ACrashAnywhereLeavesWholeGroupsAfterRecovery) {
+  for (const bool hold : {false, true}) CrashAnywhere(hold);
+}
+
 // Alone on the files, the unchanged records between changed ones go out in
 // the same write as the file holds them (a record read into the group and
 // altered without being marked changed included); a crash at any point of
 // that write still leaves the group whole or absent once recovered.
+// The same with the ledger held in memory, where the run is written from
+// the held copy.
+void UnchangedRecordsKeepTheirBytes(bool hold);
+
 TEST(RecordTransactionTest, UnchangedRecordsBetweenChangesKeepTheirBytes) {
+  for (const bool hold : {false, true}) UnchangedRecordsKeepTheirBytes(hold);
+}
+
+void UnchangedRecordsKeepTheirBytes(bool hold) {
   const auto initial = [](MemFileEnv& env) {
     std::vector<uint8_t> ledger;
     for (int r = 0; r < 60; ++r) ledger.insert(ledger.end(), 128, static_cast<uint8_t>('A' + r % 26));
     env.SetContents(kFiles[0], ledger);
   };
-  const auto work = [](RecordFiles& files) {
+  const auto work = [hold](RecordFiles& files) {
     files.OpenDataFile(1, 128, kPath, "L.GL1", 3);
     RecordTransaction tx(files, kPath, "B.GLP");
+    if (hold) tx.HoldInMemory(1);
     for (const int r : {2, 5, 9, 39, 60}) Set(tx, 1, r, '*', 128);
     tx.Record(1, 7)[0] = '?';  // read, altered, never marked changed
     tx.Commit();
@@ -203,7 +219,8 @@ TEST(RecordTransactionTest, UnchangedRecordsBetweenChangesKeepTheirBytes) {
       RecordTransaction tx(files, kPath, "B.GLP");
       tx.Recover(14);
       const std::vector<uint8_t> after = env.Contents(kFiles[0]);
-      EXPECT_TRUE(after == before || after == expected) << "a crash at operation " << n << " (torn " << torn << ")";
+      EXPECT_TRUE(after == before || after == expected)
+          << "a crash at operation " << n << " (torn " << torn << ", held " << hold << ")";
     }
   }
 }
@@ -356,7 +373,7 @@ TEST(RecordTransactionTest, ADamagedOrCutLogNeverPostsAGroupTwiceOrLosesOne) {
     DriveMap drives(counting, "/h");
     RecordFiles files(drives, 0);
     Open(files);
-    Work(files);
+    Work(files, false);
     operations = counting.operations();
   }
   // The whole states: before, after the first group, after both.
@@ -379,7 +396,7 @@ TEST(RecordTransactionTest, ADamagedOrCutLogNeverPostsAGroupTwiceOrLosesOne) {
     DriveMap drives(env, "/h");
     RecordFiles files(drives, 0);
     Open(files);
-    Work(files);
+    Work(files, false);
     whole.push_back(State(env));
   }
   int stopped = 0, settled = 0, states = 0;
@@ -393,7 +410,7 @@ TEST(RecordTransactionTest, ADamagedOrCutLogNeverPostsAGroupTwiceOrLosesOne) {
       RecordFiles files(drives, 0);
       try {
         Open(files);
-        Work(files);
+        Work(files, false);
       } catch (const SimulatedCrash&) {
       }
     }
