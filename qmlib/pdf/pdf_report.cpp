@@ -1,146 +1,85 @@
 #include "qmlib/pdf/pdf_report.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
-#include <algorithm>
+#include <climits>
 #include <memory>
-#include <vector>
 
 #include "qmlib/os/run_time_error.h"
+#include "qmlib/pdfcairo/pdf_module.h"
 
 namespace qm {
 namespace {
 
-constexpr double kPaperWidth = 612, kPaperHeight = 792;  // US Letter, points
-constexpr double kMargin = 36;                           // half an inch
-constexpr double kLargestFont = 11;
-constexpr double kLineSpacing = 1.18;  // line height as a multiple of the font size
-constexpr int kFewestColumns = 80;
-constexpr int kFewestLines = 66;
+// The renderer is the module qmpdf.so in the program's own directory,
+// loaded at the first PDF (and kept for the rest of the run).  A program
+// that makes no PDF never maps cairo and the libraries it brings.
+struct Renderer {
+  QmPdfFont font = nullptr;
+  QmPdfRender render = nullptr;
+  QmPdfRelease release = nullptr;
+  std::string problem;  // why it could not be loaded
+};
+
+std::string ModulePath() {
+  char self[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string dir = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
+  const size_t slash = dir.rfind('/');
+  dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
+  return dir + "/qmpdf.so";
+}
+
+const Renderer& Load() {
+  static const Renderer loaded = [] {
+    Renderer r;
+    const std::string path = ModulePath();
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+      const char* why = ::dlerror();
+      r.problem = "the PDF module cannot be loaded (" + std::string(why != nullptr ? why : path) + ")";
+      return r;
+    }
+    r.font = reinterpret_cast<QmPdfFont>(::dlsym(module, "qm_pdf_font"));
+    r.render = reinterpret_cast<QmPdfRender>(::dlsym(module, "qm_pdf_render"));
+    r.release = reinterpret_cast<QmPdfRelease>(::dlsym(module, "qm_pdf_release"));
+    if (r.font == nullptr || r.render == nullptr || r.release == nullptr)
+      r.problem = "the PDF module " + path + " is not this program's";
+    return r;
+  }();
+  return loaded;
+}
 
 [[noreturn]] void Fail(std::string_view what) {
   throw RunTimeError(kErrDeviceIO, "PDF", "cannot make the PDF: " + std::string(what));
 }
 
-// Characters, not bytes: the text is UTF-8.
-int Columns(std::string_view line) {
-  int n = 0;
-  for (const char c : line)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
+// Calls one of the module's functions and takes its answer (or reason).
+template <typename Call>
+std::string Ask(Call call) {
+  const Renderer& r = Load();
+  if (!r.problem.empty()) Fail(r.problem);
+  char* out = nullptr;
+  size_t size = 0;
+  const int failed = call(r, &out, &size);
+  const std::unique_ptr<char, QmPdfRelease> held(out, r.release);
+  if (out == nullptr) Fail("out of memory");
+  std::string answer(out, size);
+  if (failed != 0) Fail(answer);
+  return answer;
 }
-
-std::vector<std::vector<std::string_view>> Pages(std::string_view text) {
-  std::vector<std::vector<std::string_view>> pages(1);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of("\n\f", start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (end > start || (end < text.size() && text[end] == '\n')) pages.back().push_back(line);
-    if (end < text.size() && text[end] == '\f') pages.emplace_back();
-    start = end + 1;
-  }
-  // A form feed at the very end closes the last page; it starts no new one.
-  while (pages.size() > 1 && pages.back().empty()) pages.pop_back();
-  return pages;
-}
-
-cairo_status_t Collect(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDeleter {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
 
 }  // namespace
 
 std::string ReportPdfFont() {
-  // The process's own configuration, the one cairo uses too.
-  if (FcInit() == FcFalse) Fail("fontconfig cannot be loaded");
-  FcConfig* config = FcConfigGetCurrent();
-  if (config == nullptr) Fail("fontconfig cannot be loaded");
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans Mono:spacing=mono"));
-  std::string family;
-  if (pattern != nullptr) {
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
-    if (match != nullptr) {
-      FcChar8* name = nullptr;
-      int spacing = 0;
-      if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch &&
-          FcPatternGetInteger(match, FC_SPACING, 0, &spacing) == FcResultMatch && spacing == FC_MONO)
-        family = reinterpret_cast<const char*>(name);
-      FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-  }
-  if (family.empty()) Fail("fontconfig finds no monospaced font (install fonts-dejavu-core)");
-  return family;
+  return Ask([](const Renderer& r, char** out, size_t* size) { return r.font(out, size); });
 }
 
 std::string RenderReportPdf(std::string_view text, std::string_view title) {
-  const auto pages = Pages(text);
-  int columns = kFewestColumns, lines = kFewestLines;
-  for (const auto& page : pages) {
-    lines = std::max(lines, static_cast<int>(page.size()));
-    for (const std::string_view line : page) columns = std::max(columns, Columns(line));
-  }
-  const bool landscape = columns > kFewestColumns;
-  const double width = landscape ? kPaperHeight : kPaperWidth;
-  const double height = landscape ? kPaperWidth : kPaperHeight;
-  const std::string family = ReportPdfFont();
-
-  std::string pdf;
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-      cairo_pdf_surface_create_for_stream(Collect, &pdf, width, height));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-    Fail(cairo_status_to_string(cairo_surface_status(surface.get())));
-  const std::string titleText(title);
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, titleText.c_str());
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Quillmark General Ledger");
-  std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
-  cairo_select_font_face(cr.get(), family.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr.get(), 1);
-  cairo_text_extents_t one{};
-  cairo_text_extents(cr.get(), "M", &one);
-  const double advance = one.x_advance > 0 ? one.x_advance : 0.6;
-  const double size = std::min(
-      {kLargestFont, (width - 2 * kMargin) / (columns * advance), (height - 2 * kMargin) / (lines * kLineSpacing)});
-  cairo_set_font_size(cr.get(), size);
-  cairo_font_extents_t font{};
-  cairo_font_extents(cr.get(), &font);
-
-  for (const auto& page : pages) {
-    cairo_set_source_rgb(cr.get(), 0, 0, 0);
-    double y = kMargin + font.ascent;
-    for (const std::string_view line : page) {
-      if (!line.empty()) {
-        const std::string utf8(line);
-        cairo_move_to(cr.get(), kMargin, y);
-        cairo_show_text(cr.get(), utf8.c_str());
-      }
-      y += size * kLineSpacing;
-    }
-    cairo_show_page(cr.get());
-  }
-  if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) Fail(cairo_status_to_string(cairo_status(cr.get())));
-  cr.reset();
-  cairo_surface_finish(surface.get());
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-    Fail(cairo_status_to_string(cairo_surface_status(surface.get())));
-  surface.reset();
-  return pdf;
+  return Ask([&](const Renderer& r, char** out, size_t* size) {
+    return r.render(text.data(), text.size(), title.data(), title.size(), out, size);
+  });
 }
 
 }  // namespace qm
