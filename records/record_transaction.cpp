@@ -142,8 +142,8 @@ void RecordTransaction::SetBytes(int f, int r, size_t offset, const uint8_t* byt
     return;
   }
   const int length = files_.RecordLength(f);
-  if (HeldRecord(f, r) != nullptr || files_.ShareMode() > 0 || n > 255 || offset + n > static_cast<size_t>(length) || r < 1 ||
-      r > files_.RecordCount(f) || f < 1 || f >= static_cast<int>(flat_.size()) || r >= kFlatIndexLimit) {
+  if (HeldRecord(f, r) != nullptr || files_.ShareMode() > 0 || n > 255 || offset + n > static_cast<size_t>(length) ||
+      r < 1 || r > files_.RecordCount(f) || f < 1 || f >= static_cast<int>(flat_.size()) || r >= kFlatIndexLimit) {
     std::memcpy(Record(f, r, false) + offset, bytes, n);
     Changed(f, r);
     return;
