@@ -248,6 +248,7 @@ int main(int argc, char** argv) {
         fs::remove_all(dir);
         fs::copy(input, dir, fs::copy_options::recursive);
       }
+      ::sync();
       const Measured posted = Run({(bin / "QM").string(), "QLG422"},
                                   {{"QM_HOME", home.string()},
                                    {"QM_KEYS", (root / "keys").string()},
