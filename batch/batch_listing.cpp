@@ -134,7 +134,8 @@ void PrintLine(Frame& f, ListingState& s, int lineNo, const BatchLine& line, std
   const uint8_t* bytes = line.bytes.data();
   std::string& text = s.PrintedLine;
   text.clear();
-  PutAt(text, 1, FormatCounter(Frame::Format3, lineNo));
+  PutAt(text, 1, "");
+  AppendCounter(text, Frame::Format3, lineNo);
   PutAt(text, 5, "");
   AppendPicture(text, Frame::Format1, source);
   text += ' ';

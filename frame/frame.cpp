@@ -312,7 +312,7 @@ void Frame::EndReport() {
   CheckLeave();
 }
 
-std::string FormatCounter(std::string_view picture, double value) {
+void AppendCounter(std::string& out, std::string_view picture, double value) {
   // A count (a whole number from 0 up) in a picture of "#" only: its
   // digits, right-aligned, whatever their number.
   if (value >= 0 && value < 1e9 && value == std::floor(value) && !picture.empty() &&
@@ -320,15 +320,24 @@ std::string FormatCounter(std::string_view picture, double value) {
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long>(value)).ptr;
     const auto n = static_cast<size_t>(end - digits);
-    std::string text(n < picture.size() ? picture.size() - n : 0, ' ');
-    text.append(digits, n);
-    return text;
+    if (n < picture.size()) out.append(picture.size() - n, ' ');
+    out.append(digits, n);
+    return;
   }
   std::string text = FormatPicture(picture, value);
-  if (text.find('*') == std::string::npos || !std::isfinite(value) || std::fabs(value) >= 1e15) return text;
+  if (text.find('*') == std::string::npos || !std::isfinite(value) || std::fabs(value) >= 1e15) {
+    out += text;
+    return;
+  }
   std::string digits = std::to_string(std::llround(value));
-  if (digits.size() < picture.size()) digits.insert(0, picture.size() - digits.size(), ' ');
-  return digits;
+  if (digits.size() < picture.size()) out.append(picture.size() - digits.size(), ' ');
+  out += digits;
+}
+
+std::string FormatCounter(std::string_view picture, double value) {
+  std::string text;
+  AppendCounter(text, picture, value);
+  return text;
 }
 
 void Frame::ShowLine(std::string_view text) { report.ShowLine(text); }

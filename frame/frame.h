@@ -299,6 +299,8 @@ class Frame {
 // wider than the picture is printed in full, widening the field, where an
 // amount would be starred.
 std::string FormatCounter(std::string_view picture, double value);
+// The same appended to `out`.
+void AppendCounter(std::string& out, std::string_view picture, double value);
 
 using TerminalOpener = std::unique_ptr<Terminal> (*)(const TerminalState& state);
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "records/number_text.h"
@@ -145,27 +146,130 @@ void RoundMagnitude(double a, size_t decimals, bool quick, RoundedDigits& r) {
 // FindField for the last few pictures seen: a report formats the same
 // handful of pictures on every line.
 bool FindFieldRemembered(std::string_view pic, Field& f) {
+  // Plain bytes (no constructor), so the thread's table needs no
+  // initialisation check at each look.
   struct Remembered {
-    std::string picture;
+    char picture[64];
+    size_t size;  // 0: a free place
     Field field;
-    bool found = false;
+    bool found;
   };
   constexpr size_t kRemembered = 8;
   thread_local Remembered remembered[kRemembered];
   thread_local size_t next = 0;
-  if (pic.size() <= 64) {
+  const bool rememberable = !pic.empty() && pic.size() <= sizeof remembered[0].picture;
+  if (rememberable) {
     for (const Remembered& r : remembered)
-      if (r.picture.size() == pic.size() && !pic.empty() && r.picture == pic) {
+      if (r.size == pic.size() && std::memcmp(r.picture, pic.data(), pic.size()) == 0) {
         f = r.field;
         return r.found;
       }
   }
   const bool found = FindField(pic, f);
-  if (pic.size() <= 64 && !pic.empty()) {
-    remembered[next] = Remembered{std::string(pic), f, found};
+  if (rememberable) {
+    Remembered& r = remembered[next];
+    std::memcpy(r.picture, pic.data(), pic.size());
+    r.size = pic.size();
+    r.field = f;
+    r.found = found;
     next = (next + 1) % kRemembered;
   }
   return found;
+}
+
+// How the field lays out a value of `int_digits` digits before the point:
+// the separators and "$" it keeps, its width; false when it does not fit.
+struct Layout {
+  bool fits = false;
+  bool use_commas = false;
+  bool use_dollar = false;
+  bool lead_minus = false;
+  bool zero_digit = false;
+  int64_t width = 0;
+};
+
+Layout LayOut(const Field& f, int64_t int_digits, bool negative) {
+  Layout l;
+  l.lead_minus = negative && !f.sign_place;
+  const auto positions = static_cast<int64_t>(f.int_positions);
+  // A value below 1 shows a "0" before the point only without "$$" and
+  // when there is room for it; without a point a zero always shows "0".
+  l.zero_digit = int_digits == 0 && (!f.point || (!f.dollar && int64_t{l.lead_minus} + 1 <= positions));
+  const bool tries[3][2] = {{f.commas, f.dollar}, {false, f.dollar}, {false, false}};
+  for (const auto& t : tries) {
+    const int64_t separators = t[0] && int_digits > 3 ? (int_digits - 1) / 3 : 0;
+    l.width =
+        int64_t{l.lead_minus} + int64_t{t[1]} + (int_digits > 0 ? int_digits : int64_t{l.zero_digit}) + separators;
+    if (l.width <= positions) {
+      l.fits = true;
+      l.use_commas = t[0];
+      l.use_dollar = t[1];
+      break;
+    }
+  }
+  return l;
+}
+
+// The common case written straight from an integer: a value that lies
+// close to a whole number at the picture's scale (see RoundNearInteger,
+// whose test this repeats) and fits the field.  False, with nothing
+// written, for anything else.
+bool AppendNearInteger(std::string& out, std::string_view picture, const Field& f, double value) {
+  static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+  if (f.decimals >= std::size(kPowers)) return false;
+  const double scaled = std::fabs(value) * kPowers[f.decimals];
+  if (!(scaled < 1e13)) return false;
+  const double whole = std::nearbyint(scaled);
+  // (nearbyint rounds halves to even, std::round away from zero; neither
+  // matters here, where the scaled value lies within 0.25 of the integer.)
+  if (std::fabs(scaled - whole) > 0.25) return false;
+  auto n = static_cast<uint64_t>(whole);
+  const bool negative = n > 0 && value < 0;
+  // The digits below the point, then those before it, right to left.
+  char digits[32];
+  char* p = digits + sizeof digits;
+  for (size_t q = 0; q < f.decimals; ++q) {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  char* const decimals = p;
+  int64_t int_digits = 0;
+  for (; n > 0; n /= 10, ++int_digits) *--p = static_cast<char>('0' + n % 10);
+  const Layout l = LayOut(f, int_digits, negative);
+  if (!l.fits) return false;
+  const auto positions = static_cast<size_t>(f.int_positions);
+  // One resize for the whole picture, then every character in place.
+  const size_t at = out.size();
+  const size_t suffix = picture.size() - f.end;
+  out.resize(at + f.begin + positions + (f.point ? 1 + f.decimals : 0) + (f.sign_place ? 1 : 0) + suffix);
+  char* w = out.data() + at;
+  w = std::copy_n(picture.data(), f.begin, w);
+  w = std::fill_n(w, positions - static_cast<size_t>(l.width), ' ');
+  if (l.lead_minus) *w++ = '-';
+  if (l.use_dollar) *w++ = '$';
+  if (int_digits == 0) {
+    if (l.zero_digit) *w++ = '0';
+  } else if (!l.use_commas) {
+    w = std::copy_n(p, int_digits, w);
+  } else {
+    // A separator after the first (int_digits - 1) % 3 + 1 digits, then
+    // after every three.
+    int64_t group = (int_digits - 1) % 3 + 1;
+    for (int64_t k = 0; k < int_digits; ++k) {
+      *w++ = p[k];
+      if (--group == 0 && k + 1 < int_digits) {
+        *w++ = ',';
+        group = 3;
+      }
+    }
+  }
+  if (f.point) {
+    *w++ = '.';
+    w = std::copy_n(decimals, f.decimals, w);
+  }
+  if (f.sign_place) *w++ = negative ? '-' : ' ';
+  std::copy_n(picture.data() + f.end, suffix, w);
+  return true;
 }
 
 void Append(std::string& out, std::string_view picture, double value, bool quick) {
@@ -174,6 +278,7 @@ void Append(std::string& out, std::string_view picture, double value, bool quick
     out.append(picture);
     return;
   }
+  if (quick && AppendNearInteger(out, picture, f, value)) return;
   out.append(picture.substr(0, f.begin));
 
   const bool finite = std::isfinite(value);
@@ -181,29 +286,13 @@ void Append(std::string& out, std::string_view picture, double value, bool quick
   if (finite) RoundMagnitude(std::fabs(value), f.decimals, quick, r);
   const bool negative = finite ? (r.count > 0 && value < 0) : value < 0;  // NaN is not negative
 
-  bool fits = false;
-  bool use_commas = false;
-  bool use_dollar = false;
   const int64_t int_digits = finite ? r.IntegerDigits() : 0;
-  const bool lead_minus = negative && !f.sign_place;
   const auto positions = static_cast<int64_t>(f.int_positions);
-  // A value below 1 shows a "0" before the point only without "$$" and
-  // when there is room for it; without a point a zero always shows "0".
-  const bool zero_digit = int_digits == 0 && (!f.point || (!f.dollar && int64_t{lead_minus} + 1 <= positions));
-  int64_t width = 0;
-  if (finite) {
-    const bool tries[3][2] = {{f.commas, f.dollar}, {false, f.dollar}, {false, false}};
-    for (const auto& t : tries) {
-      const int64_t separators = t[0] && int_digits > 3 ? (int_digits - 1) / 3 : 0;
-      width = int64_t{lead_minus} + int64_t{t[1]} + (int_digits > 0 ? int_digits : int64_t{zero_digit}) + separators;
-      if (width <= positions) {
-        fits = true;
-        use_commas = t[0];
-        use_dollar = t[1];
-        break;
-      }
-    }
-  }
+  Layout l;
+  if (finite) l = LayOut(f, int_digits, negative);
+  const bool fits = l.fits, use_commas = l.use_commas, use_dollar = l.use_dollar, lead_minus = l.lead_minus,
+             zero_digit = l.zero_digit;
+  const int64_t width = l.width;
 
   if (fits) {
     // The field's characters written in place: the positions before the
