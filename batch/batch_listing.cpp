@@ -2,7 +2,10 @@
 
 #include "batch/posting.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "batch/file_slots.h"
 #include "formats/ledger_file.h"
@@ -124,6 +127,63 @@ std::string LedgerName(Frame& f, const BatchLine& line) {
 
 // The printed line is built in the listing's own buffer, without a copy of
 // any field: the posting register prints one for every batch line.
+// A printed line built in a buffer: the same columns as PutAt, without a
+// string operation for each field of each of a listing's many lines.
+class LineBuffer {
+ public:
+  explicit LineBuffer(std::string& storage) : storage_(storage) {
+    if (storage_.size() < kRoom) storage_.resize(kRoom);
+  }
+  // PutAt(line, column, text).
+  [[gnu::always_inline]] void At(size_t column, std::string_view text) {
+    Pad(column);
+    Put(text);
+  }
+  [[gnu::always_inline]] void Pad(size_t column) {
+    if (used_ >= column) return;
+    std::memset(Room(column - used_), ' ', column - used_);
+    used_ = column;
+  }
+  [[gnu::always_inline]] void Put(std::string_view text) {
+    if (text.empty()) return;
+    std::memcpy(Room(text.size()), text.data(), text.size());
+    used_ += text.size();
+  }
+  [[gnu::always_inline]] void Put(char c) {
+    *Room(1) = c;
+    ++used_;
+  }
+  [[gnu::always_inline]] void Picture(std::string_view picture, double value) {
+    WritePicture(Room(picture.size()), picture, value);
+    used_ += picture.size();
+  }
+  // AppendCounter(line, picture, value); a line number in a picture of
+  // "#" only is written here directly.
+  void Counter(std::string_view picture, int value) {
+    if (value >= 0 && !picture.empty() && picture.find_first_not_of('#') == std::string_view::npos) {
+      char digits[16];
+      const auto n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+      if (n < picture.size()) Pad(used_ + picture.size() - n);
+      Put(std::string_view(digits, n));
+      return;
+    }
+    std::string counter;
+    AppendCounter(counter, picture, value);
+    Put(counter);
+  }
+  std::string_view Text() const { return {storage_.data(), used_}; }
+
+ private:
+  static constexpr size_t kRoom = 256;
+  // Room for n more characters after the used ones.
+  [[gnu::always_inline]] char* Room(size_t n) {
+    if (used_ + n > storage_.size()) storage_.resize(std::max(used_ + n, 2 * storage_.size()));
+    return storage_.data() + used_;
+  }
+  std::string& storage_;
+  size_t used_ = 0;
+};
+
 void PrintLine(Frame& f, ListingState& s, int lineNo, const BatchLine& line, std::string_view accountName) {
   std::string looked;
   if (s.ListMode == ListingMode::kPlain) looked = LedgerName(f, line);
@@ -132,38 +192,37 @@ void PrintLine(Frame& f, ListingState& s, int lineNo, const BatchLine& line, std
   const std::string_view sourceName =
       source >= 1 && source <= 7 ? std::string_view(f.SourceName[static_cast<size_t>(source)]) : std::string_view();
   const uint8_t* bytes = line.bytes.data();
-  std::string& text = s.PrintedLine;
-  text.clear();
-  PutAt(text, 1, "");
-  AppendCounter(text, Frame::Format3, lineNo);
-  PutAt(text, 5, "");
-  AppendPicture(text, Frame::Format1, source);
-  text += ' ';
-  text += sourceName;
-  text += ' ';
-  text += FieldText(bytes, batch_fields::kEntryDate);
+  LineBuffer text(s.PrintedLine);
+  text.Pad(1);
+  text.Counter(Frame::Format3, lineNo);
+  text.Pad(5);
+  text.Picture(Frame::Format1, source);
+  text.Put(' ');
+  text.Put(sourceName);
+  text.Put(' ');
+  text.Put(FieldText(bytes, batch_fields::kEntryDate));
   // Only check and payroll lines carry a reference; 0 is none and stays blank.
   if (source == kSourceCheck || source == kSourcePayroll) {
     const double reference = line.Reference();
     if (reference != 0) {
-      PutAt(text, 20, "");
-      AppendPicture(text, Frame::Format6, reference);
+      text.Pad(20);
+      text.Picture(Frame::Format6, reference);
     }
   }
-  PutAt(text, 27, FieldText(bytes, batch_fields::kDescription));
-  PutAt(text, 52, FieldText(bytes, batch_fields::kLineAccount));
+  text.At(27, FieldText(bytes, batch_fields::kDescription));
+  text.At(52, FieldText(bytes, batch_fields::kLineAccount));
   const double amount = line.Amount();
   if (line.IsMemo()) {
-    PutAt(text, 62, "(");
-    AppendPicture(text, Frame::MoneyFormat, std::fabs(amount));
-    text += ')';
+    text.At(62, "(");
+    text.Picture(Frame::MoneyFormat, std::fabs(amount));
+    text.Put(')');
   } else {
-    PutAt(text, 63, "");
-    AppendPicture(text, Frame::MoneyFormat, std::fabs(amount));
-    if (amount < 0) text += "CR";
+    text.Pad(63);
+    text.Picture(Frame::MoneyFormat, std::fabs(amount));
+    if (amount < 0) text.Put("CR");
   }
-  PutAt(text, 82, name);
-  f.ReportLine(text);
+  text.At(82, name);
+  f.ReportLine(text.Text());
   f.CountPrinted();
 }
 

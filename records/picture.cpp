@@ -212,9 +212,9 @@ Layout LayOut(const Field& f, int64_t int_digits, bool negative) {
 
 // The common case written straight from an integer: a value that lies
 // close to a whole number at the picture's scale (see RoundNearInteger,
-// whose test this repeats) and fits the field.  False, with nothing
-// written, for anything else.
-bool AppendNearInteger(std::string& out, std::string_view picture, const Field& f, double value) {
+// whose test this repeats) and fits the field, as the picture's width of
+// characters at dst.  False, with nothing written, for anything else.
+bool WriteNearInteger(char* dst, std::string_view picture, const Field& f, double value) {
   static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
   if (f.decimals >= std::size(kPowers)) return false;
   const double scaled = std::fabs(value) * kPowers[f.decimals];
@@ -223,49 +223,71 @@ bool AppendNearInteger(std::string& out, std::string_view picture, const Field& 
   // (nearbyint rounds halves to even, std::round away from zero; neither
   // matters here, where the scaled value lies within 0.25 of the integer.)
   if (std::fabs(scaled - whole) > 0.25) return false;
-  auto n = static_cast<uint64_t>(whole);
+  const auto n = static_cast<uint64_t>(whole);
   const bool negative = n > 0 && value < 0;
-  // The digits below the point, then those before it, right to left.
+  // The integer's digits, two at a time from the right, with zeros in
+  // front; the last `decimals` of them are the decimals.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "4041424344454647484950515253545556575859606162636465666768697071727374757677787980"
+      "81828384858687888990919293949596979899";
   char digits[32];
-  char* p = digits + sizeof digits;
-  for (size_t q = 0; q < f.decimals; ++q) {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
+  std::memset(digits, '0', sizeof digits);
+  char* const end = digits + sizeof digits;
+  char* p = end;
+  for (uint64_t v = n; v > 0;) {
+    const uint64_t q = v / 100;
+    const auto pair = static_cast<size_t>(v - q * 100) * 2;
+    p -= 2;
+    p[0] = kPairs[pair];
+    p[1] = kPairs[pair + 1];
+    v = q;
   }
-  char* const decimals = p;
-  int64_t int_digits = 0;
-  for (; n > 0; n /= 10, ++int_digits) *--p = static_cast<char>('0' + n % 10);
-  const Layout l = LayOut(f, int_digits, negative);
+  // (A pair may have put a leading zero: the count is the integer's.)
+  auto count = static_cast<size_t>(end - p);
+  if (count > 0 && *p == '0') {
+    ++p;
+    --count;
+  }
+  const size_t decimalCount = f.decimals;
+  const int64_t int_digits = count > decimalCount ? static_cast<int64_t>(count - decimalCount) : 0;
+  const char* const first = p;
+  const char* const decimals = end - decimalCount;  // (decimalCount <= 6: zeros in front when short)
+  // The first layout tried, as LayOut does: it nearly always fits.
+  Layout l;
+  l.lead_minus = negative && !f.sign_place;
+  const auto positions = static_cast<int64_t>(f.int_positions);
+  l.zero_digit = int_digits == 0 && (!f.point || (!f.dollar && int64_t{l.lead_minus} + 1 <= positions));
+  l.width = int64_t{l.lead_minus} + int64_t{f.dollar} + (int_digits > 0 ? int_digits : int64_t{l.zero_digit}) +
+            (f.commas && int_digits > 3 ? (int_digits - 1) / 3 : 0);
+  l.fits = l.width <= positions;
+  l.use_commas = f.commas;
+  l.use_dollar = f.dollar;
+  if (!l.fits) l = LayOut(f, int_digits, negative);
   if (!l.fits) return false;
-  const auto positions = static_cast<size_t>(f.int_positions);
-  // One resize for the whole picture, then every character in place.
-  const size_t at = out.size();
   const size_t suffix = picture.size() - f.end;
-  out.resize(at + f.begin + positions + (f.point ? 1 + f.decimals : 0) + (f.sign_place ? 1 : 0) + suffix);
-  char* w = out.data() + at;
+  char* w = dst;
   w = std::copy_n(picture.data(), f.begin, w);
-  w = std::fill_n(w, positions - static_cast<size_t>(l.width), ' ');
+  w = std::fill_n(w, static_cast<size_t>(positions - l.width), ' ');
   if (l.lead_minus) *w++ = '-';
   if (l.use_dollar) *w++ = '$';
   if (int_digits == 0) {
     if (l.zero_digit) *w++ = '0';
-  } else if (!l.use_commas) {
-    w = std::copy_n(p, int_digits, w);
+  } else if (!l.use_commas || int_digits <= 3) {
+    w = std::copy_n(first, int_digits, w);
   } else {
-    // A separator after the first (int_digits - 1) % 3 + 1 digits, then
-    // after every three.
-    int64_t group = (int_digits - 1) % 3 + 1;
-    for (int64_t k = 0; k < int_digits; ++k) {
-      *w++ = p[k];
-      if (--group == 0 && k + 1 < int_digits) {
-        *w++ = ',';
-        group = 3;
-      }
+    // The first (int_digits - 1) % 3 + 1 digits, then a separator before
+    // every three.
+    const size_t lead = static_cast<size_t>((int_digits - 1) % 3 + 1);
+    w = std::copy_n(first, lead, w);
+    for (size_t k = lead; k < static_cast<size_t>(int_digits); k += 3) {
+      *w++ = ',';
+      w = std::copy_n(first + k, 3, w);
     }
   }
   if (f.point) {
     *w++ = '.';
-    w = std::copy_n(decimals, f.decimals, w);
+    w = std::copy_n(decimals, decimalCount, w);
   }
   if (f.sign_place) *w++ = negative ? '-' : ' ';
   std::copy_n(picture.data() + f.end, suffix, w);
@@ -278,7 +300,12 @@ void Append(std::string& out, std::string_view picture, double value, bool quick
     out.append(picture);
     return;
   }
-  if (quick && AppendNearInteger(out, picture, f, value)) return;
+  if (quick) {
+    const size_t at = out.size();
+    out.resize(at + picture.size());
+    if (WriteNearInteger(out.data() + at, picture, f, value)) return;
+    out.resize(at);
+  }
   out.append(picture.substr(0, f.begin));
 
   const bool finite = std::isfinite(value);
@@ -325,6 +352,15 @@ void Append(std::string& out, std::string_view picture, double value, bool quick
 }  // namespace
 
 void AppendPicture(std::string& out, std::string_view picture, double value) { Append(out, picture, value, true); }
+
+void WritePicture(char* dst, std::string_view picture, double value) {
+  Field f;
+  if (FindFieldRemembered(picture, f) && WriteNearInteger(dst, picture, f, value)) return;
+  thread_local std::string text;
+  text.clear();
+  Append(text, picture, value, true);
+  std::memcpy(dst, text.data(), std::min(text.size(), picture.size()));
+}
 
 std::string FormatPicture(std::string_view picture, double value) {
   std::string out;

@@ -45,6 +45,9 @@ namespace qm {
 std::string FormatPicture(std::string_view picture, double value);
 // FormatPicture's result appended to `out` (a line built in place).
 void AppendPicture(std::string& out, std::string_view picture, double value);
+// FormatPicture's result written at dst, which has room for the picture's
+// width (a line built in a buffer).
+void WritePicture(char* dst, std::string_view picture, double value);
 // The same result always reached through the digits STR$ shows, without the
 // shortcut FormatPicture takes for values near a whole number at the
 // picture's decimals; for checking that shortcut.

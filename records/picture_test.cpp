@@ -220,8 +220,14 @@ TEST(Picture, ShortcutAgreesWithShownDigits) {
     values.push_back(static_cast<double>(rng() % 1000000) / 8);
   }
   for (const std::string& picture : pictures)
-    for (const double v : values)
-      ASSERT_EQ(FormatPicture(picture, v), FormatPictureByShownDigits(picture, v)) << "[" << picture << "] " << v;
+    for (const double v : values) {
+      const std::string shown = FormatPictureByShownDigits(picture, v);
+      ASSERT_EQ(FormatPicture(picture, v), shown) << "[" << picture << "] " << v;
+      // Written into a buffer, between bytes it must not touch.
+      std::string buffer(picture.size() + 2, '|');
+      WritePicture(buffer.data() + 1, picture, v);
+      ASSERT_EQ(buffer, "|" + shown + "|") << "[" << picture << "] " << v;
+    }
   std::string line = "x";
   AppendPicture(line, "$$##,###,###.##-", -1234.5);
   EXPECT_EQ(line, "x      $1,234.50-");
@@ -236,7 +242,11 @@ TEST(Picture, AnyPictureAnyValue) {
     const size_t len = rng() % 24;
     for (size_t i = 0; i < len; ++i) picture.push_back(alphabet[rng() % (sizeof alphabet - 1)]);
     const double v = std::bit_cast<double>(rng());
-    ASSERT_EQ(FormatPicture(picture, v).size(), picture.size()) << "[" << picture << "] " << v;
+    const std::string shown = FormatPicture(picture, v);
+    ASSERT_EQ(shown.size(), picture.size()) << "[" << picture << "] " << v;
+    std::string buffer(picture.size(), '|');
+    WritePicture(buffer.data(), picture, v);
+    ASSERT_EQ(buffer, shown) << "[" << picture << "] " << v;
   }
   const std::string wide = "$$" + std::string(400, '#') + "." + std::string(400, '#') + "-";
   const double values[] = {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
