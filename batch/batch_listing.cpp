@@ -2,14 +2,12 @@
 
 #include "batch/posting.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstring>
 
 #include "batch/file_slots.h"
 #include "formats/ledger_file.h"
 #include "frame/client_selection.h"
+#include "frame/line_buffer.h"
 #include "records/number_text.h"
 #include "records/picture.h"
 
@@ -127,63 +125,6 @@ std::string LedgerName(Frame& f, const BatchLine& line) {
 
 // The printed line is built in the listing's own buffer, without a copy of
 // any field: the posting register prints one for every batch line.
-// A printed line built in a buffer: the same columns as PutAt, without a
-// string operation for each field of each of a listing's many lines.
-class LineBuffer {
- public:
-  explicit LineBuffer(std::string& storage) : storage_(storage) {
-    if (storage_.size() < kRoom) storage_.resize(kRoom);
-  }
-  // PutAt(line, column, text).
-  [[gnu::always_inline]] void At(size_t column, std::string_view text) {
-    Pad(column);
-    Put(text);
-  }
-  [[gnu::always_inline]] void Pad(size_t column) {
-    if (used_ >= column) return;
-    std::memset(Room(column - used_), ' ', column - used_);
-    used_ = column;
-  }
-  [[gnu::always_inline]] void Put(std::string_view text) {
-    if (text.empty()) return;
-    std::memcpy(Room(text.size()), text.data(), text.size());
-    used_ += text.size();
-  }
-  [[gnu::always_inline]] void Put(char c) {
-    *Room(1) = c;
-    ++used_;
-  }
-  [[gnu::always_inline]] void Picture(std::string_view picture, double value) {
-    WritePicture(Room(picture.size()), picture, value);
-    used_ += picture.size();
-  }
-  // AppendCounter(line, picture, value); a line number in a picture of
-  // "#" only is written here directly.
-  void Counter(std::string_view picture, int value) {
-    if (value >= 0 && !picture.empty() && picture.find_first_not_of('#') == std::string_view::npos) {
-      char digits[16];
-      const auto n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-      if (n < picture.size()) Pad(used_ + picture.size() - n);
-      Put(std::string_view(digits, n));
-      return;
-    }
-    std::string counter;
-    AppendCounter(counter, picture, value);
-    Put(counter);
-  }
-  std::string_view Text() const { return {storage_.data(), used_}; }
-
- private:
-  static constexpr size_t kRoom = 256;
-  // Room for n more characters after the used ones.
-  [[gnu::always_inline]] char* Room(size_t n) {
-    if (used_ + n > storage_.size()) storage_.resize(std::max(used_ + n, 2 * storage_.size()));
-    return storage_.data() + used_;
-  }
-  std::string& storage_;
-  size_t used_ = 0;
-};
-
 void PrintLine(Frame& f, ListingState& s, int lineNo, const BatchLine& line, std::string_view accountName) {
   std::string looked;
   if (s.ListMode == ListingMode::kPlain) looked = LedgerName(f, line);

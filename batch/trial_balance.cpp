@@ -7,6 +7,7 @@
 #include "batch/file_slots.h"
 #include "formats/ledger_file.h"
 #include "frame/client_selection.h"
+#include "frame/line_buffer.h"
 #include "records/picture.h"
 
 namespace qm {
@@ -118,7 +119,8 @@ TBTotals PrintAccounts(Frame& f, const TBSettings& s) {
       t.YearIncome += account.Balance();
       t.PeriodProfit += account.PeriodActivity();
     }
-    PrintTBLine(f, s.toPrinter, account.AccountNumber(), account.AccountName(), a);
+    PrintTBLine(f, s.toPrinter, FieldText(account.bytes.data(), ledger_fields::kAccountNumber),
+                FieldText(account.bytes.data(), ledger_fields::kAccountName), a);
     // Counting no lines tests the halt key on every account.
     f.CountPrinted();
   }
@@ -177,14 +179,17 @@ void OpenLedgerToRead(Frame& f) {
 void PrintTBLine(Frame& f, bool toPrinter, std::string_view number, std::string_view name, double amount) {
   const int column = amount < 0 ? kCreditColumn : kDebitColumn;
   const int margin = toPrinter ? 0 : f.LeftMargin;
-  std::string line(number);
-  PutAt(line, margin + kNameColumn, name);
-  PutAt(line, margin + column, FormatPicture(Frame::MoneyFormat, amount));
+  thread_local std::string storage;
+  LineBuffer line(storage);
+  line.Put(number);
+  line.At(static_cast<size_t>(margin + kNameColumn), name);
+  line.Pad(static_cast<size_t>(margin + column));
+  line.Picture(Frame::MoneyFormat, amount);
   if (toPrinter) {
-    f.ReportLine(line);
+    f.ReportLine(line.Text());
     f.CountPrinted();
   } else {
-    f.ShowLine(line);
+    f.ShowLine(line.Text());
   }
 }
 
