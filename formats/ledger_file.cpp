@@ -235,8 +235,9 @@ SearchResult AccountKeys::Find(std::string_view key) const {
 }
 
 int LedgerFile::LastAccountRecord() {
+  // (ForEachAccount's walk, reading each record where it lies.)
   int last = 1;
-  ForEachAccount([&](int r, const AccountRecord&) { last = r; });
+  for (int r = 2; r <= files_.RecordCount(f_) && files_.RecordBytes(f_, r)[0] != 0; ++r) last = r;
   return last;
 }
 

@@ -160,8 +160,8 @@ void SelectClient(Frame& f) {
     f.LedgerSum = 0;
     const int n = f.files.RecordCount(kLedgerFile);
     for (int r = 2; r <= n; ++r) {
-      const AccountRecord account = ledger.ReadAccount(r);
-      if (account.Status() > 0) f.LedgerSum += account.Balance();
+      const uint8_t* account = f.files.RecordBytes(kLedgerFile, r);
+      if (account[0] > 0) f.LedgerSum += GetMbfField(account, ledger_fields::kBalance);
     }
     f.LastAccountRecord = ledger.LastAccountRecord();
     CheckLedgerBalance(f, f.LedgerSum);
