@@ -1,5 +1,7 @@
 #include "formats/batch_file.h"
 
+#include <algorithm>
+
 #include "records/number_text.h"
 
 namespace qm {
@@ -49,11 +51,19 @@ double BatchTotal(RecordFiles& files, int f) {
   const int n = files.RecordCount(f);
   // Read once from end to end: the memory of the lines well behind goes as
   // the sum goes on, and all of it at the end.
+  // A stretch of lines at a time, read in place where the file's view
+  // holds them.
   constexpr int kForgetEvery = 4096;
-  for (int r = 1; r <= n; ++r) {
-    const BatchLine line = BatchLine::From(files.RecordBytes(f, r));
-    if (line.Posted() != 'Y' && !line.IsMemo()) total += line.Amount();
-    if (r % kForgetEvery == 0 && r > 4 * kForgetEvery) files.ForgetRecords(f, 1, r - 4 * kForgetEvery);
+  const auto length = static_cast<size_t>(files.RecordLength(f));
+  for (int first = 1; first <= n; first += kForgetEvery) {
+    const int count = std::min(kForgetEvery, n - first + 1);
+    const uint8_t* run = files.RecordRun(f, first, count);
+    for (int k = 0; k < count; ++k) {
+      const BatchLine line =
+          BatchLine::From(run != nullptr ? run + static_cast<size_t>(k) * length : files.RecordBytes(f, first + k));
+      if (line.Posted() != 'Y' && !line.IsMemo()) total += line.Amount();
+    }
+    if (first > 4 * kForgetEvery) files.ForgetRecords(f, 1, first - 4 * kForgetEvery);
   }
   files.ForgetRecords(f, 1, n);
   return total;
