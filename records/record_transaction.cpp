@@ -24,6 +24,12 @@ bool IsGroupMagic(uint32_t magic) { return magic == kMagic || magic == kWholeMag
 constexpr uint8_t kMarkerEntry = 0;
 constexpr uint8_t kRecordEntry = 1;    // a record that was in its file
 constexpr uint8_t kAppendedEntry = 2;  // a record the group appends: one range, the whole record
+constexpr uint8_t kRunEntry = 3;       // consecutive records that change the same bytes alike
+// The records of one run entry at most, and of all the run entries of a
+// group (a damaged log never makes the recovery expand more than this; a
+// group of more records logs none as runs).
+constexpr size_t kMaxRun = 65535;
+constexpr size_t kMaxRunRecords = size_t{1} << 20;
 
 // Two changed stretches of a record closer than this are logged as one: a
 // range costs four bytes of its own, a byte between two ranges two.
@@ -333,7 +339,7 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
   ranges_.clear();
   oldBytes_.clear();
   rangeEnds_.clear();
-  uint64_t size = kGroupHeader + 4;
+  oldEnds_.clear();
   const Entry* previous = nullptr;
   // The records behind are let go of as the group's span is read: a group
   // of a few megabytes reads a stretch of its files as large again.
@@ -369,16 +375,55 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
       }
     }
     rangeEnds_.push_back(ranges_.size());
-    size += 1 + 1 + 4 + 2;
-    if (previous == nullptr || previous->f != e->f) size += std::min<size_t>(files_.FileName(e->f).size(), 255) + 2;
-    for (size_t k = firstRange; k < ranges_.size(); ++k)
-      size += 4 + (e->existed ? 2 : 1) * static_cast<uint64_t>(ranges_[k].second);
+    oldEnds_.push_back(oldBytes_.size());
     previous = e;
   }
   if (previous != nullptr) files_.ForgetRecords(previous->f, forgetFrom, previous->r);
+
+  // Then the entries as the log holds them: consecutive records of a file
+  // whose one changed stretch is the same bytes changed to the same bytes
+  // (a posting's posted flags) make one run entry; that gives the size.
+  const auto rangeStart = [this](size_t k) { return k == 0 ? size_t{0} : rangeEnds_[k - 1]; };
+  const auto oldStart = [this](size_t k) { return k == 0 ? size_t{0} : oldEnds_[k - 1]; };
+  const auto newBytes = [](const Entry& e, size_t offset) {
+    return e.patch ? e.after + 3 + (offset - PatchOffset(e)) : e.after + offset;
+  };
+  const auto oneRange = [&](size_t k) { return changed[k]->existed && rangeEnds_[k] - rangeStart(k) == 1; };
+  const auto joins = [&](size_t k, size_t j) {
+    const Entry& a = *changed[k];
+    const Entry& b = *changed[j];
+    if (b.f != a.f || b.r != a.r + static_cast<int>(j - k) || !oneRange(j)) return false;
+    const auto [offset, length] = ranges_[rangeStart(k)];
+    if (ranges_[rangeStart(j)] != ranges_[rangeStart(k)]) return false;
+    return std::memcmp(oldBytes_.data() + oldStart(j), oldBytes_.data() + oldStart(k), length) == 0 &&
+           std::memcmp(newBytes(b, offset), newBytes(a, offset), length) == 0;
+  };
+  runEnds_.assign(changed.size(), 0);
+  uint64_t size = kGroupHeader + 4;
+  uint32_t count = 0;
+  previous = nullptr;
+  for (size_t k = 0; k < changed.size();) {
+    const Entry& e = *changed[k];
+    size_t end = k + 1;
+    if (changed.size() <= kMaxRunRecords && oneRange(k))
+      while (end < changed.size() && end - k < kMaxRun && joins(k, end)) ++end;
+    runEnds_[k] = end;
+    size += 1 + 1 + 4;
+    if (previous == nullptr || previous->f != e.f) size += std::min<size_t>(files_.FileName(e.f).size(), 255) + 2;
+    if (end - k > 1) {
+      size += 4 + 4 + 2 * static_cast<uint64_t>(ranges_[rangeStart(k)].second);
+    } else {
+      size += 2;
+      for (size_t j = rangeStart(k); j < rangeEnds_[k]; ++j)
+        size += 4 + (e.existed ? 2 : 1) * static_cast<uint64_t>(ranges_[j].second);
+    }
+    ++count;
+    previous = changed[end - 1];
+    k = end;
+  }
   size += 5 * static_cast<uint64_t>(markers_.size());
   if (size > UINT32_MAX) throw RunTimeError(kErrDeviceIO, logName_, "a group too large for the log");
-  const auto count = static_cast<uint32_t>(changed.size() + markers_.size());
+  count += static_cast<uint32_t>(markers_.size());
 
   // The group is encoded into encoded_ a piece at a time (`used` bytes of
   // it), which grows only for an entry larger than any before.
@@ -411,23 +456,24 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
   PutU32At(header, count);
   used = kGroupHeader;
   previous = nullptr;
-  size_t range = 0;
-  const uint8_t* old = oldBytes_.data();
-  for (size_t k = 0; k < changed.size(); ++k) {
+  for (size_t k = 0; k < changed.size(); k = runEnds_[k]) {
     const Entry& e = *changed[k];
-    // The new bytes of a range at `offset`: a patch holds its own.
-    const auto newBytes = [&e](size_t offset) {
-      return e.patch ? e.after + 3 + (offset - PatchOffset(e)) : e.after + offset;
-    };
+    const size_t end = runEnds_[k];
+    const bool run = end - k > 1;
     const bool newFile = previous == nullptr || previous->f != e.f;
     const std::string* name = newFile ? &files_.FileName(e.f) : nullptr;
     const size_t nameLength = newFile ? std::min<size_t>(name->size(), 255) : 0;
-    size_t bytes = 1 + 1 + (newFile ? nameLength + 2 : 0) + 4 + 2;
-    for (size_t j = range; j < rangeEnds_[k]; ++j) bytes += 4 + (e.existed ? 2u : 1u) * ranges_[j].second;
+    size_t bytes = 1 + 1 + (newFile ? nameLength + 2 : 0) + 4;
+    if (run) {
+      bytes += 4 + 4 + 2 * static_cast<size_t>(ranges_[rangeStart(k)].second);
+    } else {
+      bytes += 2;
+      for (size_t j = rangeStart(k); j < rangeEnds_[k]; ++j) bytes += 4 + (e.existed ? 2u : 1u) * ranges_[j].second;
+    }
     room(used + bytes);
     uint8_t* p = out.data() + used;
     used += bytes;
-    *p++ = e.existed ? kRecordEntry : kAppendedEntry;
+    *p++ = run ? kRunEntry : e.existed ? kRecordEntry : kAppendedEntry;
     *p++ = static_cast<uint8_t>(nameLength);  // 0: the file of the entry before
     if (newFile) {
       std::memcpy(p, name->data(), nameLength);
@@ -435,20 +481,32 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
       p = PutU16At(p, e.length);
     }
     p = PutU32At(p, static_cast<uint32_t>(e.r));
-    p = PutU16At(p, static_cast<uint32_t>(rangeEnds_[k] - range));
-    for (; range < rangeEnds_[k]; ++range) {
-      const auto [offset, length] = ranges_[range];
+    if (run) {
+      // The records, and their one range with its old and new bytes.
+      const auto [offset, length] = ranges_[rangeStart(k)];
+      p = PutU32At(p, static_cast<uint32_t>(end - k));
       p = PutU16At(p, offset);
       p = PutU16At(p, length);
-      if (e.existed) {
-        std::memcpy(p, old, length);
-        p += length;
-        old += length;
-      }
-      std::memcpy(p, newBytes(offset), length);
+      std::memcpy(p, oldBytes_.data() + oldStart(k), length);
       p += length;
+      std::memcpy(p, newBytes(e, offset), length);
+    } else {
+      p = PutU16At(p, static_cast<uint32_t>(rangeEnds_[k] - rangeStart(k)));
+      const uint8_t* old = oldBytes_.data() + oldStart(k);
+      for (size_t range = rangeStart(k); range < rangeEnds_[k]; ++range) {
+        const auto [offset, length] = ranges_[range];
+        p = PutU16At(p, offset);
+        p = PutU16At(p, length);
+        if (e.existed) {
+          std::memcpy(p, old, length);
+          p += length;
+          old += length;
+        }
+        std::memcpy(p, newBytes(e, offset), length);
+        p += length;
+      }
     }
-    previous = &e;
+    previous = changed[end - 1];
     flush(false);
   }
   for (const int marker : markers_) {
@@ -732,6 +790,7 @@ size_t ParseWholeImages(const uint8_t* g, size_t p, size_t end, uint32_t count, 
 // The entries of a "QMT2" group from `p` on; returns where they end.
 size_t ParseRanges(const uint8_t* g, size_t p, size_t end, uint32_t count, Group& group, uint32_t* read) {
   uint32_t k = 0;
+  size_t runRecords = 0;
   std::string_view name;
   int length = 0;
   for (; k < count; ++k) {
@@ -743,7 +802,7 @@ size_t ParseRanges(const uint8_t* g, size_t p, size_t end, uint32_t count, Group
       p += 5;
       continue;
     }
-    if ((kind != kRecordEntry && kind != kAppendedEntry) || p + 2 > end) break;
+    if ((kind != kRecordEntry && kind != kAppendedEntry && kind != kRunEntry) || p + 2 > end) break;
     const size_t nameLength = g[p + 1];
     size_t q = p + 2;
     if (nameLength > 0) {
@@ -753,6 +812,37 @@ size_t ParseRanges(const uint8_t* g, size_t p, size_t end, uint32_t count, Group
       q += nameLength + 2;
     }
     if (name.empty() || length == 0 || q + 6 > end) break;
+    if (kind == kRunEntry) {
+      // Each record of the run as an entry of its own, sharing the one
+      // range (offset | length | old bytes | new bytes) that follows.
+      if (q + 12 > end) break;
+      const int first = static_cast<int>(GetU32(g + q));
+      const uint32_t records = GetU32(g + q + 4);
+      const size_t offset = GetU16(g + q + 8);
+      const size_t n = GetU16(g + q + 10);
+      if (first < 1 || records < 2 || records > kMaxRun || offset + n > static_cast<size_t>(length) ||
+          static_cast<uint64_t>(first) + records > (uint64_t{1} << 31) || runRecords + records > kMaxRunRecords)
+        break;
+      runRecords += records;
+      const bool fits = q + 12 + 2 * n <= end;
+      Image image;
+      image.name = name;
+      image.length = length;
+      image.rangeCount = 1;
+      image.ranges = g + q + 8;
+      image.whole = fits;
+      for (uint32_t i = 0; i < (fits ? records : 1); ++i) {
+        image.record = first + static_cast<int>(i);
+        group.images.push_back(image);
+      }
+      if (!fits) {
+        p = end;
+        ++k;
+        break;
+      }
+      p = q + 12 + 2 * n;
+      continue;
+    }
     Image image;
     image.name = name;
     image.length = length;

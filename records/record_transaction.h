@@ -39,10 +39,15 @@
 //   uint8 0 | uint32 value                        a marker
 //   uint8 1 or 2 | uint8 name length | [DOS file name | uint16 record length]
 //     | uint32 record | uint16 ranges | ranges     a record changed
+//   uint8 3 | uint8 name length | [DOS file name | uint16 record length]
+//     | uint32 first record | uint32 records | one range     a run
 // where kind 1 is a record that was in its file and kind 2 one the group
 // appends, a name length of 0 means the file of the entry before, and each
 // range is
-//   uint16 offset | uint16 length | [old bytes, kind 1] | new bytes
+//   uint16 offset | uint16 length | [old bytes, kinds 1 and 3] | new bytes
+// A run (kind 3) stands for 2 to 65535 consecutive records of a file that
+// each change the same bytes from the same old bytes: the posted flags of
+// a batch's lines take a few bytes a group instead of some fourteen a line.
 // covering the bytes that change (an appended record: one range over all
 // of it, its old bytes zeros).  A posted batch line logs the byte of its
 // posted flag, an account the amounts and dates that change, instead of
@@ -217,6 +222,8 @@ class RecordTransaction {
   // record, where each record's ranges end, and their old bytes.
   std::vector<std::pair<uint16_t, uint16_t>> ranges_;
   std::vector<size_t> rangeEnds_;
+  std::vector<size_t> oldEnds_;  // where each record's old bytes end
+  std::vector<size_t> runEnds_;  // the entry after the run an entry starts
   std::vector<uint8_t> oldBytes_;
   std::vector<std::pair<int, int>> fileLocks_;  // (file, mode after)
   std::vector<int> lockedFiles_;                // files keeping record locks for the group

@@ -19,10 +19,10 @@ std::vector<uint8_t> Filled(size_t n, uint8_t c) { return std::vector<uint8_t>(n
 
 void Initial(MemFileEnv& env) {
   std::vector<uint8_t> ledger = Filled(3 * 128, 'l');
-  std::vector<uint8_t> batch = Filled(2 * 60, 'b');
+  std::vector<uint8_t> batch = Filled(6 * 60, 'b');
   batch.push_back(253);
   batch.push_back(253);
-  batch.resize(3 * 60, 0);
+  batch.resize(7 * 60, 0);
   env.SetContents(kFiles[0], ledger);
   env.SetContents(kFiles[1], batch);
   env.SetContents(kFiles[2], {});
@@ -59,10 +59,11 @@ void Work(RecordFiles& files, bool hold) {
   tx.AddMarker(1);
   tx.Commit();
   Set(tx, 1, 2, '2', 128);
-  // A line's flag kept as its byte alone, and another record's bytes set
-  // twice, the second time after reading it whole.
+  // Lines' flags kept as their bytes alone (five lines alike: a run in the
+  // log), and another record's bytes set twice, the second time after
+  // reading it whole.
   const uint8_t flag = 'Y';
-  tx.SetBytes(3, 2, 40, &flag, 1);
+  for (int line = 2; line <= 6; ++line) tx.SetBytes(3, line, 40, &flag, 1);
   const uint8_t marks[3] = {'m', 'n', 'o'};
   tx.SetBytes(1, 3, 100, marks, 3);
   EXPECT_EQ(tx.Peek(1, 3)[101], 'n');
@@ -276,8 +277,32 @@ TEST(RecordTransactionTest, BytesSetWithoutACopyReadBackAndAreWrittenWithTheGrou
     expected[60 + 40] = 'R';
     expected[60 + 41] = 'Y';
     EXPECT_EQ(std::vector<uint8_t>(batch.begin(), batch.begin() + 120), expected) << shareMode;
-    EXPECT_EQ(batch[120], 253);  // the end marker stays
+    EXPECT_EQ(batch[6 * 60], 253);  // the end marker stays
   }
+}
+
+// A thousand lines flagged alike take one run entry of the log, not a
+// thousand entries, and reach the file line by line.
+TEST(RecordTransactionTest, LinesFlaggedAlikeAreOneRunInTheLog) {
+  MemFileEnv env;
+  std::vector<uint8_t> batch = Filled(1000 * 60, 'b');
+  batch.push_back(253);
+  batch.push_back(253);
+  env.SetContents(kFiles[1], batch);
+  DriveMap drives(env, "/h");
+  RecordFiles files(drives, 0);
+  files.OpenDataFile(3, 60, kPath, "B.GL6", 7);
+  RecordTransaction tx(files, kPath, "B.GLP");
+  const uint8_t y = 'Y', r = 'R';
+  for (int line = 1; line <= 1000; ++line) tx.SetBytes(3, line, 40, line == 500 ? &r : &y, 1);
+  tx.Commit();
+  // Two runs and the line between: well under the fourteen bytes a line
+  // would take one by one.
+  EXPECT_LT(env.Contents("/h/C/D/B.GLP").size(), 200u);
+  const std::vector<uint8_t> written = env.Contents(kFiles[1]);
+  for (int line = 1; line <= 1000; ++line)
+    ASSERT_EQ(written[static_cast<size_t>(line - 1) * 60 + 40], line == 500 ? 'R' : 'Y') << line;
+  EXPECT_EQ(written[1000 * 60], 253);
 }
 
 // A log an earlier version wrote, with whole before- and after-images: a
