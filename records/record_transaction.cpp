@@ -339,7 +339,6 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
   ranges_.clear();
   oldBytes_.clear();
   rangeEnds_.clear();
-  oldEnds_.clear();
   const Entry* previous = nullptr;
   // The records behind are let go of as the group's span is read: a group
   // of a few megabytes reads a stretch of its files as large again.
@@ -374,8 +373,7 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
         std::memcpy(oldBytes_.data() + at, before + ranges_[k].first, ranges_[k].second);
       }
     }
-    rangeEnds_.push_back(ranges_.size());
-    oldEnds_.push_back(oldBytes_.size());
+    rangeEnds_.push_back(static_cast<uint32_t>(ranges_.size()));
     previous = e;
   }
   if (previous != nullptr) files_.ForgetRecords(previous->f, forgetFrom, previous->r);
@@ -383,31 +381,42 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
   // Then the entries as the log holds them: consecutive records of a file
   // whose one changed stretch is the same bytes changed to the same bytes
   // (a posting's posted flags) make one run entry; that gives the size.
-  const auto rangeStart = [this](size_t k) { return k == 0 ? size_t{0} : rangeEnds_[k - 1]; };
-  const auto oldStart = [this](size_t k) { return k == 0 ? size_t{0} : oldEnds_[k - 1]; };
+  const auto rangeStart = [this](size_t k) { return k == 0 ? size_t{0} : size_t{rangeEnds_[k - 1]}; };
   const auto newBytes = [](const Entry& e, size_t offset) {
     return e.patch ? e.after + 3 + (offset - PatchOffset(e)) : e.after + offset;
   };
   const auto oneRange = [&](size_t k) { return changed[k]->existed && rangeEnds_[k] - rangeStart(k) == 1; };
-  const auto joins = [&](size_t k, size_t j) {
+  // The entry after the run that entry k starts (k + 1: no run); its old
+  // bytes begin at oldAt, and a run's members have theirs side by side.
+  const auto runEnd = [&](size_t k, size_t oldAt) {
+    size_t end = k + 1;
+    if (changed.size() > kMaxRunRecords || !oneRange(k)) return end;
     const Entry& a = *changed[k];
-    const Entry& b = *changed[j];
-    if (b.f != a.f || b.r != a.r + static_cast<int>(j - k) || !oneRange(j)) return false;
     const auto [offset, length] = ranges_[rangeStart(k)];
-    if (ranges_[rangeStart(j)] != ranges_[rangeStart(k)]) return false;
-    return std::memcmp(oldBytes_.data() + oldStart(j), oldBytes_.data() + oldStart(k), length) == 0 &&
-           std::memcmp(newBytes(b, offset), newBytes(a, offset), length) == 0;
+    for (; end < changed.size() && end - k < kMaxRun; ++end) {
+      const Entry& b = *changed[end];
+      if (b.f != a.f || b.r != a.r + static_cast<int>(end - k) || !oneRange(end) ||
+          ranges_[rangeStart(end)] != ranges_[rangeStart(k)] ||
+          std::memcmp(oldBytes_.data() + oldAt + (end - k) * length, oldBytes_.data() + oldAt, length) != 0 ||
+          std::memcmp(newBytes(b, offset), newBytes(a, offset), length) != 0)
+        break;
+    }
+    return end;
   };
-  runEnds_.assign(changed.size(), 0);
+  // The old bytes of entries k..end - 1.
+  const auto oldOf = [&](size_t k, size_t end) {
+    size_t n = 0;
+    for (size_t j = k; j < end; ++j)
+      if (changed[j]->existed)
+        for (size_t range = rangeStart(j); range < rangeEnds_[j]; ++range) n += ranges_[range].second;
+    return n;
+  };
   uint64_t size = kGroupHeader + 4;
   uint32_t count = 0;
   previous = nullptr;
-  for (size_t k = 0; k < changed.size();) {
+  for (size_t k = 0, oldAt = 0; k < changed.size();) {
     const Entry& e = *changed[k];
-    size_t end = k + 1;
-    if (changed.size() <= kMaxRunRecords && oneRange(k))
-      while (end < changed.size() && end - k < kMaxRun && joins(k, end)) ++end;
-    runEnds_[k] = end;
+    const size_t end = runEnd(k, oldAt);
     size += 1 + 1 + 4;
     if (previous == nullptr || previous->f != e.f) size += std::min<size_t>(files_.FileName(e.f).size(), 255) + 2;
     if (end - k > 1) {
@@ -418,6 +427,7 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
         size += 4 + (e.existed ? 2 : 1) * static_cast<uint64_t>(ranges_[j].second);
     }
     ++count;
+    oldAt += oldOf(k, end);
     previous = changed[end - 1];
     k = end;
   }
@@ -456,9 +466,9 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
   PutU32At(header, count);
   used = kGroupHeader;
   previous = nullptr;
-  for (size_t k = 0; k < changed.size(); k = runEnds_[k]) {
+  for (size_t k = 0, oldAt = 0, end = 0; k < changed.size(); oldAt += oldOf(k, end), k = end) {
     const Entry& e = *changed[k];
-    const size_t end = runEnds_[k];
+    end = runEnd(k, oldAt);
     const bool run = end - k > 1;
     const bool newFile = previous == nullptr || previous->f != e.f;
     const std::string* name = newFile ? &files_.FileName(e.f) : nullptr;
@@ -487,12 +497,12 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
       p = PutU32At(p, static_cast<uint32_t>(end - k));
       p = PutU16At(p, offset);
       p = PutU16At(p, length);
-      std::memcpy(p, oldBytes_.data() + oldStart(k), length);
+      std::memcpy(p, oldBytes_.data() + oldAt, length);
       p += length;
       std::memcpy(p, newBytes(e, offset), length);
     } else {
       p = PutU16At(p, static_cast<uint32_t>(rangeEnds_[k] - rangeStart(k)));
-      const uint8_t* old = oldBytes_.data() + oldStart(k);
+      const uint8_t* old = oldBytes_.data() + oldAt;
       for (size_t range = rangeStart(k); range < rangeEnds_[k]; ++range) {
         const auto [offset, length] = ranges_[range];
         p = PutU16At(p, offset);

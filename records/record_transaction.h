@@ -221,9 +221,7 @@ class RecordTransaction {
   // WriteGroup's scratch: the (offset, length) ranges of every changed
   // record, where each record's ranges end, and their old bytes.
   std::vector<std::pair<uint16_t, uint16_t>> ranges_;
-  std::vector<size_t> rangeEnds_;
-  std::vector<size_t> oldEnds_;  // where each record's old bytes end
-  std::vector<size_t> runEnds_;  // the entry after the run an entry starts
+  std::vector<uint32_t> rangeEnds_;
   std::vector<uint8_t> oldBytes_;
   std::vector<std::pair<int, int>> fileLocks_;  // (file, mode after)
   std::vector<int> lockedFiles_;                // files keeping record locks for the group
