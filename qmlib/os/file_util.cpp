@@ -21,6 +21,10 @@ std::string TemporaryName(const std::string& path) {
 }  // namespace
 
 void WriteFileAtomically(FileEnv& env, const std::string& path, std::span<const uint8_t> bytes) {
+  WriteFileAtomically(env, path, bytes, Durability::kOnDisk);
+}
+
+void WriteFileAtomically(FileEnv& env, const std::string& path, std::span<const uint8_t> bytes, Durability durability) {
   // A name of this process's own, created exclusively: workstations writing
   // the same file at once never share (or rename away) each other's.
   std::string temporary;
@@ -35,10 +39,10 @@ void WriteFileAtomically(FileEnv& env, const std::string& path, std::span<const 
   }
   try {
     file->WriteAt(0, bytes.data(), bytes.size());
-    file->Sync();
+    if (durability == Durability::kOnDisk) file->Sync();
     file.reset();
     env.Rename(temporary, path);
-    env.SyncDirectory(path);
+    if (durability == Durability::kOnDisk) env.SyncDirectory(path);
   } catch (const RunTimeError&) {
     try {
       if (env.Exists(temporary)) env.Remove(temporary);

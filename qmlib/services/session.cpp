@@ -112,7 +112,11 @@ std::vector<uint8_t> Session::Encode() const {
   return out;
 }
 
-void Session::Save(FileEnv& env) const { WriteFileAtomically(env, path_, Encode()); }
+// The session stands for the resident library's memory, which a power cut
+// loses anyway (the next start makes a new session): it is replaced whole,
+// so the next program never reads half of it, without waiting for the disk
+// at every stored item.
+void Session::Save(FileEnv& env) const { WriteFileAtomically(env, path_, Encode(), Durability::kWholeFile); }
 
 std::optional<Session> Session::Load(FileEnv& env, const std::string& path, std::string* why) {
   const std::string name = "session file " + path;

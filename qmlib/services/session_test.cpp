@@ -144,9 +144,11 @@ TEST(SessionTest, ADirectoryIsNotASession) {
   EXPECT_FALSE(why.empty());
 }
 
-// Every mutating step of a save is interrupted once by a crash (torn write
-// included); afterwards the file holds either the old session or the new
-// one, whole.
+// Every mutating step of a save is interrupted once by the program's crash
+// (torn write included); afterwards the file holds either the old session
+// or the new one, whole, for the programs that go on with it.  (A power cut
+// ends every program of the session: the next start makes a new one and
+// removes the old file, so a save does not wait for the disk.)
 TEST(SessionTest, ACrashDuringSaveLeavesTheOldOrTheNewSession) {
   MemFileEnv base;
   base.MakeDirectories("/h/SESSIONS");
@@ -167,7 +169,6 @@ TEST(SessionTest, ACrashDuringSaveLeavesTheOldOrTheNewSession) {
     } catch (const SimulatedCrash&) {
     }
     const bool crashed = faulty.crashed();
-    mem.Crash();
     std::string why;
     const auto loaded = Session::Load(mem, kPath, &why);
     ASSERT_TRUE(loaded) << "crash at step " << step << ": " << why;
@@ -185,9 +186,8 @@ TEST(SessionTest, ACrashDuringSaveLeavesTheOldOrTheNewSession) {
 }
 
 TEST(SessionTest, AFailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
-  // write, sync, rename (a failing directory sync after the rename leaves
-  // the new file in place, reported as not made durable)
-  for (long step = 1; step <= 3; ++step) {
+  // write, rename
+  for (long step = 1; step <= 2; ++step) {
     MemFileEnv mem;
     mem.MakeDirectories("/h/SESSIONS");
     Session::Create(kPath).Save(mem);
