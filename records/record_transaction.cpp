@@ -403,8 +403,9 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
     }
     return end;
   };
-  // The old bytes of entries k..end - 1.
+  // The old bytes of entries k..end - 1 (a run's are its length apiece).
   const auto oldOf = [&](size_t k, size_t end) {
+    if (end - k > 1) return (end - k) * ranges_[rangeStart(k)].second;
     size_t n = 0;
     for (size_t j = k; j < end; ++j)
       if (changed[j]->existed)
@@ -414,9 +415,11 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
   uint64_t size = kGroupHeader + 4;
   uint32_t count = 0;
   previous = nullptr;
+  runs_.clear();
   for (size_t k = 0, oldAt = 0; k < changed.size();) {
     const Entry& e = *changed[k];
     const size_t end = runEnd(k, oldAt);
+    if (end - k > 1) runs_.emplace_back(k, end);
     size += 1 + 1 + 4;
     if (previous == nullptr || previous->f != e.f) size += std::min<size_t>(files_.FileName(e.f).size(), 255) + 2;
     if (end - k > 1) {
@@ -466,9 +469,10 @@ uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed)
   PutU32At(header, count);
   used = kGroupHeader;
   previous = nullptr;
+  size_t nextRun = 0;
   for (size_t k = 0, oldAt = 0, end = 0; k < changed.size(); oldAt += oldOf(k, end), k = end) {
     const Entry& e = *changed[k];
-    end = runEnd(k, oldAt);
+    end = nextRun < runs_.size() && runs_[nextRun].first == k ? runs_[nextRun++].second : k + 1;
     const bool run = end - k > 1;
     const bool newFile = previous == nullptr || previous->f != e.f;
     const std::string* name = newFile ? &files_.FileName(e.f) : nullptr;

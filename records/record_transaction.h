@@ -222,6 +222,7 @@ class RecordTransaction {
   // record, where each record's ranges end, and their old bytes.
   std::vector<std::pair<uint16_t, uint16_t>> ranges_;
   std::vector<uint32_t> rangeEnds_;
+  std::vector<std::pair<size_t, size_t>> runs_;  // the entries [first, end) logged as one run
   std::vector<uint8_t> oldBytes_;
   std::vector<std::pair<int, int>> fileLocks_;  // (file, mode after)
   std::vector<int> lockedFiles_;                // files keeping record locks for the group
