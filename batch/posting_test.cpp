@@ -43,9 +43,10 @@ std::vector<BatchLine> MixedBatch() {
 }
 
 // Posts with the answers: no printout, ENTER after the rejections, and "N"
-// to deleting the batch.
-void Post(PostingFixture& x, FileEnv& on, int shareMode = 0) {
-  Frame& f = x.Start(on, "N<ENTER><ENTER>N<ENTER><ENTER>", shareMode);
+// to deleting the batch (`keys` for another run's questions).
+void Post(PostingFixture& x, FileEnv& on, int shareMode = 0,
+          const std::string& keys = "N<ENTER><ENTER>N<ENTER><ENTER>") {
+  Frame& f = x.Start(on, keys, shareMode);
   UpdateLedger(f, x.context);
   f.files.CloseDataFile(0);
 }
@@ -230,6 +231,42 @@ TEST(PostingTest, ACrashAnywhereThenPostingAgainGivesOneCleanRun) {
         }
       }
     }
+  }
+}
+
+// A journal entry still merging when a group is written goes on merging
+// in the next group, and a crash between them leaves the run to go on
+// merging it where it stopped: in shared operation groups end every 64
+// lines, and the sixth entry of eleven pairs (lines 56 to 66) spans that
+// end.
+TEST(PostingTest, AnEntryMergingAcrossGroupsSurvivesACrashBetweenThem) {
+  std::vector<BatchLine> lines;
+  for (int k = 0; k < 70; ++k)
+    lines.push_back(TestLine(kSourceJournal, "Sales", k % 2 ? "1000" : "6100", k % 2 ? -1 : 1));
+  // No printout, the listing's screens, and "N" to deleting the batch.
+  std::string keys = "N<ENTER>";
+  for (int k = 0; k < 8; ++k) keys += "<ENTER>";
+  keys += "N<ENTER>";
+  PostingFixture clean;
+  clean.Batch(lines);
+  FaultFileEnv counter(clean.env);
+  Post(clean, counter, 1, keys);
+  const auto expected = Files(clean);
+  ASSERT_EQ(EntriesOf(expected.at("CAB0387.GL2").data() + 5 * 256).at(0)[0], 11);
+  const long operations = counter.operations();
+  for (long n = 1; n <= operations; ++n) {
+    PostingFixture x;
+    x.Batch(lines);
+    FaultFileEnv faulty(x.env);
+    faulty.CrashAt(n);
+    try {
+      Post(x, faulty, 1, keys);
+    } catch (const SimulatedCrash&) {
+    }
+    x.rig->frame.reset();
+    x.env.Crash();
+    Post(x, x.env, 1, keys);
+    ASSERT_EQ(Files(x), expected) << "after a crash at operation " << n << " of " << operations;
   }
 }
 

@@ -84,7 +84,7 @@ void JournalQueue::Place() {
   std::memcpy(record + offset_, entry_.data(), static_cast<size_t>(length));
   PutInt16(record + jf::kBytesUsed.offset, offset_ + length);
   tx_.Changed(f_, record_);
-  tx_.AddMarker(PositionMarker(record_, offset_));
+  tx_.SetStateMarker(PositionMarker(record_, offset_));
 }
 
 void JournalQueue::Append(std::string_view entry) {
@@ -95,7 +95,7 @@ void JournalQueue::Append(std::string_view entry) {
 }
 
 void JournalQueue::Close() {
-  if (active_) tx_.AddMarker(kClosedMarker);
+  if (active_) tx_.SetStateMarker(kClosedMarker);
   active_ = false;
 }
 

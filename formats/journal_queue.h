@@ -37,8 +37,9 @@ class JournalQueue {
   // last entry of the journal.
   void Resume(int record, int offset);
 
-  // Each placement of the entry notes where it lies in the group's log, so
-  // a run that is interrupted goes on merging where it stopped.
+  // Each placement of the entry notes where it lies in the group's log (as
+  // the group's state marker: its last placement is what counts), so a run
+  // that is interrupted goes on merging where it stopped.
   static int PositionMarker(int record, int offset) { return -(record * 256 + offset) - 2; }
   static constexpr int kClosedMarker = -1;
   int PendingPairs() const { return active_ ? static_cast<uint8_t>(entry_[0]) : 0; }

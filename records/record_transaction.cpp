@@ -165,9 +165,13 @@ void RecordTransaction::SetBytes(int f, int r, size_t offset, const uint8_t* byt
   e.after[1] = static_cast<uint8_t>(offset >> 8);
   e.after[2] = static_cast<uint8_t>(n);
   std::memcpy(e.after + 3, bytes, n);
+  // Changed, for the entry made here.
+  e.changed = true;
+  ++changes_;
+  int& highest = highestChanged_[static_cast<size_t>(f)];
+  if (r > highest) highest = r;
   Index(f, r, entries_.size());
   entries_.push_back(e);
-  Changed(f, r);
 }
 
 uint8_t* RecordTransaction::Record(int f, int r, bool lock) {
@@ -646,6 +650,10 @@ void RecordTransaction::CommitGroup() {
   // before anything is written from the copy.
   for (const Entry& e : entries_)
     if (e.held && !e.changed) std::memcpy(e.after, files_.RecordBytes(e.f, e.r), e.length);
+  if (hasStateMarker_) {
+    markers_.push_back(stateMarker_);
+    hasStateMarker_ = false;
+  }
   if (changes_ > 0 || !markers_.empty()) {
     const std::vector<const Entry*> changed = SortedChanges();
     uint64_t groupSize = 0;

@@ -138,7 +138,14 @@ class RecordTransaction {
   // the group is written.
   void HoldFileLock(int f, int mode, int after);
   void AddMarker(int value);
-  bool Empty() const { return entries_.empty() && markers_.empty(); }
+  // A marker that stands for the work's state at the end of the group (the
+  // journal's merging position, say): each call replaces the one before in
+  // the same group, and it is logged after the group's other markers.
+  void SetStateMarker(int value) {
+    stateMarker_ = value;
+    hasStateMarker_ = true;
+  }
+  bool Empty() const { return entries_.empty() && markers_.empty() && !hasStateMarker_; }
   // Steps 1-3 above.  Once a commit has failed, later ones write nothing.
   void Commit();
   // The work is complete: the log is removed.
@@ -209,6 +216,8 @@ class RecordTransaction {
   std::vector<std::pair<int, int>> flatSpan_ = std::vector<std::pair<int, int>>(kMaxDataFiles + 1);
   std::unordered_map<uint64_t, size_t> index_;
   std::vector<int> markers_;
+  int stateMarker_ = 0;
+  bool hasStateMarker_ = false;
   // The highest record the group changed in each file (0: none).
   std::vector<int> highestChanged_ = std::vector<int>(kMaxDataFiles + 1);
   // HoldInMemory: each file's records (held_[f]) and how many.
