@@ -95,6 +95,25 @@ std::string DriveMap::DriveDirectory(char letter) const {
   return mapped.empty() ? home_ + "/" + up : mapped;
 }
 
+std::string DriveMap::CanonicalRoot(char drive, const std::string& root) const {
+  // A directory that is not there yet is looked at again next time.  Should
+  // it be swapped for another (a link moved) while a program runs, the
+  // names resolved in it no longer lie inside the one found here and are
+  // refused: the check stays on the safe side.
+  const auto index = static_cast<size_t>(Upper(drive) - 'A');
+  {
+    const std::lock_guard<std::mutex> held(canonicalRoots_->lock);
+    const std::string& known = canonicalRoots_->roots[index];
+    if (!known.empty()) return known;
+  }
+  std::string canonical = env_.Canonical(root);
+  if (env_.IsDirectory(root)) {
+    const std::lock_guard<std::mutex> held(canonicalRoots_->lock);
+    canonicalRoots_->roots[index] = canonical;
+  }
+  return canonical;
+}
+
 std::string DriveMap::Resolve(std::string_view dosName) const {
   const std::string original(dosName);
   std::string_view rest = dosName;
@@ -135,8 +154,7 @@ std::string DriveMap::Resolve(std::string_view dosName) const {
     path += "/" + chosen;
   }
 
-  const std::string canonicalRoot = env_.Canonical(root);
-  if (!IsInside(env_.Canonical(path), canonicalRoot))
+  if (!IsInside(env_.Canonical(path), CanonicalRoot(drive, root)))
     throw RunTimeError(kErrBadFileName, original, "outside its drive's directory");
   return path;
 }

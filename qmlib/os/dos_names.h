@@ -12,6 +12,8 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -50,9 +52,18 @@ class DriveMap {
   std::string Resolve(std::string_view dosName) const;
 
  private:
+  // The canonical path of a drive's directory, found once it exists (each
+  // resolved name is checked against it; copies of the map share it).
+  std::string CanonicalRoot(char drive, const std::string& root) const;
+  struct CanonicalRoots {
+    std::mutex lock;
+    std::array<std::string, 26> roots;
+  };
+
   FileEnv& env_;
   std::string home_;
   std::array<std::string, 26> drives_;
+  std::shared_ptr<CanonicalRoots> canonicalRoots_ = std::make_shared<CanonicalRoots>();
 };
 
 }  // namespace qm
