@@ -338,8 +338,9 @@ void RecordTransaction::DiffRanges(const uint8_t* before, const uint8_t* after, 
 // record).  A crash between the pieces leaves a torn group, like a crash
 // during a single write.
 uint64_t RecordTransaction::WriteGroup(const std::vector<const Entry*>& changed) {
-  // First the ranges each record changes in, and what they held: that
-  // gives the group's size, which its header carries.
+  // First the ranges each record changes in, and what they held; the
+  // entries made of them (below) give the group's size, which its header
+  // carries.
   ranges_.clear();
   oldBytes_.clear();
   rangeEnds_.clear();

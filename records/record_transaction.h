@@ -2,9 +2,10 @@
 //
 // A group of changes (a number of posted batch lines, say) is collected as
 // records as they will be (after-images; alone on the files, a record that
-// only had a few bytes set keeps just those, see SetBytes) with what they
-// were before (before-images, which alone on the files the files still
-// hold), and then:
+// only had a few bytes set keeps just those, see SetBytes, and the records
+// of a file held in memory are changed in its copy, see HoldInMemory) with
+// what they were before (before-images, which alone on the files the files
+// still hold), and then:
 //   1. the group is appended to the intent log with a checksum and made
 //      durable (fdatasync);
 //   2. the records are written to their files, under the record locks the
