@@ -1041,7 +1041,10 @@ RecordTransaction::Recovery RecordTransaction::Recover(int spareFile) {
     // The entries are in writing order, and the files hold a first part
     // of those writes: when the first record still holds its before-image,
     // nothing of the group was written.
-    int after = 0, other = 0;
+    // Each record compared once, and no further than the verdict needs:
+    // both outcomes ruled out is damage whatever the rest holds.
+    int after = 0, other = 0, unknown = 0;
+    bool bothOrAfter = true;
     Holds first = Holds::kUnknown;
     for (size_t k = 0; k < last.images.size(); ++k) {
       const Holds holds = Compare(last.images[k], spareFile);
@@ -1049,13 +1052,15 @@ RecordTransaction::Recovery RecordTransaction::Recover(int spareFile) {
       if (holds == Holds::kAfter) ++after;
       if (holds == Holds::kNeither) ++other;
       // kUnknown: an image cut short, after every whole one in writing order.
+      if (holds == Holds::kUnknown) ++unknown;
+      if (holds != Holds::kAfter && holds != Holds::kBoth) bothOrAfter = false;
+      const bool mayBeUntouched = first == Holds::kBefore && after == 0;
+      const bool mayBeWritten = last.complete && other == 0 && unknown == 0;
+      if (!mayBeUntouched && !mayBeWritten) break;
     }
+    CloseCompared(spareFile);
     const bool untouched = first == Holds::kBefore && after == 0;
-    const bool written = last.complete && other == 0 && after > 0 &&
-                         std::all_of(last.images.begin(), last.images.end(), [&](const Image& image) {
-                           const Holds holds = Compare(image, spareFile);
-                           return holds == Holds::kAfter || holds == Holds::kBoth;
-                         });
+    const bool written = last.complete && other == 0 && after > 0 && bothOrAfter;
     if (!untouched && !written)
       throw damaged("group " + near(at) + (last.images.empty() ? " unreadable" : " partly written"));
     if (untouched) {
@@ -1077,9 +1082,12 @@ RecordTransaction::Recovery RecordTransaction::Recover(int spareFile) {
       // must show that nobody changed them since.
       if (group.state != 0 && files_.ShareMode() == 0)
         for (const Image& image : group.images)
-          if (Compare(image, spareFile) == Holds::kNeither)
+          if (Compare(image, spareFile) == Holds::kNeither) {
+            CloseCompared(spareFile);
             throw damaged("record " + std::to_string(image.record) + " of " + std::string(image.name) +
                           " was changed since");
+          }
+      CloseCompared(spareFile);
       Apply(group.images, spareFile, &result);
       ++result.groupsApplied;
     }
@@ -1123,11 +1131,12 @@ RecordTransaction::Holds RecordTransaction::Compare(const Image& image, int spar
     return holds;
   } catch (const RunTimeError& error) {
     files_.SetErrorTrap(trap);
-    if (files_.IsOpen(spareFile)) files_.CloseDataFile(spareFile);
+    CloseCompared(spareFile);
     if (error.number() == kErrBadFileName || error.number() == kErrPathNotFound) return Holds::kNeither;
     throw;
   } catch (...) {
     files_.SetErrorTrap(trap);
+    CloseCompared(spareFile);
     throw;
   }
 }
@@ -1149,7 +1158,9 @@ bool HoldsImage(const Image& image, const uint8_t* current, bool before) {
 RecordTransaction::Holds RecordTransaction::CompareNow(const Image& image, int spareFile) {
   const std::string dosName(image.name);
   int f = files_.FindOpen(dosName);
+  if (f == spareFile && (compared_ != dosName || comparedLength_ != image.length)) f = 0;
   if (f == 0 || files_.RecordLength(f) != image.length) {
+    CloseCompared(spareFile);
     const size_t slash = dosName.find_last_of("\\:");
     const std::string path = slash == std::string::npos ? "" : dosName.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? dosName : dosName.substr(slash + 1);
@@ -1158,6 +1169,8 @@ RecordTransaction::Holds RecordTransaction::CompareNow(const Image& image, int s
     if (!files_.FileExists(path, name)) return Holds::kNeither;
     f = spareFile;
     files_.OpenDataFile(f, image.length, "", dosName, 0, OpenMode::kReadOnly);
+    compared_ = dosName;
+    comparedLength_ = image.length;
   }
   // A record past the end was never appended; any other was there when
   // the group read it.
@@ -1169,8 +1182,13 @@ RecordTransaction::Holds RecordTransaction::CompareNow(const Image& image, int s
     const bool isAfter = HoldsImage(image, current, false);
     holds = isBefore && isAfter ? Holds::kBoth : isBefore ? Holds::kBefore : isAfter ? Holds::kAfter : Holds::kNeither;
   }
-  if (f == spareFile) files_.CloseDataFile(spareFile);
   return holds;
+}
+
+void RecordTransaction::CloseCompared(int spareFile) {
+  if (!compared_.empty() && files_.IsOpen(spareFile)) files_.CloseDataFile(spareFile);
+  compared_.clear();
+  comparedLength_ = 0;
 }
 
 // Writes the after-images that are not in their files yet: each file opened

@@ -200,6 +200,10 @@ class RecordTransaction {
   enum class Holds { kBefore, kAfter, kBoth, kNeither, kUnknown };
   Holds Compare(const Image& image, int spareFile);
   Holds CompareNow(const Image& image, int spareFile);
+  // Closes the file Compare keeps open in `spareFile` between records of
+  // one file (a tail of a hundred thousand records is one open, not one
+  // an entry).
+  void CloseCompared(int spareFile);
   void Apply(std::vector<Image>& images, int spareFile, Recovery* result);
   void ReleaseLocks();
 
@@ -234,6 +238,8 @@ class RecordTransaction {
   std::vector<uint32_t> rangeEnds_;
   std::vector<std::pair<size_t, size_t>> runs_;  // the entries [first, end) logged as one run
   std::vector<uint8_t> oldBytes_;
+  std::string compared_;  // the file Compare holds open in the spare slot ("" none)
+  int comparedLength_ = 0;
   std::vector<std::pair<int, int>> fileLocks_;  // (file, mode after)
   std::vector<int> lockedFiles_;                // files keeping record locks for the group
   size_t changes_ = 0;

@@ -468,9 +468,11 @@ TEST(RecordTransactionTest, ADamagedOrCutLogNeverPostsAGroupTwiceOrLosesOne) {
         ASSERT_EQ(e.number(), kErrLogDamaged) << how;
         ASSERT_EQ(State(env), atCrash) << how << ": files changed although recovery stopped";
         ASSERT_EQ(env.Contents("/h/C/D/B.GLP"), damaged) << how;
+        ASSERT_FALSE(files.IsOpen(14)) << how << ": the file compared is left open";
         ++stopped;
         return;
       }
+      ASSERT_FALSE(files.IsOpen(14)) << how << ": the file compared is left open";
       const auto after = State(env);
       ASSERT_TRUE(after == clean || after == atCrash) << how << " after a crash at operation " << n;
       // Whole groups only.
