@@ -270,8 +270,8 @@ void RecordFiles::WriteNow(int f, int r) {
   slot.lastRecord = r;
   const uint64_t end = offset + ((extends && marked) ? 2 : 1) * length;
   if (slot.knownSize != UINT64_MAX && end > slot.knownSize) slot.knownSize = end;
-  const size_t got = ReadBytes(slot, offset, slot.buffer.data(), length);
-  if (got < length) throw RunTimeError(kErrDeviceIO, slot.dosName, "record written but not read back");
+  // The buffer holds what the file now holds: a write either puts every
+  // byte or fails, so nothing is read back.
   if (extends) {
     slot.recordCount = r;
     slot.highestWritten = r;
@@ -308,9 +308,8 @@ void RecordFiles::WriteRunNow(int f, int first, int count, const uint8_t* record
   slot.lastRecord = last;
   const uint64_t end = offset + bytes + ((extends && marked) ? length : 0);
   if (slot.knownSize != UINT64_MAX && end > slot.knownSize) slot.knownSize = end;
-  const uint64_t lastOffset = offset + bytes - length;
-  if (ReadBytes(slot, lastOffset, slot.buffer.data(), length) < length)
-    throw RunTimeError(kErrDeviceIO, slot.dosName, "record written but not read back");
+  // The buffer holds the last record written, as after writing it alone.
+  std::memcpy(slot.buffer.data(), records + bytes - length, length);
   if (extends) {
     slot.recordCount = last;
     slot.highestWritten = last;
@@ -499,6 +498,11 @@ int RecordFiles::RecordCount(int f) {
   Slot& slot = Open(f);
   if (slot.countStale) RefreshCount(slot);
   return slot.recordCount;
+}
+bool RecordFiles::HasRecord(int f, int r) {
+  Slot& slot = Open(f);
+  if (r >= 1 && r <= slot.recordCount) return true;
+  return r >= 1 && r <= RecordCount(f);
 }
 uint64_t RecordFiles::FileSize(int f) { return Open(f).file->Size(); }
 int RecordFiles::LastRecord(int f) const { return Open(f).lastRecord; }

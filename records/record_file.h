@@ -137,6 +137,10 @@ class RecordFiles {
   int FindOpen(std::string_view dosName) const;
   int RecordLength(int f) const;
   int RecordCount(int f);
+  // Whether record r exists.  Records are never taken away while a file is
+  // open, so one within the count last known needs no look at the file
+  // (in shared operation RecordCount asks the file after every read).
+  bool HasRecord(int f, int r);
   // The length of file f in bytes, as the file holds it now (a partial
   // last record included), for checks of a file's shape.
   uint64_t FileSize(int f);

@@ -193,7 +193,7 @@ uint8_t* RecordTransaction::Record(int f, int r, bool lock) {
   }
   e.after = Allocate(e.length);
   e.before = nullptr;
-  if (r <= files_.RecordCount(f)) {
+  if (files_.HasRecord(f, r)) {
     if (lock && files_.ShareMode() > 0) {
       files_.KeepRecordLock(f, r, true);
       e.locked = true;
@@ -216,7 +216,7 @@ uint8_t* RecordTransaction::Record(int f, int r, bool lock) {
 }
 
 uint8_t* RecordTransaction::RecordCommittingFirst(int f, int r) {
-  if (files_.ShareMode() > 0 && Find(f, r) == nullptr && r <= files_.RecordCount(f) &&
+  if (files_.ShareMode() > 0 && Find(f, r) == nullptr && files_.HasRecord(f, r) &&
       !files_.KeepRecordLock(f, r, false)) {
     // Another workstation has it: let go of everything before waiting.
     Commit();
