@@ -135,26 +135,31 @@ std::string DriveMap::Resolve(std::string_view dosName) const {
   if (parts.empty()) throw RunTimeError(kErrBadFileName, original, "no file name");
 
   std::string path = root;
+  // Names hold no "." or "..": only a symbolic link below the drive's
+  // directory can lead out of it, so the whole path is resolved (a look at
+  // every component's links) only when one of them is a link.
+  bool throughLink = false;
   for (const std::string_view part : parts) {
     if (!IsValidDosNamePart(part)) throw RunTimeError(kErrBadFileName, original, "not a DOS file name");
     std::string chosen(part);
     // An exact match wins over a case-folded one: when the name exists as
     // written, the directory need not be listed (a data directory holds
     // hundreds of files, and every open resolves a name).
-    if (env_.Exists(path + "/" + chosen)) {
-      path += "/" + chosen;
-      continue;
-    }
-    for (const std::string& entry : env_.ListDirectory(path)) {
-      if (EqualNoCase(entry, part)) {
-        chosen = entry;
-        if (entry == part) break;  // an exact match wins over a case-folded one
+    FileEnv::Entry entry = env_.EntryAt(path + "/" + chosen);
+    if (entry == FileEnv::Entry::kNone) {
+      for (const std::string& name : env_.ListDirectory(path)) {
+        if (EqualNoCase(name, part)) {
+          chosen = name;
+          if (name == part) break;  // an exact match wins over a case-folded one
+        }
       }
+      if (chosen != part) entry = env_.EntryAt(path + "/" + chosen);
     }
+    if (entry == FileEnv::Entry::kLink) throughLink = true;
     path += "/" + chosen;
   }
 
-  if (!IsInside(env_.Canonical(path), CanonicalRoot(drive, root)))
+  if (throughLink && !IsInside(env_.Canonical(path), CanonicalRoot(drive, root)))
     throw RunTimeError(kErrBadFileName, original, "outside its drive's directory");
   return path;
 }

@@ -77,8 +77,15 @@ TEST(DosNames, RefusesLinksPointingOutside) {
   std::filesystem::create_directory_symlink(dir / "C/QM", dir / "C/INSIDE");
   DriveMap drives(PosixEnv(), dir.path());
   EXPECT_EQ(ErrorOf(drives, "C:\\QM\\LINK\\SECRET"), kErrBadFileName);
+  // Found through the listing (written in small letters) is no different.
+  EXPECT_EQ(ErrorOf(drives, "C:\\qm\\link\\SECRET"), kErrBadFileName);
+  EXPECT_EQ(ErrorOf(drives, "C:\\QM\\dangling"), kErrBadFileName);
   EXPECT_EQ(ErrorOf(drives, "C:\\QM\\DANGLING"), kErrBadFileName);
   EXPECT_EQ(ErrorOf(drives, "C:\\INSIDE\\X"), 0);
+  // A drive whose directory is itself a link: names inside it are inside.
+  std::filesystem::create_directory_symlink(dir / "C", dir / "D");
+  EXPECT_EQ(ErrorOf(drives, "D:\\QM\\X"), 0);
+  EXPECT_EQ(ErrorOf(drives, "D:\\QM\\LINK\\SECRET"), kErrBadFileName);
 }
 
 }  // namespace

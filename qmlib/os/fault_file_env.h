@@ -48,6 +48,7 @@ class FaultFileEnv final : public FileEnv {
   std::unique_ptr<File> CreateExclusive(const std::string& path) override;
   void SyncDirectory(const std::string& path) override;
   bool Exists(const std::string& path) override { return base_.Exists(path); }
+  Entry EntryAt(const std::string& path) override { return base_.EntryAt(path); }
   bool IsDirectory(const std::string& path) override { return base_.IsDirectory(path); }
   void Remove(const std::string& path) override;
   void Rename(const std::string& from, const std::string& to) override;

@@ -92,6 +92,10 @@ class FileEnv {
   // that must survive a power cut.
   virtual void SyncDirectory(const std::string& path) = 0;
   virtual bool Exists(const std::string& path) = 0;
+  // What is at `path` with its last component not followed: nothing, a
+  // symbolic link (dangling or not), or anything else.
+  enum class Entry { kNone, kLink, kOther };
+  virtual Entry EntryAt(const std::string& path) = 0;
   virtual bool IsDirectory(const std::string& path) = 0;
   virtual void Remove(const std::string& path) = 0;
   // Replaces `to` when it exists (POSIX rename semantics).

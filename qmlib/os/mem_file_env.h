@@ -31,6 +31,8 @@ class MemFileEnv final : public FileEnv {
   std::unique_ptr<File> CreateExclusive(const std::string& path) override;
   void SyncDirectory(const std::string& path) override;
   bool Exists(const std::string& path) override;
+  // No links here.
+  Entry EntryAt(const std::string& path) override { return Exists(path) ? Entry::kOther : Entry::kNone; }
   bool IsDirectory(const std::string& path) override;
   void Remove(const std::string& path) override;
   void Rename(const std::string& from, const std::string& to) override;

@@ -227,6 +227,12 @@ class PosixEnvImpl final : public FileEnv {
     return ::stat(path.c_str(), &st) == 0;
   }
 
+  Entry EntryAt(const std::string& path) override {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return Entry::kNone;
+    return S_ISLNK(st.st_mode) ? Entry::kLink : Entry::kOther;
+  }
+
   bool IsDirectory(const std::string& path) override {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
