@@ -280,7 +280,9 @@ void ReportOutput::Line(std::string_view text) {
 int ReportOutput::Count(int linesJustPrinted, int* key) {
   *key = 0;
   linesOnPage_ += std::max(0, linesJustPrinted);
-  if (viewer_.halted() || lib_.HaltRequested()) *key = key_codes::kEscape;
+  // The viewer's stop belongs to the report it showed: a printed report
+  // after one stopped on the screen runs to its end.
+  if ((toScreen_ && viewer_.halted()) || lib_.HaltRequested()) *key = key_codes::kEscape;
   if (!active_ || toScreen_ || !printer_) return linesOnPage_;
   if (plain_) return linesOnPage_;
   const int last =

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -109,6 +110,32 @@ TEST(PrinterQuestion, AskedOnlyWhenTheProgramHasNotAskedAndDefaultsToTheLastAnsw
   rig.out->Begin("T", 60, kToPrinter, &key);
   rig.out->StartFirstPage();
   EXPECT_EQ(rig.out->End(0, &key), kAskDestination);
+}
+
+// F3 stops the report on the screen, and only that one: a report printed
+// after it runs to its last line.
+TEST(PrinterQuestion, AReportStoppedOnTheScreenStopsNoPrintedReportAfterIt) {
+  OutputRig rig("<F3><ENTER>");
+  const auto keysOf = [&](int choice, int lines) {
+    std::vector<int> keys;
+    int key = 0;
+    rig.out->Begin("T", 60, choice, &key);
+    rig.out->SetOrigin("RT", "1226", "");
+    const std::vector<std::string> headings = {"Account  Amount"};
+    rig.out->SetHeadings("T", headings, "Harbor Street Hardware");
+    rig.out->StartFirstPage();
+    for (int k = 1; k <= lines; ++k) {
+      rig.out->Line("line " + std::to_string(k));
+      rig.out->Count(1, &key);
+      keys.push_back(key);
+    }
+    rig.out->End(0, &key);
+    return keys;
+  };
+  const std::vector<int> shown = keysOf(kToScreen, 40);
+  EXPECT_EQ(shown.back(), key_codes::kEscape);  // stopped at the first full screen
+  const std::vector<int> printed = keysOf(kToPrinter, 40);
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), key_codes::kEscape), 0);
 }
 
 TEST(SpoolNames, DateTimeClientPeriodAndTheWholeTitle) {
