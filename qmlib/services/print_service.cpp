@@ -134,9 +134,14 @@ std::string NewSpoolFile(FileEnv& env, const std::string& dir, const std::string
   env.MakeDirectories(dir);
   for (int n = 1;; ++n) {
     const std::string path = dir + "/" + stem + (n == 1 ? "" : "-" + std::to_string(n)) + std::string(ext);
-    if (env.Exists(path)) continue;
-    env.Open(path, OpenMode::kReadWriteCreate);
-    return path;
+    // Created exclusively: a name another workstation took between a look
+    // and the creation would otherwise be one file written by both.
+    try {
+      env.CreateExclusive(path);
+      return path;
+    } catch (const RunTimeError& e) {
+      if (e.number() != kErrFileAlreadyExists) throw;
+    }
   }
 }
 

@@ -45,7 +45,8 @@ std::string SpoolStem(std::time_t when, std::string_view designation, std::strin
 
 // A spool path in `dir` for `stem` with extension `ext` that no file has
 // yet: the stem itself, else the stem with "-2", "-3", ... added.  The file
-// is created (empty) so that two reports begun in one second never share it.
+// is created (empty, exclusively) so that two reports begun in one second,
+// on one workstation or two, never share it.
 std::string NewSpoolFile(FileEnv& env, const std::string& dir, const std::string& stem, std::string_view ext);
 
 // Sends `text` (UTF-8, form feeds between pages) to `queue` with

@@ -9,13 +9,16 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include "qmlib/os/file_env.h"
 #include "qmlib/os/mem_file_env.h"
 #include "qmlib/os/run_time_error.h"
 #include "qmlib/os/test_dir.h"
 #include "qmlib/screen/keys.h"
 #include "qmlib/screen/scripted_terminal.h"
 #include "qmlib/services/library.h"
+#include "qmlib/services/print_service.h"
 
 namespace qm {
 namespace {
@@ -174,6 +177,25 @@ TEST(SpoolNames, NeverCollideAndTheScreenSaysWhereEachWent) {
   }
   EXPECT_EQ(rt, 2);
   EXPECT_EQ(pp, 2);
+}
+
+// Workstations printing the same client and title in the same second each
+// get a file of their own: the name is taken by creating the file.
+TEST(SpoolNames, WorkstationsAtTheSameMomentNeverShareAFile) {
+  TestDir dir;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    constexpr int kWriters = 8;
+    std::vector<std::string> paths(kWriters);
+    std::vector<std::thread> writers;
+    const std::string spool = dir / ("PRINT" + std::to_string(attempt));
+    for (int k = 0; k < kWriters; ++k)
+      writers.emplace_back(
+          [&, k] { paths[static_cast<size_t>(k)] = NewSpoolFile(PosixEnv(), spool, "RT-0387", ".txt"); });
+    for (std::thread& w : writers) w.join();
+    std::sort(paths.begin(), paths.end());
+    ASSERT_EQ(std::unique(paths.begin(), paths.end()), paths.end()) << "two writers were given one file";
+    ASSERT_EQ(PosixEnv().ListDirectory(spool).size(), static_cast<size_t>(kWriters));
+  }
 }
 
 TEST(PrintDestinations, EnvironmentThenThePrintersFileThenTheSpool) {
