@@ -111,7 +111,13 @@ void StartReferenceMonth(const std::string& dir, const std::string& d) {
     next.insert(next.end(), a, a + kLedger);
     std::memset(next.data() + next.size() - kLedger + lf::kPeriodActivity.offset, 0, 8);
   }
-  one_pass::WriteAtomically(dir + "/C" + d + "0487.GL1", next);
+  // The mark of the work still to do after the new ledger, made durable
+  // before it and removed durably after the batch, as the real code does.
+  const std::string pendingPath = dir + "/C" + d + ".GLN";
+  const bool workAfter = fs::exists(dir + "/C" + d + ".GL7") || fs::exists(dir + "/C" + d + ".GL6");
+  const std::string newName = "C" + d + "0487.GL1";
+  if (workAfter) one_pass::WriteAtomically(pendingPath, std::vector<uint8_t>(newName.begin(), newName.end()));
+  one_pass::WriteAtomically(dir + "/" + newName, next);
 
   constexpr size_t kClosing = qm::kClosingRecordLength;
   const std::string closingPath = dir + "/C" + d + ".GL7";
@@ -151,14 +157,14 @@ void StartReferenceMonth(const std::string& dir, const std::string& d) {
 
   const std::string batchPath = dir + "/C" + d + ".GL6";
   const std::vector<uint8_t> batch = one_pass::ReadAll(batchPath, &exists);
-  if (!exists) return;
-  bool posted = true;
+  bool posted = exists;
   for (size_t at = 0; at + qm::kBatchRecordLength <= batch.size() && posted; at += qm::kBatchRecordLength) {
     const uint8_t* line = batch.data() + at;
     if (line[0] == qm::kEndMarkerByte && line[1] == qm::kEndMarkerByte) break;
     posted = line[qm::batch_fields::kPosted.offset] == 'Y';
   }
   if (posted) one_pass::RemoveDurably(batchPath);
+  if (workAfter) one_pass::RemoveDurably(pendingPath);
 }
 
 }  // namespace

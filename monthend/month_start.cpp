@@ -64,6 +64,51 @@ int64_t SizeOf(Frame& f, const std::string& path, const std::string& name) {
 // empty one (left by an older program) is replaced.
 bool NewLedgerExists(Frame& f, const ClientFiles& c) { return SizeOf(f, c.newPath, c.newName) >= kLedgerRecordLength; }
 
+// The mark that a month start has its new ledger in place (or about to be)
+// and the closing entries and the batch still to do: "C" + designation +
+// ".GLN" beside the new ledger, holding that ledger's name.  It is made
+// durable before the ledger is renamed into place and removed (durably)
+// once the rest is done, so a crash between the two leaves it, and the
+// next month start of the client finishes the work: re-arming and deleting
+// a fully posted batch are both safe to do again.
+std::string PendingName(const ClientFiles& c) {
+  return c.newName.substr(0, c.newName.size() - std::string("MMYY.GL1").size()) + ".GLN";
+}
+
+bool MarkPending(Frame& f, const ClientFiles& c) {
+  const std::string name = PendingName(c);
+  f.CurrentFile = name;
+  const std::vector<uint8_t> bytes(c.newName.begin(), c.newName.end());
+  return RunTrapped(
+      f.files.errorTrap(), [&] { return "writing " + name; },
+      [&] { WriteFileAtomically(f.files.env(), f.files.ResolvePath(c.newPath, name), bytes); });
+}
+
+// Whether a month start of this new ledger was interrupted after the
+// ledger was in place.
+bool StartWasInterrupted(Frame& f, const ClientFiles& c) {
+  const std::string name = PendingName(c);
+  if (!f.files.FileExists(c.newPath, name)) return false;
+  std::vector<uint8_t> bytes;
+  const bool read = RunTrapped(
+      f.files.errorTrap(), [&] { return "reading " + name; },
+      [&] { bytes = ReadWholeFile(f.files.env(), f.files.ResolvePath(c.newPath, name)); });
+  return read && std::string(bytes.begin(), bytes.end()) == c.newName && NewLedgerExists(f, c);
+}
+
+void ClearPending(Frame& f, const ClientFiles& c) {
+  const std::string name = PendingName(c);
+  if (!f.files.FileExists(c.newPath, name)) return;
+  f.CurrentFile = name;
+  RunTrapped(
+      f.files.errorTrap(), [&] { return "removing " + name; },
+      [&] {
+        const std::string host = f.files.ResolvePath(c.newPath, name);
+        f.files.env().Remove(host);
+        f.files.env().SyncDirectory(host);
+      });
+}
+
 struct BatchLook {
   bool exists = false;
   int records = 0;
@@ -115,7 +160,7 @@ ClosingLook LookAtClosing(Frame& f, const ClientFiles& c) {
 // Reads the old ledger (held alone meanwhile) and writes the new one into
 // place; false when it was not written (missing, damaged, or the user
 // skipped a failing write).
-bool WriteNewLedger(Frame& f, MonthStartClient& client, const ClientFiles& c) {
+bool WriteNewLedger(Frame& f, MonthStartClient& client, const ClientFiles& c, bool workAfter) {
   f.CurrentFile = c.oldName;
   f.files.OpenDataFile(kOldLedgerFile, kLedgerRecordLength, c.oldPath, c.oldName, kAloneMode, LookMode(f));
   std::vector<uint8_t> old;
@@ -138,11 +183,16 @@ bool WriteNewLedger(Frame& f, MonthStartClient& client, const ClientFiles& c) {
     client.damage = "The ledger " + c.oldName + " is damaged: " + built.damage + ".";
     return false;
   }
+  if (workAfter && !MarkPending(f, c)) {
+    f.files.CloseDataFile(kOldLedgerFile);
+    return false;
+  }
   f.CurrentFile = c.newName;
   const bool written = RunTrapped(
       f.files.errorTrap(), [&] { return "writing the new month's ledger " + c.newName; },
       [&] { WriteFileAtomically(f.files.env(), f.files.ResolvePath(c.newPath, c.newName), built.bytes); });
   f.files.CloseDataFile(kOldLedgerFile);
+  if (!written && workAfter) ClearPending(f, c);
   return written;
 }
 
@@ -341,6 +391,8 @@ void StopRun(Frame& f) { f.AskInWindow("... Process stopped at your request. Ret
 // The checks of the one-client mode, with their questions; false when the
 // run stops here (nothing has been changed).
 bool CheckWithQuestions(Frame& f, const ClientFiles& c) {
+  // What an interrupted start left to do is done without asking again.
+  if (StartWasInterrupted(f, c)) return true;
   if (NewLedgerExists(f, c)) {
     f.Bell();
     f.ClearScreen();
@@ -467,10 +519,28 @@ void ForgetClient(Frame& f) {
 
 }  // namespace
 
+namespace {
+
+// The new month is in place: only now is the old month's work changed.
+// (The batch is deleted only when every line is posted, looked at again.)
+void FinishMonthStart(Frame& f, MonthStartClient& client, const ClientFiles& c) {
+  client.created = true;
+  if (f.files.FileExists(c.closingPath, c.closingName)) RearmClosingEntries(f, c);
+  client.batchDeleted = DeletePostedBatch(f, c);
+  ClearPending(f, c);
+}
+
+}  // namespace
+
 void CreateClientMonth(Frame& f, MonthStartClient& client) {
   const ClientFiles c = FilesOf(f, client.designation);
   if (SizeOf(f, c.oldPath, c.oldName) < kLedgerRecordLength) {
     client.OldFileMissing = true;
+    return;
+  }
+  if (StartWasInterrupted(f, c)) {
+    client.completed = true;
+    FinishMonthStart(f, client, c);
     return;
   }
   if (NewLedgerExists(f, c)) {
@@ -486,11 +556,8 @@ void CreateClientMonth(Frame& f, MonthStartClient& client) {
     return;
   }
   client.ClosingNotPosted = closing.firstUnposted > 0;
-  if (!WriteNewLedger(f, client, c)) return;
-  client.created = true;
-  // The new month is in place: only now is the old month's work changed.
-  if (closing.exists) RearmClosingEntries(f, c);
-  if (batch.exists && batch.firstUnposted == 0) client.batchDeleted = DeletePostedBatch(f, c);
+  if (!WriteNewLedger(f, client, c, closing.exists || batch.exists)) return;
+  FinishMonthStart(f, client, c);
 }
 
 void StartNewMonthsFile(Frame& f) {
@@ -538,6 +605,10 @@ void StartNewMonthsFile(Frame& f) {
     }
     const MonthStartClient* one = oneClient ? &list.front() : nullptr;
     f.NextLine();
+    if (one != nullptr && one->completed) {
+      f.Print("The interrupted start of the new month was completed.");
+      f.NextLine();
+    }
     if (one != nullptr && one->batchDeleted) {
       f.Print("***** BATCH FILE DELETED *****");
       f.NextLine();

@@ -13,7 +13,10 @@
 //      re-arming a crash interrupted);
 //   4. and a batch whose every line is posted is deleted.
 // A run that stops or fails before 2 leaves the old month exactly as it
-// was; a new month's file already there is never overwritten.
+// was; a new month's file already there is never overwritten.  Between 2
+// and the end of 4 a small mark beside the new ledger ("C" + designation +
+// ".GLN") says the rest is still to do: a crash there has the next month
+// start of the client do 3 and 4 instead of refusing the existing file.
 #pragma once
 
 #include <string>
@@ -38,6 +41,9 @@ struct MonthStartClient {
   bool OldFileDamaged = false;
   bool ClosingDamaged = false;
   bool created = false;
+  // The new ledger was there from a start a crash interrupted; this run
+  // did the rest (re-arming, the batch).
+  bool completed = false;
   bool batchDeleted = false;
   std::string damage;  // what is wrong with the damaged file
 };

@@ -181,18 +181,26 @@ TEST_F(MonthStartTest, RefusalsChangeNothing) {
   EXPECT_EQ(Get("CEF.GL7"), badClosing);
 }
 
-TEST_F(MonthStartTest, ACrashAnywhereLeavesTheOldMonthAsItWasOrTheNewMonthInPlace) {
+// After a crash anywhere, the files hold the old month as it was or the
+// new ledger in place; and starting the month again, as the user would,
+// always ends with the whole new month: the ledger, the closing entries
+// re-armed, the posted batch deleted, no mark left.
+TEST_F(MonthStartTest, ACrashAnywhereThenStartingAgainGivesTheWholeNewMonth) {
   Put("CAB1287.GL1", OldLedger());
   Put("CAB.GL6", Batch({'Y'}));
   Put("CAB.GL7", Closing());
   Start();
   const Bytes newLedger = Get("CAB0188.GL1");
   const Bytes rearmed = Get("CAB.GL7");
+  ASSERT_FALSE(Has("CAB.GL6"));
+  ASSERT_FALSE(Has("CAB.GLN"));
   long n = 1;
+  int completed = 0;
   for (;; ++n) {
     for (const std::string& name : Temporaries()) env_.Remove(kData + name);
-    for (const char* name : {"CAB0188.GL1", "CAB.GLQ"})
+    for (const char* name : {"CAB0188.GL1", "CAB.GLQ", "CAB.GLN"})
       if (Has(name)) env_.Remove(kData + name);
+    env_.SyncDirectory(kData + "CAB0188.GL1");  // the removals outlive the crash below
     Put("CAB.GL6", Batch({'Y'}));
     Put("CAB.GL7", Closing());
     FaultFileEnv faults(env_);
@@ -208,23 +216,21 @@ TEST_F(MonthStartTest, ACrashAnywhereLeavesTheOldMonthAsItWasOrTheNewMonthInPlac
     if (!Has("CAB0188.GL1")) {
       EXPECT_EQ(Get("CAB.GL7"), Closing()) << "crash at " << n;
       EXPECT_EQ(Get("CAB.GL6"), Batch({'Y'})) << "crash at " << n;
-      continue;
+    } else {
+      EXPECT_EQ(Get("CAB0188.GL1"), newLedger) << "crash at " << n;
     }
+    // (ENTER for the notice of a re-arming completed from its log.)
+    const MonthStartClient again = Start(env_, "AB", "<ENTER><ENTER>");
+    EXPECT_TRUE(again.created) << "crash at " << n;
+    completed += again.completed ? 1 : 0;
     EXPECT_EQ(Get("CAB0188.GL1"), newLedger) << "crash at " << n;
-    // What the crash left of the re-arming is completed from its log.
-    DriveMap drives(env_, "/h");
-    RecordFiles files(drives, 0);
-    files.OpenDataFile(3, kClosingRecordLength, "C:\\QM\\DATA\\", "CAB.GL7", 7);
-    {
-      RecordTransaction tx(files, "C:\\QM\\DATA\\", "CAB.GLQ");
-      tx.Recover(9);
-      tx.Finish();
-    }
-    files.CloseDataFile(0);
-    const Bytes closing = Get("CAB.GL7");
-    EXPECT_TRUE(closing == Closing() || closing == rearmed) << "crash at " << n;
+    EXPECT_EQ(Get("CAB.GL7"), rearmed) << "crash at " << n;
+    EXPECT_FALSE(Has("CAB.GL6")) << "crash at " << n;
+    EXPECT_FALSE(Has("CAB.GLN")) << "crash at " << n;
+    EXPECT_TRUE(Temporaries().empty()) << "crash at " << n;
   }
   EXPECT_GE(n, 8);
+  EXPECT_GT(completed, 0);  // some crashes fell after the ledger was in place
 }
 
 }  // namespace

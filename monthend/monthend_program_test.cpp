@@ -174,6 +174,18 @@ TEST_F(MonthEndProgramTest, OneClientsMonthStartOnTheDemo) {
   EXPECT_TRUE(run.Shows(">>> New Month's File already created for Harbor Street Hardware <<<")) << run.AllScreens();
   EXPECT_EQ(Data("CRT0487.GL1"), newLedger);
   EXPECT_EQ(Data("CRT.GL7"), rearmed);
+
+  // A start a crash interrupted once the new ledger was in place (its mark
+  // left, the entries not re-armed yet) is finished by starting again.
+  PutData("CRT.GL7", closing);
+  PutData("CRT.GLN", "CRT0487.GL1");
+  run = StartOneClient("03/15/87", "RT", "");
+  EXPECT_TRUE(run.Shows("The interrupted start of the new month was completed.")) << run.AllScreens();
+  EXPECT_TRUE(run.Shows("***** New Month's File(s) created *****"));
+  EXPECT_FALSE(run.Shows("already created"));
+  EXPECT_EQ(Data("CRT0487.GL1"), newLedger);
+  EXPECT_EQ(Data("CRT.GL7"), rearmed);
+  EXPECT_FALSE(Exists("CRT.GLN"));
 }
 
 // --- selected clients ----------------------------------------------------

@@ -98,6 +98,9 @@ TEST_F(GltoolCheckTest, EachDamagedCopyIsNamed) {
       {"a month-end change left unfinished", Data("CRT.GLM"),
        [](std::vector<uint8_t>& b) { b = {'Q', 'M', 'T', '2', 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}; },
        "CRT.GLM: a change of the balances at month end was interrupted"},
+      {"a month start left unfinished", Data("CRT.GLN"),
+       [](std::vector<uint8_t>& b) { b = {'C', 'R', 'T', '0', '4', '8', '7', '.', 'G', 'L', '1'}; },
+       "CRT.GLN: a start of the new month was interrupted"},
   };
   for (const Case& c : cases) {
     const bool existed = PosixEnv().Exists(c.file);
