@@ -192,7 +192,9 @@ bool WriteNewLedger(Frame& f, MonthStartClient& client, const ClientFiles& c, bo
       f.files.errorTrap(), [&] { return "writing the new month's ledger " + c.newName; },
       [&] { WriteFileAtomically(f.files.env(), f.files.ResolvePath(c.newPath, c.newName), built.bytes); });
   f.files.CloseDataFile(kOldLedgerFile);
-  if (!written && workAfter) ClearPending(f, c);
+  // (A write that failed after its rename leaves the ledger in place: the
+  // mark stays, and the next start finishes the work.)
+  if (!written && workAfter && !NewLedgerExists(f, c)) ClearPending(f, c);
   return written;
 }
 
@@ -516,10 +518,6 @@ void ForgetClient(Frame& f) {
   f.ClientLocked = 0;
   ReadDateAndPeriod(f);
 }
-
-}  // namespace
-
-namespace {
 
 // The new month is in place: only now is the old month's work changed.
 // (The batch is deleted only when every line is posted, looked at again.)
