@@ -29,6 +29,7 @@ struct ClientFiles {
   std::string newPath, newName;          // the new month's
   std::string batchPath, batchName;      // the batch
   std::string closingPath, closingName;  // the closing entries
+  std::string pendingName;               // the mark beside the new ledger (see MarkPending)
 };
 
 ClientFiles FilesOf(const Frame& f, const std::string& designation) {
@@ -42,6 +43,7 @@ ClientFiles FilesOf(const Frame& f, const std::string& designation) {
   c.batchName = f.FilePrefix + designation + ".GL6";
   c.closingPath = f.DataPath[2];
   c.closingName = ClosingFileName(f.FilePrefix, designation);
+  c.pendingName = f.FilePrefix + designation + ".GLN";
   return c;
 }
 
@@ -71,12 +73,8 @@ bool NewLedgerExists(Frame& f, const ClientFiles& c) { return SizeOf(f, c.newPat
 // once the rest is done, so a crash between the two leaves it, and the
 // next month start of the client finishes the work: re-arming and deleting
 // a fully posted batch are both safe to do again.
-std::string PendingName(const ClientFiles& c) {
-  return c.newName.substr(0, c.newName.size() - std::string("MMYY.GL1").size()) + ".GLN";
-}
-
 bool MarkPending(Frame& f, const ClientFiles& c) {
-  const std::string name = PendingName(c);
+  const std::string& name = c.pendingName;
   f.CurrentFile = name;
   const std::vector<uint8_t> bytes(c.newName.begin(), c.newName.end());
   return RunTrapped(
@@ -87,7 +85,7 @@ bool MarkPending(Frame& f, const ClientFiles& c) {
 // Whether a month start of this new ledger was interrupted after the
 // ledger was in place.
 bool StartWasInterrupted(Frame& f, const ClientFiles& c) {
-  const std::string name = PendingName(c);
+  const std::string& name = c.pendingName;
   if (!f.files.FileExists(c.newPath, name)) return false;
   std::vector<uint8_t> bytes;
   const bool read = RunTrapped(
@@ -97,7 +95,7 @@ bool StartWasInterrupted(Frame& f, const ClientFiles& c) {
 }
 
 void ClearPending(Frame& f, const ClientFiles& c) {
-  const std::string name = PendingName(c);
+  const std::string& name = c.pendingName;
   if (!f.files.FileExists(c.newPath, name)) return;
   f.CurrentFile = name;
   RunTrapped(

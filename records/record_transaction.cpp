@@ -1041,26 +1041,23 @@ RecordTransaction::Recovery RecordTransaction::Recover(int spareFile) {
     // The entries are in writing order, and the files hold a first part
     // of those writes: when the first record still holds its before-image,
     // nothing of the group was written.
-    // Each record compared once, and no further than the verdict needs:
-    // both outcomes ruled out is damage whatever the rest holds.
-    int after = 0, other = 0, unknown = 0;
-    bool bothOrAfter = true;
+    // Written: every record holds its after-image (kUnknown, an image cut
+    // short after every whole one in writing order, rules that out).  Each
+    // record is compared once, and no further than the verdict needs: both
+    // outcomes ruled out is damage whatever the rest holds.
+    int after = 0;
+    bool allAfter = last.complete;
     Holds first = Holds::kUnknown;
     for (size_t k = 0; k < last.images.size(); ++k) {
       const Holds holds = Compare(last.images[k], spareFile);
       if (k == 0) first = holds;
       if (holds == Holds::kAfter) ++after;
-      if (holds == Holds::kNeither) ++other;
-      // kUnknown: an image cut short, after every whole one in writing order.
-      if (holds == Holds::kUnknown) ++unknown;
-      if (holds != Holds::kAfter && holds != Holds::kBoth) bothOrAfter = false;
-      const bool mayBeUntouched = first == Holds::kBefore && after == 0;
-      const bool mayBeWritten = last.complete && other == 0 && unknown == 0;
-      if (!mayBeUntouched && !mayBeWritten) break;
+      if (holds != Holds::kAfter && holds != Holds::kBoth) allAfter = false;
+      if (!(first == Holds::kBefore && after == 0) && !allAfter) break;
     }
     CloseCompared(spareFile);
     const bool untouched = first == Holds::kBefore && after == 0;
-    const bool written = last.complete && other == 0 && after > 0 && bothOrAfter;
+    const bool written = allAfter && after > 0;
     if (!untouched && !written)
       throw damaged("group " + near(at) + (last.images.empty() ? " unreadable" : " partly written"));
     if (untouched) {

@@ -38,7 +38,7 @@ const char* LogWork(const std::string& upperName) {
   if (ext == ".GLP") return "a posting";
   if (ext == ".GLQ") return "a posting of closing entries";
   if (ext == ".GLM") return "a change of the balances at month end";
-  if (ext == ".GLN") return "a start of the new month";  // a mark, not a log: see CheckOne
+  if (ext == ".GLN") return "a start of the new month";
   return nullptr;
 }
 
@@ -47,16 +47,15 @@ void CheckOne(FileEnv& env, const std::string& host, const std::string& shown, C
   ++result.filesChecked;
   const size_t slash = host.find_last_of('/');
   const std::string name = Upper(slash == std::string::npos ? host : host.substr(slash + 1));
-  // A month start's mark of the work it still had to do after the new
-  // ledger (see monthend/month_start.h): only QLG421 finishes it.
-  if (name.size() > 4 && name.substr(name.size() - 4) == ".GLN") {
-    result.problems.push_back({shown, 0,
-                               "a start of the new month was interrupted: start the new month for the client again "
-                               "in QLG421 to finish it"});
-    return;
-  }
   if (const char* work = LogWork(name)) {
-    if (RecordTransaction::NeedsRecovery(env, host))
+    // A month start's mark (monthend/month_start.h) is no log: being there
+    // says the work is unfinished, and only QLG421 finishes it.
+    if (name.ends_with(".GLN"))
+      result.problems.push_back({shown, 0,
+                                 std::string(work) +
+                                     " was interrupted: start the new month for the client again in QLG421 to finish "
+                                     "it"});
+    else if (RecordTransaction::NeedsRecovery(env, host))
       result.problems.push_back(
           {shown, 0, std::string(work) + " was interrupted and is not completed yet: open the client in any program"});
     return;

@@ -134,14 +134,19 @@ std::string NewSpoolFile(FileEnv& env, const std::string& dir, const std::string
   env.MakeDirectories(dir);
   for (int n = 1;; ++n) {
     const std::string path = dir + "/" + stem + (n == 1 ? "" : "-" + std::to_string(n)) + std::string(ext);
-    // Created exclusively: a name another workstation took between a look
-    // and the creation would otherwise be one file written by both.
-    try {
-      env.CreateExclusive(path);
-      return path;
-    } catch (const RunTimeError& e) {
-      if (e.number() != kErrFileAlreadyExists) throw;
-    }
+    if (CreateIfFree(env, path)) return path;
+  }
+}
+
+bool CreateIfFree(FileEnv& env, const std::string& path) {
+  // Not a look and then a creation: a name another workstation took in
+  // between would be one file written by both.
+  try {
+    env.CreateExclusive(path);
+    return true;
+  } catch (const RunTimeError& e) {
+    if (e.number() != kErrFileAlreadyExists) throw;
+    return false;
   }
 }
 

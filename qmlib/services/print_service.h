@@ -48,6 +48,9 @@ std::string SpoolStem(std::time_t when, std::string_view designation, std::strin
 // is created (empty, exclusively) so that two reports begun in one second,
 // on one workstation or two, never share it.
 std::string NewSpoolFile(FileEnv& env, const std::string& dir, const std::string& stem, std::string_view ext);
+// Creates `path` (empty) when no file has that name; false when one has.
+// Exclusive, so two workstations never both take one name.
+bool CreateIfFree(FileEnv& env, const std::string& path);
 
 // Sends `text` (UTF-8, form feeds between pages) to `queue` with
 // `lp -d QUEUE -t TITLE`, the text on its standard input; the lp found on

@@ -199,12 +199,7 @@ void ReportOutput::OpenPrinter() {
       pdfPath_ = NewSpoolFile(env_, dir, stem, ".pdf");
       const std::string pdfStem = pdfPath_.substr(dir.size() + 1, pdfPath_.size() - dir.size() - 5);
       printPath_ = dir + "/" + pdfStem + ".txt";
-      try {
-        env_.CreateExclusive(printPath_);
-      } catch (const RunTimeError& e) {
-        if (e.number() != kErrFileAlreadyExists) throw;
-        printPath_ = NewSpoolFile(env_, dir, pdfStem + "-text", ".txt");
-      }
+      if (!CreateIfFree(env_, printPath_)) printPath_ = NewSpoolFile(env_, dir, pdfStem + "-text", ".txt");
     } else {
       printPath_ = NewSpoolFile(env_, dir, stem, ".txt");
     }
