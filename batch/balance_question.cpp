@@ -33,7 +33,7 @@ void PostBatchWhenBalanced(Frame& f, BatchContext& context) {
   while (f.ClientState < 1) SelectClient(f);
   const DataFileLocation where = DataFileName(f, DataFile::kBatch);
   if (f.files.FileExists(f.DataPath[static_cast<size_t>(where.slot)], where.name)) {
-    OpenClientFile(f, kBatchFile, DataFile::kBatch, kBatchRecordLength, 7);
+    OpenClientFile(f, kBatchFile, DataFile::kBatch, kBatchRecordLength, LockMode::kAlone);
     const bool go = ConfirmUnbalancedBatch(f);
     f.files.CloseDataFile(kBatchFile);
     if (!go) return;

@@ -20,14 +20,14 @@ namespace {
 // The six files of the option, in the order they are opened; the batch is
 // held with lock 7 while lines are typed into it.
 void OpenEntryFiles(Frame& f, BatchContext& context) {
-  OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, 1);
-  OpenClientFile(f, kBatchFile, DataFile::kBatch, kBatchRecordLength, 7);
+  OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, LockMode::kShared);
+  OpenClientFile(f, kBatchFile, DataFile::kBatch, kBatchRecordLength, LockMode::kAlone);
   // A posting run a crash interrupted is completed before anything else.
   context.PayrollApplied = RecoverPosting(f).applied;
-  OpenClientFile(f, kEmployeeFile, DataFile::kEmployees, kEmployeeRecordLength, 1);
-  OpenClientFile(f, kVendorFile, DataFile::kVendors, kVendorRecordLength, 1);
-  OpenClientFile(f, kCodeFile, DataFile::kPayrollCodes, kPayrollCodeRecordLength, 1);
-  OpenClientFile(f, kDeductionFile, DataFile::kDeductionHistory, kDeductionRecordLength, 1);
+  OpenClientFile(f, kEmployeeFile, DataFile::kEmployees, kEmployeeRecordLength, LockMode::kShared);
+  OpenClientFile(f, kVendorFile, DataFile::kVendors, kVendorRecordLength, LockMode::kShared);
+  OpenClientFile(f, kCodeFile, DataFile::kPayrollCodes, kPayrollCodeRecordLength, LockMode::kShared);
+  OpenClientFile(f, kDeductionFile, DataFile::kDeductionHistory, kDeductionRecordLength, LockMode::kShared);
   LoadEDTable(f, context.payroll, kCodeFile);
 }
 

@@ -32,7 +32,7 @@ bool OpenToRead(Frame& f, int fileNo, DataFile kind, int recordLength) {
   const std::string& path = f.DataPath[static_cast<size_t>(where.slot)];
   if (kind == DataFile::kBatch && !f.files.FileExists(path, where.name)) return false;
   f.CurrentFile = where.name;
-  f.files.OpenDataFile(fileNo, recordLength, path, where.name, 1, OpenMode::kReadOnly);
+  f.files.OpenDataFile(fileNo, recordLength, path, where.name, LockMode::kShared, OpenMode::kReadOnly);
   return true;
 }
 

@@ -194,8 +194,8 @@ TEST_F(BatchListingTest, ScreenListingFromTheStartLine) {
 TEST_F(BatchListingTest, PostingModePrintsWhatThePostingRunLeft) {
   env_.SetContents(kBatch, BatchBytes(kBatchLines));
   Frame& f = Start("<ENTER>");
-  f.files.OpenDataFile(kBatchFile, kBatchRecordLength, "C:\\D\\", "CAB.GL6", 1);
-  f.files.OpenDataFile(1, kLedgerRecordLength, "C:\\D\\", "CAB0387.GL1", 1);
+  f.files.OpenDataFile(kBatchFile, kBatchRecordLength, "C:\\D\\", "CAB.GL6", LockMode::kShared);
+  f.files.OpenDataFile(1, kLedgerRecordLength, "C:\\D\\", "CAB0387.GL1", LockMode::kShared);
   ListingState s;
   s.ListMode = ListingMode::kPosting;
   s.ValidityOn = 1;
@@ -229,7 +229,7 @@ TEST_F(BatchListingTest, PostingModePrintsWhatThePostingRunLeft) {
 TEST_F(BatchListingTest, PostingModeOnTheScreenShowsEachOutcome) {
   env_.SetContents(kBatch, BatchBytes(kBatchLines));
   Frame& f = Start("N<ENTER>");
-  f.files.OpenDataFile(kBatchFile, kBatchRecordLength, "C:\\D\\", "CAB.GL6", 1);
+  f.files.OpenDataFile(kBatchFile, kBatchRecordLength, "C:\\D\\", "CAB.GL6", LockMode::kShared);
   ListingState s;
   s.ListMode = ListingMode::kPosting;
   s.ValidityOn = 1;

@@ -35,7 +35,7 @@ const ProgramDefinition& BatchProgram() {
       const DataFileLocation where = DataFileName(f, DataFile::kBatch);
       context.BatchTotal = 0;
       if (!f.files.FileExists(f.DataPath[static_cast<size_t>(where.slot)], where.name)) return;
-      OpenClientFile(f, kBatchFile, DataFile::kBatch, kBatchRecordLength, 1);
+      OpenClientFile(f, kBatchFile, DataFile::kBatch, kBatchRecordLength, LockMode::kShared);
       context.BatchTotal = BatchTotal(f.files);
       f.files.CloseDataFile(kBatchFile);
     };

@@ -215,7 +215,7 @@ TEST_F(BatchProgramTest, ASecondWorkstationFindsTheBatchLocked) {
   if (holder == 0) {
     DriveMap drives(PosixEnv(), install_.home());
     RecordFiles files(drives, 1);
-    files.OpenDataFile(kBatchFile, kBatchRecordLength, "C:\\QM\\DATA\\", "CRT.GL6", 7);
+    files.OpenDataFile(kBatchFile, kBatchRecordLength, "C:\\QM\\DATA\\", "CRT.GL6", LockMode::kAlone);
     char c = 'r';
     if (write(ready[1], &c, 1) != 1) _exit(2);
     if (read(release[0], &c, 1) != 1) _exit(3);

@@ -12,7 +12,7 @@ void LoadPayrollControl(Frame& f, PayrollTables& tables, int fileNo) {
   tables.WageLimit = 0;
   const DataFileLocation where = DataFileName(f, DataFile::kPayrollControl);
   const std::string& path = f.DataPath[static_cast<size_t>(where.slot)];
-  OpenClientFile(f, fileNo, DataFile::kPayrollControl, kPayrollControlRecordLength, 1);
+  OpenClientFile(f, fileNo, DataFile::kPayrollControl, kPayrollControlRecordLength, LockMode::kShared);
   const int n = f.files.RecordCount(fileNo);
   if (n == 0) {
     f.files.DeleteDataFile(fileNo, path, where.name);

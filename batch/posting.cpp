@@ -48,7 +48,7 @@ const std::string& SlotPath(const Frame& f, int slot) { return f.DataPath[static
 
 // Opens a payroll or payables file when it exists; a client without one has
 // no such records (and gets no empty file).
-bool OpenIfPresent(Frame& f, int fileNo, DataFile kind, int recordLength, int lock) {
+bool OpenIfPresent(Frame& f, int fileNo, DataFile kind, int recordLength, LockMode lock) {
   const DataFileLocation where = DataFileName(f, kind);
   if (!f.files.FileExists(SlotPath(f, where.slot), where.name)) return false;
   OpenClientFile(f, fileNo, kind, recordLength, lock);
@@ -142,7 +142,7 @@ bool ConfirmLedgerBalanced(Frame& f) {
 
 void DeleteBatch(Frame& f) {
   f.files.CloseDataFile(0);
-  OpenClientFile(f, kBatchFile, DataFile::kBatch, kBatchRecordLength, 9);
+  OpenClientFile(f, kBatchFile, DataFile::kBatch, kBatchRecordLength, LockMode::kDeleting);
   const DataFileLocation where = DataFileName(f, DataFile::kBatch);
   f.files.DeleteDataFile(kBatchFile, SlotPath(f, where.slot), where.name);
 }
@@ -205,7 +205,7 @@ PostingResume RecoverPosting(Frame& f) {
 
 void UpdateLedger(Frame& f, BatchContext& context) {
   while (f.ClientState < 1) SelectClient(f);
-  OpenClientFile(f, kBatchFile, DataFile::kBatch, kBatchRecordLength, 7);
+  OpenClientFile(f, kBatchFile, DataFile::kBatch, kBatchRecordLength, LockMode::kAlone);
   f.ClearScreen();
   const PostingResume resume = RecoverPosting(f);
   if (f.files.RecordCount(kBatchFile) == 0) {
@@ -233,7 +233,7 @@ void UpdateLedger(Frame& f, BatchContext& context) {
   // Pass 1: the accounts of check and payroll lines.  A batch without such
   // lines (journal entries only) needs neither payroll pass.
   const bool payrollPasses = NeedsPayrollPasses(tx);
-  OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, 1);
+  OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, LockMode::kShared);
   // Alone on the files nobody adds or removes an account while the run
   // goes on: the numbers are read once for both passes that search them.
   std::optional<AccountKeys> keys;
@@ -247,14 +247,15 @@ void UpdateLedger(Frame& f, BatchContext& context) {
   if (payrollPasses) CommittingOnExit(tx, [&] { PayrollPass(payroll, 1); });
   // Pass 2: vendors and employees.
   f.files.CloseDataFile(kLedgerFile);
-  payroll.hasEmployees = OpenIfPresent(f, kEmployeeFile, DataFile::kEmployees, kEmployeeRecordLength, 3);
+  payroll.hasEmployees =
+      OpenIfPresent(f, kEmployeeFile, DataFile::kEmployees, kEmployeeRecordLength, LockMode::kPosting);
   if (payroll.hasEmployees) {
-    OpenClientFile(f, kEarningsFile, DataFile::kEarningsHistory, kEarningsRecordLength, 1);
-    OpenClientFile(f, kDeductionFile, DataFile::kDeductionHistory, kDeductionRecordLength, 1);
-    OpenClientFile(f, kCodeFile, DataFile::kPayrollCodes, kPayrollCodeRecordLength, 1);
+    OpenClientFile(f, kEarningsFile, DataFile::kEarningsHistory, kEarningsRecordLength, LockMode::kShared);
+    OpenClientFile(f, kDeductionFile, DataFile::kDeductionHistory, kDeductionRecordLength, LockMode::kShared);
+    OpenClientFile(f, kCodeFile, DataFile::kPayrollCodes, kPayrollCodeRecordLength, LockMode::kShared);
     LoadEDTable(f, context.payroll, kCodeFile);
   }
-  payroll.hasVendors = OpenIfPresent(f, kVendorFile, DataFile::kVendors, kVendorRecordLength, 3);
+  payroll.hasVendors = OpenIfPresent(f, kVendorFile, DataFile::kVendors, kVendorRecordLength, LockMode::kPosting);
   if (payrollPasses) CommittingOnExit(tx, [&] { PayrollPass(payroll, 2); });
   // Payroll lines an interrupted run already carried into the histories
   // count as posted to payroll too.
@@ -266,8 +267,8 @@ void UpdateLedger(Frame& f, BatchContext& context) {
     f.files.CloseDataFile(file);
 
   // The ledger pass.
-  OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, 3);
-  OpenClientFile(f, kJournalFile, DataFile::kJournal, kJournalRecordLength, 1);
+  OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, LockMode::kPosting);
+  OpenClientFile(f, kJournalFile, DataFile::kJournal, kJournalRecordLength, LockMode::kShared);
   // Alone on the ledger, its accounts stay in memory for the whole pass:
   // every group changes them all over.
   tx.HoldInMemory(kLedgerFile);

@@ -367,7 +367,7 @@ TEST(PostingTest, OpeningTheLedgerCompletesAnInterruptedGroupAndSaysSo) {
     const std::string screens = dir.path() + "/screens";
     {
       Frame& f = x.Start(x.env, "<ENTER>", 0, screens);
-      OpenClientFile(f, 1, DataFile::kLedger, kLedgerRecordLength, 1);
+      OpenClientFile(f, 1, DataFile::kLedger, kLedgerRecordLength, LockMode::kShared);
       x.rig->frame.reset();
       x.rig->lib.reset();
       x.rig->terminal.reset();

@@ -170,8 +170,8 @@ void PrintTrialBalance(Frame& f, const TBSettings& s) {
 void OpenLedgerToRead(Frame& f) {
   const DataFileLocation ledger = DataFileName(f, DataFile::kLedger);
   f.CurrentFile = ledger.name;
-  f.files.OpenDataFile(kLedgerFile, kLedgerRecordLength, f.DataPath[static_cast<size_t>(ledger.slot)], ledger.name, 1,
-                       OpenMode::kReadOnly);
+  f.files.OpenDataFile(kLedgerFile, kLedgerRecordLength, f.DataPath[static_cast<size_t>(ledger.slot)], ledger.name,
+                       LockMode::kShared, OpenMode::kReadOnly);
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ std::vector<uint8_t> CurrentLedger(const Variant& v) {
 
 // OpenLedgerWithAccounts of the program: the ledger open when it has at
 // least one account.
-bool OpenLedger(qm::Frame& f, int fileNo, const std::string& path, const std::string& name, int mode) {
+bool OpenLedger(qm::Frame& f, int fileNo, const std::string& path, const std::string& name, qm::LockMode mode) {
   f.CurrentFile = name;
   if (!f.files.FileExists(path, name)) return false;
   f.files.OpenDataFile(fileNo, qm::kLedgerRecordLength, path, name, mode);
@@ -149,8 +149,8 @@ qm::CarryForwardResult CarryForward(qm::Frame& f) {
   using namespace qm::monthend;
   const std::string oldName = f.FilePrefix + f.Designation + qm::PreviousPeriod(f.CurrentPeriod) + ".GL1";
   const std::string currentName = qm::DataFileName(f, qm::DataFile::kLedger).name;
-  if (!OpenLedger(f, kPriorFile, f.DataPath[4], oldName, kReadMode) ||
-      !OpenLedger(f, kCurrentFile, f.DataPath[1], currentName, kAloneMode))
+  if (!OpenLedger(f, kPriorFile, f.DataPath[4], oldName, qm::LockMode::kShared) ||
+      !OpenLedger(f, kCurrentFile, f.DataPath[1], currentName, qm::LockMode::kAlone))
     one_pass::Fail("the ledgers are not there");
   qm::RecoverMonthEndChanges(f);
   qm::RecordTransaction tx(f.files, f.DataPath[1], qm::MonthEndLogName(f.FilePrefix, f.Designation));

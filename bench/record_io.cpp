@@ -95,7 +95,7 @@ int main() {
   for (int k = 0; k < kAccounts; ++k) keys.push_back(Number(k));
   for (const int shareMode : {0, 1}) {
     qm::RecordFiles files(drives, shareMode);
-    files.OpenDataFile(1, qm::kLedgerRecordLength, "C:\\DATA\\", "CBN0387.GL1", 3);
+    files.OpenDataFile(1, qm::kLedgerRecordLength, "C:\\DATA\\", "CBN0387.GL1", qm::LockMode::kPosting);
     qm::LedgerFile ledger(files, 1);
     const std::string label = shareMode == 0 ? "single user" : "shared (mode 3)";
     Measure((label + ": binary searches").c_str(), [&](int k) {

@@ -50,9 +50,9 @@ void Fresh(const fs::path& home, int lines) {
 }
 
 void Open(qm::RecordFiles& files) {
-  files.OpenDataFile(1, 128, kPath, "CBN0387.GL1", 3);
-  files.OpenDataFile(2, 60, kPath, "CBN.GL6", 7);
-  files.OpenDataFile(3, 256, kPath, "CBN0387.GL2", 5);
+  files.OpenDataFile(1, 128, kPath, "CBN0387.GL1", qm::LockMode::kPosting);
+  files.OpenDataFile(2, 60, kPath, "CBN.GL6", qm::LockMode::kAlone);
+  files.OpenDataFile(3, 256, kPath, "CBN0387.GL2", qm::LockMode::kAppend);
 }
 
 // Posts `lines` lines, committing every `perGroup`.

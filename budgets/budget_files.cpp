@@ -13,12 +13,12 @@ int OpenLedgerForBudgets(Frame& f) {
   // "file not found" for the error dialog, never an empty file left behind.
   const DataFileLocation ledger = DataFileName(f, DataFile::kLedger);
   f.CurrentFile = ledger.name;
-  f.files.OpenDataFile(kLedgerFile, kLedgerRecordLength, f.DataPath[static_cast<size_t>(ledger.slot)], ledger.name, 1,
-                       OpenMode::kReadOnly);
+  f.files.OpenDataFile(kLedgerFile, kLedgerRecordLength, f.DataPath[static_cast<size_t>(ledger.slot)], ledger.name,
+                       LockMode::kShared, OpenMode::kReadOnly);
   return LedgerFile(f.files, kLedgerFile).ReadHeader().FiscalYearEndMonth();
 }
 
-BudgetFileState OpenBudgetFile(Frame& f, bool create, int lockRequest) {
+BudgetFileState OpenBudgetFile(Frame& f, bool create, LockMode lockRequest) {
   const DataFileLocation where = DataFileName(f, DataFile::kBudgets);
   const std::string& path = f.DataPath[static_cast<size_t>(where.slot)];
   f.CurrentFile = where.name;

@@ -25,7 +25,7 @@ enum class BudgetFileState {
 // when missing and `create`, else read only.  A file whose length is not
 // whole records or whose records are out of order is never used: the user
 // is shown what is wrong, and the file is closed untouched.
-BudgetFileState OpenBudgetFile(Frame& f, bool create, int lockRequest);
+BudgetFileState OpenBudgetFile(Frame& f, bool create, LockMode lockRequest);
 
 // The 9-character names of fiscal months 1-12, [0] unused.
 std::array<std::string, 13> FiscalMonthNames(int fiscalYearEndMonth);

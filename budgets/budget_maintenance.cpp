@@ -35,7 +35,8 @@ const char* const kChoiceTexts[] = {
     "Delete Budgets",
     "Set up Budgets for All Income Statement Accts.",
 };
-constexpr int kLockModes[] = {0, 7, 3, 7, 7};
+constexpr LockMode kLockModes[] = {LockMode::kNone, LockMode::kAlone, LockMode::kPosting, LockMode::kAlone,
+                                   LockMode::kAlone};
 
 constexpr int kAccountRow = 2;
 constexpr int kQuestionRow = 4;

@@ -115,7 +115,7 @@ std::string BudgetAmountRow(const std::string& lead, const std::array<double, kB
 
 void PrintBudgetMaintenanceReport(Frame& f) {
   const int fiscalYearEnd = OpenLedgerForBudgets(f);
-  const BudgetFileState state = OpenBudgetFile(f, false, 1);
+  const BudgetFileState state = OpenBudgetFile(f, false, LockMode::kShared);
   if (state == BudgetFileState::kDamaged) return;
   BudgetFile budgets(f.files, kBudgetFile);
   if (state == BudgetFileState::kMissing || budgets.Count() == 0) {

@@ -34,8 +34,8 @@ FsLineTexts LoadClientFsLineTexts(Frame& f) {
 void OpenLedgerToRead(Frame& f) {
   const DataFileLocation ledger = DataFileName(f, DataFile::kLedger);
   f.CurrentFile = ledger.name;
-  f.files.OpenDataFile(kLedgerFile, kLedgerRecordLength, f.DataPath[static_cast<size_t>(ledger.slot)], ledger.name, 1,
-                       OpenMode::kReadOnly);
+  f.files.OpenDataFile(kLedgerFile, kLedgerRecordLength, f.DataPath[static_cast<size_t>(ledger.slot)], ledger.name,
+                       LockMode::kShared, OpenMode::kReadOnly);
 }
 
 bool AskWithBalances(Frame& f) {

@@ -67,7 +67,8 @@ std::vector<AccountPosting> ReadPostings(Frame& f, const std::string& number) {
   const std::string& path = f.DataPath[static_cast<size_t>(journal.slot)];
   if (!f.files.FileExists(path, journal.name)) return {};
   f.CurrentFile = journal.name;
-  f.files.OpenDataFile(kInquiryJournalFile, kJournalRecordLength, path, journal.name, 1, OpenMode::kReadOnly);
+  f.files.OpenDataFile(kInquiryJournalFile, kJournalRecordLength, path, journal.name, LockMode::kShared,
+                       OpenMode::kReadOnly);
   if (!f.files.IsOpen(kInquiryJournalFile)) return {};
   std::vector<AccountPosting> postings = PostingsToAccount(f.files, kInquiryJournalFile, number);
   f.files.CloseDataFile(kInquiryJournalFile);
@@ -192,8 +193,8 @@ void AccountInquiry(Frame& f) {
   EnsureClient(f);
   const DataFileLocation ledger = DataFileName(f, DataFile::kLedger);
   f.CurrentFile = ledger.name;
-  f.files.OpenDataFile(kLedgerFile, kLedgerRecordLength, f.DataPath[static_cast<size_t>(ledger.slot)], ledger.name, 1,
-                       OpenMode::kReadOnly);
+  f.files.OpenDataFile(kLedgerFile, kLedgerRecordLength, f.DataPath[static_cast<size_t>(ledger.slot)], ledger.name,
+                       LockMode::kShared, OpenMode::kReadOnly);
   for (;;) {
     f.ClearScreen();
     f.ChoiceQuestion = "Account Inquiry";

@@ -14,7 +14,7 @@ class InquiryJournalTest : public ::testing::Test {
  protected:
   InquiryJournalTest() : drives_(env_, "/h"), files_(drives_, 0) {
     env_.MakeDirectories("/h/C/D");
-    files_.OpenDataFile(2, kJournalRecordLength, "C:\\D\\", "CAB0387.GL2", 1);
+    files_.OpenDataFile(2, kJournalRecordLength, "C:\\D\\", "CAB0387.GL2", LockMode::kShared);
   }
 
   void Append(int source, const std::string& text24, const std::string& date,

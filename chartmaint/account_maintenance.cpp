@@ -186,7 +186,7 @@ bool Validate(Work& w, bool numberEditable) {
 void LogChange(Frame& f, ChangeAction action, const AccountRecord& now, const AccountRecord* before) {
   const std::string name = ChangeLogName(f.FilePrefix, f.Designation);
   f.CurrentFile = name;
-  f.files.OpenDataFile(kChangeLogFile, kChangeRecordLength, f.DataPath[1], name, 1);
+  f.files.OpenDataFile(kChangeLogFile, kChangeRecordLength, f.DataPath[1], name, LockMode::kShared);
   if (!f.files.IsOpen(kChangeLogFile)) return;
   AppendChange(f.files, kChangeLogFile,
                ChangeRecord::Make(action, f.CurrentPeriod, f.SystemDate, f.ShareMode, now, before));

@@ -156,7 +156,7 @@ TEST(AccountMaintenanceTest, ALedgerOpenAtAnotherWorkstationIsNotChanged) {
   x.Ledger(kChart, 1);
   const std::vector<uint8_t> before = x.File(kLedgerName);
   auto other = x.env.Open(std::string(kData) + kLedgerName, OpenMode::kReadWriteCreate);
-  ASSERT_EQ(ChangeFileLock(*other, 0, 1), 0);
+  ASSERT_EQ(ChangeFileLock(*other, LockMode::kNone, LockMode::kShared), 0);
   Workstation& w = x.Start(x.env, "1<ENTER>1500<ENTER><ENTER><ESC>", 1);
   ChartFixture::RunToEscape(*w.frame, MaintainAccounts);
   EXPECT_NE(w.Screens().find("is in use at another workstation"), std::string::npos) << w.Screens();
@@ -186,7 +186,7 @@ TEST(AccountMaintenanceTest, AnUnfinishedPostingOfClosingEntriesKeepsTheRecordsI
   x.SetFile("CAB.GLQ", {'Q', 'M', 'T', 'X', 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   DriveMap drives(x.env, "/h");
   RecordFiles poster(drives, 2);
-  poster.OpenDataFile(3, 256, "C:\\QM\\DATA\\", "CAB.GL7", 7);
+  poster.OpenDataFile(3, 256, "C:\\QM\\DATA\\", "CAB.GL7", LockMode::kAlone);
   const std::vector<uint8_t> before = x.File(kLedgerName);
   Workstation& w = x.Start(x.env, "1<ENTER>1500<ENTER><ENTER><ESC>", 1);
   ChartFixture::RunToEscape(*w.frame, MaintainAccounts);

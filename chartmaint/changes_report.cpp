@@ -48,7 +48,8 @@ void PrintAccountChanges(Frame& f) {
   std::vector<ChangeRecord> changes;
   if (f.files.FileExists(f.DataPath[1], name)) {
     f.CurrentFile = name;
-    f.files.OpenDataFile(kChangeLogFile, kChangeRecordLength, f.DataPath[1], name, 1, OpenMode::kReadOnly);
+    f.files.OpenDataFile(kChangeLogFile, kChangeRecordLength, f.DataPath[1], name, LockMode::kShared,
+                         OpenMode::kReadOnly);
     if (f.files.IsOpen(kChangeLogFile)) changes = ChangesOfPeriod(f.files, kChangeLogFile, f.CurrentPeriod);
     f.files.CloseDataFile(kChangeLogFile);
   }

@@ -9,9 +9,6 @@
 namespace qm {
 namespace {
 
-constexpr int kReadMode = 1;
-constexpr int kExclusiveMode = 7;
-
 // The error trap set aside while it lives, so that a refused lock comes
 // back as an error to answer in the program's own words instead of the
 // retry dialog.
@@ -47,7 +44,7 @@ void ChartStore::Reopen() {
   // A ledger that vanished since the client was chosen is a "file not
   // found" for the error dialog, never an empty file made here.
   f_.files.CheckFileExists(path_, name_);
-  f_.files.OpenDataFile(kLedgerFile, kLedgerRecordLength, path_, name_, kReadMode);
+  f_.files.OpenDataFile(kLedgerFile, kLedgerRecordLength, path_, name_, LockMode::kShared);
   exclusive_ = false;
 }
 
@@ -59,7 +56,7 @@ std::optional<ChartImage> ChartStore::BeginChange() {
   if (f_.files.ShareMode() > 0) {
     TrapAside aside(f_.files);
     try {
-      f_.files.LockDataFile(kLedgerFile, kExclusiveMode);
+      f_.files.LockDataFile(kLedgerFile, LockMode::kAlone);
     } catch (const RunTimeError& e) {
       if (e.number() != kErrFileLocked) throw;
       Tell(">>> The ledger " + name_ + " is in use at another workstation. <<<|Nothing was changed.");
@@ -115,7 +112,7 @@ bool ChartStore::Commit(const ChartImage& chart) {
 
 void ChartStore::EndChange() {
   if (!exclusive_) return;
-  f_.files.LockDataFile(kLedgerFile, kReadMode);
+  f_.files.LockDataFile(kLedgerFile, LockMode::kShared);
   exclusive_ = false;
 }
 

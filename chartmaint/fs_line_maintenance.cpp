@@ -46,7 +46,7 @@ FsLineImage ReadOpenFile(Frame& f) {
 FsLineImage Load(Frame& f, const LineFile& file) {
   if (!f.files.FileExists(file.path, file.name)) return {};
   f.CurrentFile = file.name;
-  f.files.OpenDataFile(kFsLineFile, kFsLineRecordLength, file.path, file.name, 1, OpenMode::kReadOnly);
+  f.files.OpenDataFile(kFsLineFile, kFsLineRecordLength, file.path, file.name, LockMode::kShared, OpenMode::kReadOnly);
   if (!f.files.IsOpen(kFsLineFile)) return {};
   FsLineImage image = ReadOpenFile(f);
   f.files.CloseDataFile(kFsLineFile);
@@ -60,7 +60,7 @@ bool OpenExclusive(Frame& f, const LineFile& file) {
   f.files.SetErrorTrap(nullptr);
   try {
     f.CurrentFile = file.name;
-    f.files.OpenDataFile(kFsLineFile, kFsLineRecordLength, file.path, file.name, 7);
+    f.files.OpenDataFile(kFsLineFile, kFsLineRecordLength, file.path, file.name, LockMode::kAlone);
   } catch (const RunTimeError& e) {
     f.files.SetErrorTrap(trap);
     if (e.number() != kErrFileLocked) throw;

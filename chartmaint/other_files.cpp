@@ -20,7 +20,7 @@ bool OpenToRead(Frame& f, int slot, const std::string& name, int recordLength) {
   const std::string& path = f.DataPath[static_cast<size_t>(slot)];
   if (!f.files.FileExists(path, name)) return false;
   f.CurrentFile = name;
-  f.files.OpenDataFile(kReferenceFile, recordLength, path, name, 1, OpenMode::kReadOnly);
+  f.files.OpenDataFile(kReferenceFile, recordLength, path, name, LockMode::kShared, OpenMode::kReadOnly);
   return f.files.IsOpen(kReferenceFile);
 }
 

@@ -16,7 +16,7 @@ int LedgerRecordCount(Frame& f, int fileNo, const std::string& name) {
   const std::string& path = f.DataPath[kLedgerPathSlot];
   if (!f.files.FileExists(path, name)) return 0;
   f.CurrentFile = name;
-  f.files.OpenDataFile(fileNo, kLedgerRecordLength, path, name, 1, OpenMode::kReadOnly);
+  f.files.OpenDataFile(fileNo, kLedgerRecordLength, path, name, LockMode::kShared, OpenMode::kReadOnly);
   const int n = f.files.IsOpen(fileNo) ? f.files.RecordCount(fileNo) : 0;
   f.files.CloseDataFile(fileNo);
   return n;

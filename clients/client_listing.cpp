@@ -32,7 +32,7 @@ std::vector<const FormField*> FieldsOnRow(int row) {
 // removing the empty file that opening it created).
 bool OpenRegister(Frame& f) {
   f.CurrentFile = kClientControlName;
-  f.files.OpenDataFile(kControlFile, kClientRecordLength, f.DataPath[0], kClientControlName, 7);
+  f.files.OpenDataFile(kControlFile, kClientRecordLength, f.DataPath[0], kClientControlName, LockMode::kAlone);
   if (f.files.RecordCount(kControlFile) > 0) return true;
   f.files.DeleteDataFile(kControlFile, f.DataPath[0], kClientControlName);
   f.ClearScreen();

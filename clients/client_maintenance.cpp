@@ -302,7 +302,7 @@ class NewRegisterGuard {
 void MaintainClients(Frame& f) {
   f.CurrentFile = kClientControlName;
   const NewRegisterGuard guard(f);
-  f.files.OpenDataFile(kControlFile, kClientRecordLength, f.DataPath[0], kClientControlName, 7);
+  f.files.OpenDataFile(kControlFile, kClientRecordLength, f.DataPath[0], kClientControlName, LockMode::kAlone);
   Register r(f);
   for (;;) {
     int operation = ChooseOperation(f);
@@ -311,7 +311,7 @@ void MaintainClients(Frame& f) {
       f.AskInWindow("Cannot Change/Delete since no file exists.");
       operation = kAdd;
     }
-    f.files.LockDataFile(kControlFile, operation == kChange ? 3 : 7);
+    f.files.LockDataFile(kControlFile, operation == kChange ? LockMode::kPosting : LockMode::kAlone);
     if (operation == kAdd) AddClients(r);
     if (operation == kChange) ChangeClients(r);
     if (operation == kDelete) DeleteClients(r);

@@ -18,7 +18,6 @@ namespace {
 
 namespace lf = ledger_fields;
 
-constexpr int kUpdateLockMode = 3;
 constexpr int kMonthsInYear = 12;
 
 enum Entry : int {
@@ -37,7 +36,7 @@ enum Entry : int {
 void OpenLedgerForChanges(Frame& f) {
   for (;;) {
     EnsureClient(f);
-    OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, kUpdateLockMode);
+    OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, LockMode::kPosting);
     if (f.files.RecordCount(kLedgerFile) > 0) return;
     const DataFileLocation where = DataFileName(f, DataFile::kLedger);
     f.files.DeleteDataFile(kLedgerFile, f.DataPath[static_cast<size_t>(where.slot)], where.name);

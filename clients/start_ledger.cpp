@@ -25,7 +25,6 @@ namespace lf = ledger_fields;
 constexpr int kNewLedger = 1;   // the target, and the file a designation prompt opens
 constexpr int kTemplate = 1;    // read while the work ledger is built
 constexpr int kCopySource = 2;  // the work ledger, or the ledger to replicate
-constexpr int kExclusive = 7;
 constexpr int kScratchRecords = 4;
 constexpr int kWindowSize = 12;
 constexpr int kPromptWindowSize = 8;
@@ -38,7 +37,7 @@ constexpr int kAmountsLength = 40;
 
 void OpenLedger(Frame& f, int fileNo, const std::string& path, const std::string& name) {
   f.CurrentFile = name;
-  f.files.OpenDataFile(fileNo, kLedgerRecordLength, path, name, kExclusive);
+  f.files.OpenDataFile(fileNo, kLedgerRecordLength, path, name, LockMode::kAlone);
 }
 
 const std::string& LedgerPath(const Frame& f) { return f.DataPath[kLedgerPathSlot]; }
@@ -91,7 +90,8 @@ std::string AskLedgerDesignation(Frame& f, const std::string& kind) {
 LedgerHeader ReadTemplateHeader(Frame& f) {
   if (!f.files.FileExists(LedgerPath(f), kTemplateLedgerName)) return BlankTemplateHeader();
   f.CurrentFile = kTemplateLedgerName;
-  f.files.OpenDataFile(kTemplate, kLedgerRecordLength, LedgerPath(f), kTemplateLedgerName, 1, OpenMode::kReadOnly);
+  f.files.OpenDataFile(kTemplate, kLedgerRecordLength, LedgerPath(f), kTemplateLedgerName, LockMode::kShared,
+                       OpenMode::kReadOnly);
   LedgerHeader header = BlankTemplateHeader();
   if (f.files.IsOpen(kTemplate) && f.files.RecordCount(kTemplate) > 0) {
     f.files.ReadRecord(kTemplate, 1);

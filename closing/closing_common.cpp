@@ -11,7 +11,7 @@ ClosingLocation LocateClosingFile(const Frame& f) {
   return {where.name, f.DataPath[static_cast<size_t>(where.slot)]};
 }
 
-bool OpenClosingFile(Frame& f, int lock, bool create) {
+bool OpenClosingFile(Frame& f, LockMode lock, bool create) {
   const ClosingLocation where = LocateClosingFile(f);
   f.CurrentFile = where.name;
   if (!create && !f.files.FileExists(where.path, where.name)) return false;
@@ -22,7 +22,9 @@ bool OpenClosingFile(Frame& f, int lock, bool create) {
   return true;
 }
 
-void OpenLedger(Frame& f, int lock) { OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, lock); }
+void OpenLedger(Frame& f, LockMode lock) {
+  OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, lock);
+}
 
 void ShowHeader(Frame& f, std::string_view title, int gap) {
   f.ClearScreen();

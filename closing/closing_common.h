@@ -28,10 +28,10 @@ ClosingLocation LocateClosingFile(const Frame& f);
 // file is created when `create`, else nothing is opened and the answer is
 // false.  A damaged file is a run-time error for the error dialog: nothing
 // is read from it or written to it.
-bool OpenClosingFile(Frame& f, int lock, bool create);
+bool OpenClosingFile(Frame& f, LockMode lock, bool create);
 
 // The client's ledger for the current period as kLedgerFile, lock `lock`.
-void OpenLedger(Frame& f, int lock);
+void OpenLedger(Frame& f, LockMode lock);
 
 // The first two rows of every screen: "Company : " with the designation,
 // `gap` blanks and the company name, centred; then `title`, centred.

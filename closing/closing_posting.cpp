@@ -102,9 +102,9 @@ bool ClosingEntryDue(ClosingRun run, char period, int month, int fiscalYearEndMo
 
 void PostClosingEntries(Frame& f, ClosingRun run) {
   EnsureClient(f);
-  OpenLedger(f, 3);
-  const bool present = OpenClosingFile(f, 7, false);
-  OpenClientFile(f, kJournalFile, DataFile::kJournal, kJournalRecordLength, 1);
+  OpenLedger(f, LockMode::kPosting);
+  const bool present = OpenClosingFile(f, LockMode::kAlone, false);
+  OpenClientFile(f, kJournalFile, DataFile::kJournal, kJournalRecordLength, LockMode::kShared);
   ShowHeader(f, run == ClosingRun::kClosing ? "Post Closing Entries to G/L" : "Post Reversing Entries to G/L");
   if (!present || f.files.RecordCount(kClosingFile) == 0) {
     f.NextLine();

@@ -259,7 +259,7 @@ TEST(ClosingPostingTest, OpeningTheLedgerCompletesAnInterruptedEntry) {
     }
     ++pending;
     Frame& f = x.Start("<ENTER>");
-    OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, 1);
+    OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, LockMode::kShared);
     f.files.CloseDataFile(0);
     ExpectEachEntryWholeOrUntouched(x, " after a crash at operation " + std::to_string(n));
     EXPECT_TRUE(x.Shows("An interrupted posting of closing entries of client AB"));

@@ -122,8 +122,8 @@ void PrintEntry(Frame& f, int r, const ClosingEntry& e) {
 
 void PrintClosingEntryReport(Frame& f) {
   EnsureClient(f);
-  OpenLedger(f, 1);
-  const bool present = OpenClosingFile(f, 1, false);
+  OpenLedger(f, LockMode::kShared);
+  const bool present = OpenClosingFile(f, LockMode::kShared, false);
   ShowHeader(f, kTitle);
   const int count = present ? f.files.RecordCount(kClosingFile) : 0;
   if (count < 2) {

@@ -26,7 +26,8 @@ constexpr const char* kActionText[] = {
     "Delete a Closing Entry",
     "Delete a Reversing Entry",
 };
-constexpr int kLockOf[] = {0, 7, 3, 3, 3, 3};
+constexpr LockMode kLockOf[] = {LockMode::kNone,    LockMode::kAlone,   LockMode::kPosting,
+                                LockMode::kPosting, LockMode::kPosting, LockMode::kPosting};
 
 constexpr const char* kAmountMask = "$$######,###.##-";
 constexpr const char* kNeedsMask = "$$####,#####.##-";
@@ -383,14 +384,14 @@ void RunAction(Frame& f, int action) {
 
 void SetUpClosingEntries(Frame& f) {
   EnsureClient(f);
-  OpenLedger(f, 1);
-  OpenClosingFile(f, 1, true);
+  OpenLedger(f, LockMode::kShared);
+  OpenClosingFile(f, LockMode::kShared, true);
   for (;;) {
     ShowHeader(f, "Set-Up or Edit Closing Entries");
     const int action = ChooseFrom(f, "WHAT DO YOU WANT TO DO",
                                   {kActionText[1], kActionText[2], kActionText[3], kActionText[4], kActionText[5]});
     if (action < kAdd || action > kDeleteReversing) return;
-    if (f.files.LockMode(kClosingFile) != kLockOf[action]) f.files.LockDataFile(kClosingFile, kLockOf[action]);
+    if (f.files.HeldLockMode(kClosingFile) != kLockOf[action]) f.files.LockDataFile(kClosingFile, kLockOf[action]);
     RunAction(f, action);
   }
 }

@@ -9,8 +9,6 @@
 namespace qm {
 namespace {
 
-constexpr int kUpdateLockMode = 3;
-constexpr int kExclusiveLockMode = 7;
 constexpr int kMarkColumn = 60;
 constexpr int kLedgerPathSlot = 1;
 const char* const kTitle = "Perform Consolidation";
@@ -58,10 +56,10 @@ std::string LedgerName(const Frame& f, const std::string& designation) {
 void OpenEmptyWorkFile(Frame& f) {
   const std::string& path = f.DataPath[kLedgerPathSlot];
   f.CurrentFile = kWorkFileName;
-  f.files.OpenDataFile(kWorkFile, kLedgerRecordLength, path, kWorkFileName, kExclusiveLockMode);
+  f.files.OpenDataFile(kWorkFile, kLedgerRecordLength, path, kWorkFileName, LockMode::kAlone);
   if (f.files.RecordCount(kWorkFile) == 0) return;
   f.files.DeleteDataFile(kWorkFile, path, kWorkFileName);
-  f.files.OpenDataFile(kWorkFile, kLedgerRecordLength, path, kWorkFileName, kExclusiveLockMode);
+  f.files.OpenDataFile(kWorkFile, kLedgerRecordLength, path, kWorkFileName, LockMode::kAlone);
 }
 
 void ShowHeading(Frame& f, const EntityRecord& entity) {
@@ -104,7 +102,7 @@ MemberOutcome ConsolidateMember(Frame& f, ProgressLine& screen, Consolidator& wo
   // Held alone while it is read, so that no posting changes it halfway;
   // never written.  Locks need a file open for writing.
   const OpenMode mode = f.ShareMode > 0 ? OpenMode::kReadWriteCreate : OpenMode::kReadOnly;
-  f.files.OpenDataFile(kMemberLedgerFile, kLedgerRecordLength, path, name, kExclusiveLockMode, mode);
+  f.files.OpenDataFile(kMemberLedgerFile, kLedgerRecordLength, path, name, LockMode::kAlone, mode);
   const int count = f.files.RecordCount(kMemberLedgerFile);
   f.files.ReadRecord(kMemberLedgerFile, 1);
   const LedgerHeader header = LedgerHeader::From(f.files.Buffer(kMemberLedgerFile));
@@ -143,7 +141,7 @@ bool WriteConsolidatedLedger(Frame& f, const EntityRecord& entity, const Consoli
   // The previous consolidated ledger is held alone until it is replaced:
   // nobody is reading it halfway through the change.
   const bool replacing = f.files.FileExists(path, name);
-  if (replacing) f.files.OpenDataFile(kConsolidatedFile, kLedgerRecordLength, path, name, kExclusiveLockMode);
+  if (replacing) f.files.OpenDataFile(kConsolidatedFile, kLedgerRecordLength, path, name, LockMode::kAlone);
   const std::vector<uint8_t> bytes = work.ConsolidatedLedger();
   const bool written = RunTrapped(
       f.files.errorTrap(), [&] { return "writing the consolidated ledger " + name; },
@@ -178,7 +176,7 @@ void ReplaceFileDurably(FileEnv& env, const std::string& temporary, const std::s
 }
 
 void ConsolidateEntity(Frame& f, ConsolidationState& state) {
-  EntityFile entities = OpenEntityFile(f, state, kUpdateLockMode);
+  EntityFile entities = OpenEntityFile(f, state, LockMode::kPosting);
   if (entities.LastEntity() < 2) {
     ShowNoEntities(f);
     return;

@@ -359,7 +359,7 @@ TEST_F(ConsolidatingTest, OnANetworkAConsolidatedLedgerInUseIsNotReplaced) {
     // refused, the user abandons, and the ledger stays as it was.
     const std::unique_ptr<File> reader =
         PosixEnv().Open(install_.Path(Data("C550387.GL1")), OpenMode::kReadWriteCreate);
-    ASSERT_EQ(ChangeFileLock(*reader, 0, 1), 0);
+    ASSERT_EQ(ChangeFileLock(*reader, LockMode::kNone, LockMode::kShared), 0);
     const ProgramRun run = Run("5<ENTER>55<ENTER>A");
     EXPECT_TRUE(run.Shows("Error 210")) << run.AllScreens();
     EXPECT_FALSE(run.Shows("*** Consolidation Complete ***"));

@@ -27,7 +27,7 @@ class EntityFileTest : public ::testing::Test {
   }
 
   void Reopen() {
-    files_.OpenDataFile(1, kEntityRecordLength, kSystem, kEntityFileName, 7);
+    files_.OpenDataFile(1, kEntityRecordLength, kSystem, kEntityFileName, LockMode::kAlone);
     entities_.FindLastEntity();
   }
 

@@ -127,7 +127,7 @@ void DeleteEntities(Maintenance& m) {
 }  // namespace
 
 void EntityInquiry(Frame& f, ConsolidationState& state) {
-  EntityFile entities = OpenEntityFile(f, state, 1);
+  EntityFile entities = OpenEntityFile(f, state, LockMode::kShared);
   EntityRecord entity = EntityRecord::New(0);
   EntityForm form(f, entity.bytes.data());
   StartScreen(f, std::string(kEntityWord) + " File Inquiry");
@@ -143,13 +143,13 @@ void EntityInquiry(Frame& f, ConsolidationState& state) {
 }
 
 void MaintainEntities(Frame& f, ConsolidationState& state) {
-  Maintenance m(f, OpenEntityFile(f, state, 1));
+  Maintenance m(f, OpenEntityFile(f, state, LockMode::kShared));
   for (;;) {
     f.ClearScreen();
     const int action = ChooseFrom(f, "WHAT DO YOU WANT TO DO",
                                   {kActions[kAdd].c_str(), kActions[kChange].c_str(), kActions[kDelete].c_str()});
     if (action < kAdd || action > kDelete) return;
-    f.files.LockDataFile(kEntityFileNo, action == kChange ? 3 : 7);
+    f.files.LockDataFile(kEntityFileNo, action == kChange ? LockMode::kPosting : LockMode::kAlone);
     // Another workstation may have added or deleted entities meanwhile.
     m.entities.FindLastEntity();
     if (action == kAdd) AddEntities(m);

@@ -95,7 +95,7 @@ std::vector<std::string> EntityReportLines(const EntityRecord& entity, const std
 }
 
 void PrintEntityReport(Frame& f, ConsolidationState& state) {
-  EntityFile entities = OpenEntityFile(f, state, 1);
+  EntityFile entities = OpenEntityFile(f, state, LockMode::kShared);
   if (entities.LastEntity() < 2) {
     ShowNoEntities(f);
     return;

@@ -13,7 +13,7 @@ constexpr int kNumberRow = 2;
 
 }  // namespace
 
-EntityFile OpenEntityFile(Frame& f, ConsolidationState& state, int lockMode) {
+EntityFile OpenEntityFile(Frame& f, ConsolidationState& state, LockMode lockMode) {
   f.CurrentFile = kEntityFileName;
   f.files.OpenDataFile(kEntityFileNo, kEntityRecordLength, f.DataPath[0], kEntityFileName, lockMode);
   if (f.files.RecordCount(kEntityFileNo) == 0) {

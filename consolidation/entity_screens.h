@@ -30,7 +30,7 @@ struct ConsolidationState {
 // its last entity record.  A file that is missing or empty is created with
 // a blank header record (256 blanks), so the options can be used on a new
 // installation.
-EntityFile OpenEntityFile(Frame& f, ConsolidationState& state, int lockMode);
+EntityFile OpenEntityFile(Frame& f, ConsolidationState& state, LockMode lockMode);
 
 // Clears the screen below row 1 and shows `title` on the title line.
 void StartScreen(Frame& f, const std::string& title);

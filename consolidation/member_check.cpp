@@ -8,7 +8,8 @@ namespace qm {
 ClientRegisterLookup::ClientRegisterLookup(Frame& f, int fileNo) : f_(f), fileNo_(fileNo) {
   if (!f.files.FileExists(f.DataPath[0], kClientControlName)) return;
   f.CurrentFile = kClientControlName;
-  f.files.OpenDataFile(fileNo, kClientRecordLength, f.DataPath[0], kClientControlName, 1, OpenMode::kReadOnly);
+  f.files.OpenDataFile(fileNo, kClientRecordLength, f.DataPath[0], kClientControlName, LockMode::kShared,
+                       OpenMode::kReadOnly);
   open_ = true;
 }
 

@@ -68,7 +68,7 @@ TEST(BatchLineTest, TheBatchTotalLeavesOutPostedAndMemoLines) {
   env.MakeDirectories("/h/C/D");
   DriveMap drives(env, "/h");
   RecordFiles files(drives, 0);
-  files.OpenDataFile(kBatchFile, kBatchRecordLength, "C:\\D\\", "CAB.GL6", 7);
+  files.OpenDataFile(kBatchFile, kBatchRecordLength, "C:\\D\\", "CAB.GL6", LockMode::kAlone);
   BatchLine lines[] = {Line(kSourceJournal, "a", "1000", 10), Line(kSourceJournal, "a", "2000", -4),
                        Line(kSourcePayroll, "1/X", "U", 99), Line(kSourceJournal, "b", "1000", 7)};
   lines[3].SetPosted('Y');

@@ -30,7 +30,7 @@ class BudgetFileTest : public ::testing::Test {
 
   BudgetFile Open(const std::vector<uint8_t>& bytes) {
     env_.SetContents(kHostBudgets, bytes);
-    files_.OpenDataFile(2, kBudgetRecordLength, kData, "CAB.GL9", 1);
+    files_.OpenDataFile(2, kBudgetRecordLength, kData, "CAB.GL9", LockMode::kShared);
     return BudgetFile(files_, 2);
   }
   std::vector<std::string> Accounts() const {

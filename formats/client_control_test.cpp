@@ -22,7 +22,7 @@ class ClientControlTest : public ::testing::Test {
  protected:
   ClientControlTest() : drives_(env_, "/h"), files_(drives_, 0), control_(files_, 1) {
     env_.MakeDirectories("/h/C/QM");
-    files_.OpenDataFile(1, kClientRecordLength, kSystem, kClientControlName, 7);
+    files_.OpenDataFile(1, kClientRecordLength, kSystem, kClientControlName, LockMode::kAlone);
   }
 
   void Add(const std::string& designation) {

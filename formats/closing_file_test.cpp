@@ -14,7 +14,7 @@ class ClosingFileTest : public ::testing::Test {
  protected:
   ClosingFileTest() : drives_(env_, "/h"), files_(drives_, 0) { env_.MakeDirectories("/h/C/D"); }
   ClosingEntryFile Open() {
-    files_.OpenDataFile(kClosingFile, kClosingRecordLength, "C:\\D\\", "CAB.GL7", 1);
+    files_.OpenDataFile(kClosingFile, kClosingRecordLength, "C:\\D\\", "CAB.GL7", LockMode::kShared);
     return ClosingEntryFile(files_, kClosingFile);
   }
   std::vector<uint8_t> Record(int r) {

@@ -36,7 +36,7 @@ TEST(FieldRecordTest, TheFileEndsWithItsMarker) {
   DriveMap drives(env, "/h");
   RecordFiles files(drives, 0);
   env.MakeDirectories("/h/C");
-  files.OpenDataFile(1, kFieldRecordLength, "C:\\", kFieldFileName, 7);
+  files.OpenDataFile(1, kFieldRecordLength, "C:\\", kFieldFileName, LockMode::kAlone);
   for (int r = 1; r <= 2; ++r) {
     FieldRecord record = FieldRecord::Blank();
     record.SetDescTab(r);

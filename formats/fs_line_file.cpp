@@ -13,7 +13,7 @@ constexpr size_t kNoLine = 100;
 // left missing: the listing writes nothing, so it creates nothing either.
 int OpenIfItHoldsRecords(RecordFiles& files, int f, const std::string& path, const std::string& name) {
   if (!files.FileExists(path, name)) return 0;
-  files.OpenDataFile(f, kFsLineRecordLength, path, name, 1, OpenMode::kReadOnly);
+  files.OpenDataFile(f, kFsLineRecordLength, path, name, LockMode::kShared, OpenMode::kReadOnly);
   // "Skip" in the error dialog leaves the file unopened: go on without it.
   if (!files.IsOpen(f)) return 0;
   const int count = files.RecordCount(f);

@@ -70,7 +70,7 @@ void JournalEntry::AddPair(std::string_view account, double amount) {
 }
 
 void AppendJournalEntry(RecordFiles& files, int f, std::string_view entry) {
-  files.LockDataFile(f, 5);
+  files.LockDataFile(f, LockMode::kAppend);
   int r = files.RecordCount(f);
   uint8_t* buffer = files.Buffer(f);
   if (r == 0) {
@@ -98,7 +98,7 @@ void AppendJournalEntry(RecordFiles& files, int f, std::string_view entry) {
     PutInt16(buffer + jf::kEntryCount.offset, GetInt16(buffer + jf::kEntryCount.offset) + 1);
   }
   files.WriteRecord(f, r);
-  files.LockDataFile(f, 1);
+  files.LockDataFile(f, LockMode::kShared);
 }
 
 std::vector<std::string> EntriesOf(const uint8_t* record) {

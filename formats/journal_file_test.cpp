@@ -11,7 +11,7 @@ class JournalTest : public ::testing::Test {
  protected:
   JournalTest() : drives_(env_, "/h"), files_(drives_, 1) {
     env_.MakeDirectories("/h/C/D");
-    files_.OpenDataFile(kJournalFile, kJournalRecordLength, "C:\\D\\", "CAB0387.GL2", 1);
+    files_.OpenDataFile(kJournalFile, kJournalRecordLength, "C:\\D\\", "CAB0387.GL2", LockMode::kShared);
   }
   std::vector<uint8_t> Record(int r) {
     const auto bytes = env_.Contents("/h/C/D/CAB0387.GL2");
@@ -87,14 +87,14 @@ TEST_F(JournalTest, EntriesArePackedAndNeverSpanTwoRecords) {
   EXPECT_EQ(files_.RecordCount(kJournalFile), 3);
   EXPECT_EQ(GetInt16(Record(3).data()), 238);
   // ...and the lock went back to mode 1 after each append.
-  EXPECT_EQ(files_.LockMode(kJournalFile), 1);
+  EXPECT_EQ(files_.HeldLockMode(kJournalFile), LockMode::kShared);
 }
 
 TEST_F(JournalTest, ADamagedCountStartsANewRecord) {
   std::vector<uint8_t> record(256, ' ');
   PutInt16(record.data(), 300);
   env_.SetContents("/h/C/D/CAB0387.GL2", record);
-  files_.OpenDataFile(kJournalFile, kJournalRecordLength, "C:\\D\\", "CAB0387.GL2", 1);
+  files_.OpenDataFile(kJournalFile, kJournalRecordLength, "C:\\D\\", "CAB0387.GL2", LockMode::kShared);
   AppendJournalEntry(files_, kJournalFile, Entry(1).Bytes());
   EXPECT_EQ(Record(1), record);
   EXPECT_EQ(GetInt16(Record(2).data()), 58);

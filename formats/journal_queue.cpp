@@ -20,7 +20,7 @@ void BlankRecord(uint8_t* record, int used, int count) {
 
 bool JournalQueue::StillLast() {
   if (files_.ShareMode() == 0) return true;
-  tx_.HoldFileLock(f_, 5, 1);
+  tx_.HoldFileLock(f_, LockMode::kAppend, LockMode::kShared);
   if (tx_.RecordCount(f_) != record_) return false;
   const uint8_t* record = tx_.Record(f_, record_, false);
   return GetInt16(record + jf::kBytesUsed.offset) == offset_ + static_cast<int>(entry_.size());
@@ -44,7 +44,7 @@ void JournalQueue::Queue(std::string_view lineEntry) {
 // A new entry goes at the end of the last record when it fits there, else
 // it starts the next record.
 void JournalQueue::StartInLastRecord() {
-  if (files_.ShareMode() > 0) tx_.HoldFileLock(f_, 5, 1);
+  if (files_.ShareMode() > 0) tx_.HoldFileLock(f_, LockMode::kAppend, LockMode::kShared);
   int r = tx_.RecordCount(f_);
   if (r == 0) {
     r = 1;

@@ -14,7 +14,7 @@ class SharedJournalTest : public ::testing::Test {
  protected:
   struct Workstation {
     Workstation(DriveMap& drives, const char* log) : files(drives, 1), tx(files, "C:\\D\\", log) {
-      files.OpenDataFile(kJournalFile, kJournalRecordLength, "C:\\D\\", "CAB0387.GL2", 1);
+      files.OpenDataFile(kJournalFile, kJournalRecordLength, "C:\\D\\", "CAB0387.GL2", LockMode::kShared);
     }
     RecordFiles files;
     RecordTransaction tx;

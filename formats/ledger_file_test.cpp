@@ -19,7 +19,7 @@ class LedgerTest : public ::testing::Test {
 
   LedgerFile Open(const std::vector<TestAccount>& accounts, int emptySlots) {
     env_.SetContents(kHostLedger, LedgerBytes(MakeHeader("Acme Supply"), accounts, emptySlots));
-    files_.OpenDataFile(1, kLedgerRecordLength, kData, "CAB0387.GL1", 1);
+    files_.OpenDataFile(1, kLedgerRecordLength, kData, "CAB0387.GL1", LockMode::kShared);
     return LedgerFile(files_, 1);
   }
 
@@ -149,7 +149,7 @@ TEST_F(LedgerTest, TheSearchInMemoryAnswersAsTheFileSearchInAnOrderedLedger) {
     bytes.insert(bytes.end(), gap.bytes.begin(), gap.bytes.end());
   }
   env_.SetContents(kHostLedger, bytes);
-  files_.OpenDataFile(1, kLedgerRecordLength, kData, "CAB0387.GL1", 1);
+  files_.OpenDataFile(1, kLedgerRecordLength, kData, "CAB0387.GL1", LockMode::kShared);
   LedgerFile ledger(files_, 1);
   const AccountKeys keys = ledger.Keys();
   for (const char* key : {"10", "30", "40", "05", "25", "50", "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"}) {
@@ -171,7 +171,7 @@ TEST_F(LedgerTest, EmptyChartsAndShortFiles) {
   EXPECT_EQ(visits, 0);
 
   env_.SetContents(kHostLedger, {});
-  files_.OpenDataFile(1, kLedgerRecordLength, kData, "CAB0387.GL1", 1);
+  files_.OpenDataFile(1, kLedgerRecordLength, kData, "CAB0387.GL1", LockMode::kShared);
   LedgerFile empty(files_, 1);
   EXPECT_EQ(empty.FindAccount("1000").record, 2);
   EXPECT_EQ(empty.LastAccountRecord(), 1);
@@ -193,7 +193,7 @@ TEST_F(LedgerTest, WalkStopsAtTheFirstEmptySlotAndUnsortedFilesStillWalk) {
   after.SetStatus(2);  // any non-zero status is in use
   bytes.insert(bytes.end(), after.bytes.begin(), after.bytes.end());
   env_.SetContents(kHostLedger, bytes);
-  files_.OpenDataFile(1, kLedgerRecordLength, kData, "CAB0387.GL1", 1);
+  files_.OpenDataFile(1, kLedgerRecordLength, kData, "CAB0387.GL1", LockMode::kShared);
   LedgerFile ledger(files_, 1);
   std::vector<std::string> seen;
   ledger.ForEachAccount([&](int, const AccountRecord& a) { seen.push_back(a.AccountNumber()); });
@@ -226,7 +226,7 @@ TEST_F(LedgerTest, UpdateAndHeaderWriteGoThroughTheFile) {
   ledger.WriteHeader(h);
   files_.CloseDataFile(0);
 
-  files_.OpenDataFile(1, kLedgerRecordLength, kData, "cab0387.gl1", 1);
+  files_.OpenDataFile(1, kLedgerRecordLength, kData, "cab0387.gl1", LockMode::kShared);
   LedgerFile again(files_, 1);
   EXPECT_EQ(again.ReadAccount(3).Balance(), -7.5);
   EXPECT_EQ(again.ReadAccount(3).PeriodActivity(), 2.5);

@@ -47,7 +47,7 @@ TEST(ReportLineRecordTest, RecordCountIsTheLengthInWholeRecords) {
     std::vector<uint8_t> content(bytes, 0);
     if (bytes >= 2) content[0] = content[1] = kEndMarkerByte;  // no marker meaning at 154 bytes
     env.SetContents("/h/C/CAB.GL5", content);
-    files.OpenDataFile(1, kReportLineRecordLength, "C:\\", "CAB.GL5", 1, OpenMode::kReadOnly);
+    files.OpenDataFile(1, kReportLineRecordLength, "C:\\", "CAB.GL5", LockMode::kShared, OpenMode::kReadOnly);
     EXPECT_EQ(files.RecordCount(1), static_cast<int>(bytes / 154)) << bytes;
     files.CloseDataFile(1);
   }

@@ -25,7 +25,8 @@ std::string CutAtSixBlanks(const std::string& text) {
 std::vector<ClientEntry> ReadRegister(Frame& f) {
   std::vector<ClientEntry> clients;
   if (!f.files.FileExists(f.DataPath[0], kClientControlName)) return clients;
-  f.files.OpenDataFile(kLedgerFile, kClientRecordLength, f.DataPath[0], kClientControlName, 1, OpenMode::kReadOnly);
+  f.files.OpenDataFile(kLedgerFile, kClientRecordLength, f.DataPath[0], kClientControlName, LockMode::kShared,
+                       OpenMode::kReadOnly);
   ClientControlFile control(f.files, kLedgerFile);
   const int n = f.files.RecordCount(kLedgerFile);
   for (int r = 2; r <= n; ++r) {
@@ -96,7 +97,7 @@ DataFileLocation DataFileName(const Frame& f, DataFile kind) {
   return {"", 0};
 }
 
-void OpenClientFile(Frame& f, int fileNo, DataFile kind, int recordLength, int lockRequest) {
+void OpenClientFile(Frame& f, int fileNo, DataFile kind, int recordLength, LockMode lockRequest) {
   const DataFileLocation where = DataFileName(f, kind);
   f.CurrentFile = where.name;
   f.files.OpenDataFile(fileNo, recordLength, f.DataPath[static_cast<size_t>(where.slot)], where.name, lockRequest);
@@ -142,7 +143,7 @@ void SelectClient(Frame& f) {
         f.lib.StoreSharedByte(Frame::SharedBase - 69, static_cast<uint8_t>(f.Designation.back()));
     }
     // 5. The ledger for the current period; none means no chart for it.
-    OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, 1);
+    OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, LockMode::kShared);
     if (f.files.RecordCount(kLedgerFile) == 0) {
       const DataFileLocation where = DataFileName(f, DataFile::kLedger);
       f.files.DeleteDataFile(kLedgerFile, f.DataPath[static_cast<size_t>(where.slot)], where.name);

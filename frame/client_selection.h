@@ -37,7 +37,7 @@ struct DataFileLocation {
 // period (with designation AB and period 0387: CAB0387.GL1, CAB87.AP1).
 DataFileLocation DataFileName(const Frame& f, DataFile kind);
 // Opens a kind of file of the current client as file number `fileNo`.
-void OpenClientFile(Frame& f, int fileNo, DataFile kind, int recordLength, int lockRequest);
+void OpenClientFile(Frame& f, int fileNo, DataFile kind, int recordLength, LockMode lockRequest);
 
 // True when the client register holds `designation` (a missing register
 // holds none).  Reads the register as file 1, which must not be open.

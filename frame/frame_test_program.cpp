@@ -27,8 +27,8 @@ void NumericReply(qm::Frame& f) {
 
 void EscapeFromDeepInside(qm::Frame& f) {
   f.ClearScreen();
-  f.files.OpenDataFile(3, 60, f.DataPath[1], "CTEST.GL6", 7);
-  f.files.OpenDataFile(4, 128, f.DataPath[1], "CTEST.GL1", 3);
+  f.files.OpenDataFile(3, 60, f.DataPath[1], "CTEST.GL6", qm::LockMode::kAlone);
+  f.files.OpenDataFile(4, 128, f.DataPath[1], "CTEST.GL1", qm::LockMode::kPosting);
   for (int depth = 0; depth < 3; ++depth) {
     f.Print("Level " + std::to_string(depth) + " - continue (Y/N) ? ");
     f.AskYesNo();

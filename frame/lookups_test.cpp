@@ -27,7 +27,7 @@ class LookupTest : public InProcessFrameTest {
     std::vector<TestAccount> list;
     for (int k = 1; k <= accounts; ++k) list.push_back({std::to_string(1000 + k), "Account no. " + std::to_string(k)});
     env_.SetContents("/h/C/D/L.GL1", LedgerBytes(MakeHeader("X"), list, 0));
-    frame_->files.OpenDataFile(1, kLedgerRecordLength, "C:\\D\\", "L.GL1", 1);
+    frame_->files.OpenDataFile(1, kLedgerRecordLength, "C:\\D\\", "L.GL1", LockMode::kShared);
   }
 
   // For each screen written, the numbers the window lists, top to bottom
@@ -111,9 +111,9 @@ TEST_F(LookupTest, NumberSearchesAndThePersonWindow) {
   People(env_, "/h/C/D/V.AP1", kVendorRecordLength, payroll_fields::kVendorNumber, payroll_fields::kVendorName,
          {3, 27000});
   env_.SetContents("/h/C/D/E.PR5", std::vector<uint8_t>(5 * kDeductionRecordLength, 0));
-  f.files.OpenDataFile(2, kEmployeeRecordLength, "C:\\D\\", "E.PR1", 1);
-  f.files.OpenDataFile(4, kVendorRecordLength, "C:\\D\\", "V.AP1", 1);
-  f.files.OpenDataFile(5, kDeductionRecordLength, "C:\\D\\", "E.PR5", 1);
+  f.files.OpenDataFile(2, kEmployeeRecordLength, "C:\\D\\", "E.PR1", LockMode::kShared);
+  f.files.OpenDataFile(4, kVendorRecordLength, "C:\\D\\", "V.AP1", LockMode::kShared);
+  f.files.OpenDataFile(5, kDeductionRecordLength, "C:\\D\\", "E.PR5", LockMode::kShared);
   struct Case {
     double value;
     bool found;

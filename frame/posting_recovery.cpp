@@ -158,12 +158,12 @@ RecordTransaction::Recovery RecoverLog(Frame& f, const std::string& designation,
     // Nobody may be posting while the log is completed: the posting's file
     // held exclusively, by this program already or for the time of recovery.
     const int held = f.files.FindOpen(JoinDosPath(path, guardName));
-    if ((held == 0 || f.files.LockMode(held) < 7) && f.files.FileExists(path, guardName)) {
+    if ((held == 0 || !HeldAlone(f.files.HeldLockMode(held))) && f.files.FileExists(path, guardName)) {
       const int k = FreeFileNumber(f.files, 0);
       if (k == 0) return {};
       scope.borrowed.push_back(k);
-      f.files.OpenDataFile(k, kind.guardRecordLength, path, guardName, 0);
-      if (!f.files.TryLockDataFile(k, 7)) return {};  // another workstation is posting
+      f.files.OpenDataFile(k, kind.guardRecordLength, path, guardName, LockMode::kNone);
+      if (!f.files.TryLockDataFile(k, LockMode::kAlone)) return {};  // another workstation is posting
     }
   }
   const int spare = FreeFileNumber(f.files, scope.borrowed.empty() ? 0 : scope.borrowed.front());

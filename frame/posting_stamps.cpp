@@ -11,7 +11,7 @@ void StampPostingRun(Frame& f, RecordTransaction& tx, int ledgerFile, int contro
   tx.Changed(ledgerFile, 1);
 
   if (!f.files.FileExists(f.DataPath[0], kClientControlName)) return;
-  f.files.OpenDataFile(controlFile, kClientRecordLength, f.DataPath[0], kClientControlName, 7);
+  f.files.OpenDataFile(controlFile, kClientRecordLength, f.DataPath[0], kClientControlName, LockMode::kAlone);
   std::string key = f.Designation;
   for (char& c : key)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);

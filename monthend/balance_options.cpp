@@ -26,7 +26,7 @@ void WaitForEnter(Frame& f) { f.InputLine(); }
 void HoldCurrentLedger(Frame& f) {
   const DataFileLocation ledger = DataFileName(f, DataFile::kLedger);
   f.CurrentFile = ledger.name;
-  f.files.OpenDataFile(kCurrentFile, kLedgerRecordLength, f.DataPath[1], ledger.name, kAloneMode);
+  f.files.OpenDataFile(kCurrentFile, kLedgerRecordLength, f.DataPath[1], ledger.name, LockMode::kAlone);
   RecoverMonthEndChanges(f);
 }
 
@@ -46,7 +46,7 @@ LedgerHeader CurrentHeader(Frame& f) {
     const DataFileLocation ledger = DataFileName(f, DataFile::kLedger);
     f.CurrentFile = ledger.name;
     if (f.files.FileExists(f.DataPath[1], ledger.name)) {
-      f.files.OpenDataFile(kLedgerFile, kLedgerRecordLength, f.DataPath[1], ledger.name, kReadMode,
+      f.files.OpenDataFile(kLedgerFile, kLedgerRecordLength, f.DataPath[1], ledger.name, LockMode::kShared,
                            f.ShareMode > 0 ? OpenMode::kReadWriteCreate : OpenMode::kReadOnly);
       if (f.files.RecordCount(kLedgerFile) >= 1) {
         const LedgerHeader header = LedgerFile(f.files, kLedgerFile).ReadHeader();
@@ -61,7 +61,7 @@ LedgerHeader CurrentHeader(Frame& f) {
 
 // Opens a ledger with at least one account in `path` as file `fileNo`;
 // false (and nothing created) when there is none.
-bool OpenLedgerWithAccounts(Frame& f, int fileNo, const std::string& path, const std::string& name, int mode) {
+bool OpenLedgerWithAccounts(Frame& f, int fileNo, const std::string& path, const std::string& name, LockMode mode) {
   f.CurrentFile = name;
   if (!f.files.FileExists(path, name)) return false;
   f.files.OpenDataFile(fileNo, kLedgerRecordLength, path, name, mode);
@@ -129,7 +129,7 @@ void UpdateBalancesFromPriorMonth(Frame& f) {
     f.NextLine();
     f.Print("Press ENTER when ready to continue : ");
     WaitForEnter(f);
-    if (OpenLedgerWithAccounts(f, kPriorFile, oldPath, oldName, kReadMode)) break;
+    if (OpenLedgerWithAccounts(f, kPriorFile, oldPath, oldName, LockMode::kShared)) break;
     ShowNotInPath(f, oldPath);
   }
   // The current month's ledger, held alone while its balances change.
@@ -140,7 +140,7 @@ void UpdateBalancesFromPriorMonth(Frame& f) {
     f.NextLine();
     f.Print("Press ENTER to continue : ");
     WaitForEnter(f);
-    if (OpenLedgerWithAccounts(f, kCurrentFile, f.DataPath[1], currentName, kAloneMode)) break;
+    if (OpenLedgerWithAccounts(f, kCurrentFile, f.DataPath[1], currentName, LockMode::kAlone)) break;
     ShowNotInPath(f, f.DataPath[1]);
   }
   RecoverMonthEndChanges(f);

@@ -10,8 +10,4 @@ inline constexpr int kPriorFile = 2;      // carry-forward: the old month's ledg
 inline constexpr int kClientFile = 3;     // the batch, the closing entries, the register
 inline constexpr int kSpareFile = 9;      // recovery from a log
 
-// Lock modes (qmlib/os/lock_protocol.h).
-inline constexpr int kReadMode = 1;
-inline constexpr int kAloneMode = 7;
-
 }  // namespace qm::monthend

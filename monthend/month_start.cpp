@@ -118,7 +118,7 @@ BatchLook LookAtBatch(Frame& f, const ClientFiles& c) {
   if (!f.files.FileExists(c.batchPath, c.batchName)) return look;
   look.exists = true;
   f.CurrentFile = c.batchName;
-  f.files.OpenDataFile(kClientFile, kBatchRecordLength, c.batchPath, c.batchName, kReadMode, LookMode(f));
+  f.files.OpenDataFile(kClientFile, kBatchRecordLength, c.batchPath, c.batchName, LockMode::kShared, LookMode(f));
   look.records = f.files.RecordCount(kClientFile);
   for (int r = 1; r <= look.records && look.firstUnposted == 0; ++r) {
     f.files.ReadRecord(kClientFile, r);
@@ -140,7 +140,7 @@ ClosingLook LookAtClosing(Frame& f, const ClientFiles& c) {
   if (!f.files.FileExists(c.closingPath, c.closingName)) return look;
   look.exists = true;
   f.CurrentFile = c.closingName;
-  f.files.OpenDataFile(kClientFile, kClosingRecordLength, c.closingPath, c.closingName, kAloneMode, LookMode(f));
+  f.files.OpenDataFile(kClientFile, kClosingRecordLength, c.closingPath, c.closingName, LockMode::kAlone, LookMode(f));
   // A re-arming or posting a crash interrupted is completed first.
   RecoverClosingEntriesPosting(f, c.designation);
   ClosingEntryFile closing(f.files, kClientFile);
@@ -160,7 +160,7 @@ ClosingLook LookAtClosing(Frame& f, const ClientFiles& c) {
 // skipped a failing write).
 bool WriteNewLedger(Frame& f, MonthStartClient& client, const ClientFiles& c, bool workAfter) {
   f.CurrentFile = c.oldName;
-  f.files.OpenDataFile(kOldLedgerFile, kLedgerRecordLength, c.oldPath, c.oldName, kAloneMode, LookMode(f));
+  f.files.OpenDataFile(kOldLedgerFile, kLedgerRecordLength, c.oldPath, c.oldName, LockMode::kAlone, LookMode(f));
   std::vector<uint8_t> old;
   const bool read = RunTrapped(
       f.files.errorTrap(), [&] { return "reading the old month's ledger " + c.oldName; },
@@ -201,7 +201,7 @@ bool WriteNewLedger(Frame& f, MonthStartClient& client, const ClientFiles& c, bo
 // without records is deleted.
 void RearmClosingEntries(Frame& f, const ClientFiles& c) {
   f.CurrentFile = c.closingName;
-  f.files.OpenDataFile(kClientFile, kClosingRecordLength, c.closingPath, c.closingName, kAloneMode);
+  f.files.OpenDataFile(kClientFile, kClosingRecordLength, c.closingPath, c.closingName, LockMode::kAlone);
   if (f.files.RecordCount(kClientFile) == 0) {
     f.files.DeleteDataFile(kClientFile, c.closingPath, c.closingName);
     return;
@@ -218,7 +218,7 @@ void RearmClosingEntries(Frame& f, const ClientFiles& c) {
 bool DeletePostedBatch(Frame& f, const ClientFiles& c) {
   f.CurrentFile = c.batchName;
   if (!f.files.FileExists(c.batchPath, c.batchName)) return false;
-  f.files.OpenDataFile(kClientFile, kBatchRecordLength, c.batchPath, c.batchName, kAloneMode);
+  f.files.OpenDataFile(kClientFile, kBatchRecordLength, c.batchPath, c.batchName, LockMode::kAlone);
   const int records = f.files.RecordCount(kClientFile);
   for (int r = 1; r <= records; ++r) {
     f.files.ReadRecord(kClientFile, r);
@@ -264,7 +264,8 @@ bool HasAccounts(Frame& f, const std::string& designation) {
 bool InRegister(Frame& f, const std::string& designation) {
   if (designation.size() == 2 && designation >= "50" && designation <= "99") return true;
   if (!f.files.FileExists(f.DataPath[0], kClientControlName)) return true;
-  f.files.OpenDataFile(kClientFile, kClientRecordLength, f.DataPath[0], kClientControlName, kReadMode, LookMode(f));
+  f.files.OpenDataFile(kClientFile, kClientRecordLength, f.DataPath[0], kClientControlName, LockMode::kShared,
+                       LookMode(f));
   const SearchResult found = ClientControlFile(f.files, kClientFile).FindClient(designation);
   f.files.CloseDataFile(kClientFile);
   return found.found && found.record >= 2;

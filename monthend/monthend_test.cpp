@@ -104,8 +104,8 @@ class LedgerChangeTest : public ::testing::Test {
 };
 
 CarryForwardResult Carry(RecordFiles& files) {
-  files.OpenDataFile(1, kLedgerRecordLength, "C:\\D\\", "CAA0288.GL1", 7);
-  files.OpenDataFile(2, kLedgerRecordLength, "C:\\D\\", "CAA0188.GL1", 1);
+  files.OpenDataFile(1, kLedgerRecordLength, "C:\\D\\", "CAA0288.GL1", LockMode::kAlone);
+  files.OpenDataFile(2, kLedgerRecordLength, "C:\\D\\", "CAA0188.GL1", LockMode::kShared);
   RecordTransaction tx(files, "C:\\D\\", "CAA.GLM");
   const CarryForwardResult r = CarryBalancesForward(files, 2, 1, tx, false);
   tx.Commit();
@@ -182,7 +182,7 @@ TEST_F(LedgerChangeTest, CarryForwardHandlesLedgersBeyondAThousandRecords) {
 }
 
 YearEndResult Close(RecordFiles& files, int retained) {
-  files.OpenDataFile(1, kLedgerRecordLength, "C:\\D\\", "CAA0188.GL1", 7);
+  files.OpenDataFile(1, kLedgerRecordLength, "C:\\D\\", "CAA0188.GL1", LockMode::kAlone);
   RecordTransaction tx(files, "C:\\D\\", "CAA.GLM");
   const YearEndResult r = CloseFiscalYear(files, 1, retained, 50, tx);
   if (!tx.Empty()) tx.Commit();
@@ -274,7 +274,7 @@ void CrashAtEveryWrite(MemFileEnv& env, const std::string& ledger, const Bytes& 
       Frame& f = rig.Start("<ENTER><ENTER><ENTER>");
       for (size_t k = 1; k <= 10; ++k) f.DataPath[k] = "C:\\D\\";
       const std::string name = ledger.substr(ledger.rfind('/') + 1);
-      f.files.OpenDataFile(1, kLedgerRecordLength, "C:\\D\\", name, 1, OpenMode::kReadOnly);
+      f.files.OpenDataFile(1, kLedgerRecordLength, "C:\\D\\", name, LockMode::kShared, OpenMode::kReadOnly);
       f.files.CloseDataFile(1);
       if (logPending && env.Contents(ledger) == finished) ++completedByOpening;
     }

@@ -16,7 +16,7 @@ struct RecordFiles::Slot {
   int recordCount = 0;
   int lastRecord = 0;
   int highestWritten = 0;
-  int lockMode = 0;
+  LockMode lockMode = LockMode::kNone;
   int lockedRecord = -1;
   std::vector<int> keptRecords;  // record locks held together for a group
   bool created = false;          // this open created the file: its entry is synced with its data
@@ -112,8 +112,8 @@ void RecordFiles::RefreshCount(Slot& slot) {
   slot.recordCount = count;
 }
 
-void RecordFiles::OpenNow(int f, int recordLength, std::string_view filePath, std::string_view name, int lockRequest,
-                          OpenMode mode) {
+void RecordFiles::OpenNow(int f, int recordLength, std::string_view filePath, std::string_view name,
+                          LockMode lockRequest, OpenMode mode) {
   CloseDataFile(f);
   Slot& slot = Number(f);
   if (recordLength < 1 || recordLength > 32767)
@@ -122,7 +122,7 @@ void RecordFiles::OpenNow(int f, int recordLength, std::string_view filePath, st
   slot.lastRecord = -3;
   Attach(slot, recordLength, drives_.Resolve(slot.dosName), mode);
   try {
-    if (shareMode_ > 0 && lockRequest > 0) {
+    if (shareMode_ > 0 && lockRequest != LockMode::kNone) {
       // After a refusal the name is opened again before the next request:
       // the holder may have replaced the file under its lock (the chart
       // maintenance renames a rewritten ledger into place), and the lock
@@ -131,7 +131,7 @@ void RecordFiles::OpenNow(int f, int recordLength, std::string_view filePath, st
       UntilGranted(slot, [&] {
         if (refused) Attach(slot, recordLength, drives_.Resolve(slot.dosName), mode);
         refused = true;
-        return ChangeFileLock(*slot.file, 0, lockRequest);
+        return ChangeFileLock(*slot.file, LockMode::kNone, lockRequest);
       });
       slot.lockMode = lockRequest;
     }
@@ -216,7 +216,7 @@ void RecordFiles::Attach(Slot& slot, int recordLength, const std::string& host, 
   slot.knownSize = UINT64_MAX;
   slot.recordCount = 0;
   slot.highestWritten = 0;
-  slot.lockMode = 0;
+  slot.lockMode = LockMode::kNone;
   slot.lockedRecord = -1;
   slot.keptRecords.clear();
 }
@@ -239,7 +239,8 @@ void RecordFiles::ReadNow(int f, int r) {
   Slot& slot = Open(f);
   if (r < 1) throw RunTimeError(kErrBadRecordNumber, slot.dosName, "record " + std::to_string(r));
   slot.lastRecord = r;
-  if (shareMode_ > 0 && f != noRefreshFile_ && slot.lockMode < 5 && noRefreshFile_ != -1) slot.countStale = true;
+  if (shareMode_ > 0 && f != noRefreshFile_ && OthersMayExtend(slot.lockMode) && noRefreshFile_ != -1)
+    slot.countStale = true;
   const auto length = static_cast<size_t>(slot.recordLength);
   const size_t got = ReadBytes(slot, static_cast<uint64_t>(r - 1) * length, slot.buffer.data(), length);
   if (got < length) std::memset(slot.buffer.data() + got, 0, length - got);
@@ -330,13 +331,13 @@ void RecordFiles::CloseDataFile(int f) {
   Slot& slot = Number(f);
   if (f == noRefreshFile_) noRefreshFile_ = 0;
   slot.file.reset();  // closing the descriptor releases every lock it held
-  slot.lockMode = 0;
+  slot.lockMode = LockMode::kNone;
   slot.lockedRecord = -1;
   slot.keptRecords.clear();
   slot.countStale = false;
 }
 
-void RecordFiles::LockFileNow(int f, int lockRequest) {
+void RecordFiles::LockFileNow(int f, LockMode lockRequest) {
   Slot& slot = Open(f);
   if (shareMode_ <= 0) return;
   UntilGranted(slot, [&] { return ChangeFileLock(*slot.file, slot.lockMode, lockRequest); });
@@ -360,7 +361,7 @@ void RecordFiles::LockRecordNow(int f, int r) {
 
 void RecordFiles::UnlockRecord(int f) {
   Slot& slot = Open(f);
-  if (shareMode_ > 0 && slot.lockMode != 0 && slot.lockedRecord >= 0) {
+  if (shareMode_ > 0 && slot.lockMode != LockMode::kNone && slot.lockedRecord >= 0) {
     if (!Kept(slot, slot.lockedRecord)) UnlockRecordRange(*slot.file, slot.lockedRecord);
     slot.lockedRecord = -1;
   }
@@ -386,7 +387,7 @@ void RecordFiles::ReleaseKeptRecords(int f) {
   slot.keptRecords.clear();
 }
 
-bool RecordFiles::TryLockDataFile(int f, int lockRequest) {
+bool RecordFiles::TryLockDataFile(int f, LockMode lockRequest) {
   Slot& slot = Open(f);
   if (shareMode_ <= 0) return true;
   if (ChangeFileLock(*slot.file, slot.lockMode, lockRequest) != 0) return false;
@@ -434,7 +435,7 @@ void RecordFiles::CheckFileExists(std::string_view filePath, std::string_view na
 // so a failure offers retry (the operation again), skip (go on without it)
 // or abandon.
 void RecordFiles::OpenDataFile(int f, int recordLength, std::string_view filePath, std::string_view name,
-                               int lockRequest, OpenMode mode) {
+                               LockMode lockRequest, OpenMode mode) {
   if (openHook_) openHook_(filePath, name);
   RunTrapped(
       trap_, [&] { return "opening " + JoinDosPath(filePath, name); },
@@ -451,7 +452,7 @@ void RecordFiles::WriteRecord(int f, int r) {
       trap_, [&] { return Describe("writing", f, r); }, [&] { WriteNow(f, r); });
 }
 
-void RecordFiles::LockDataFile(int f, int lockRequest) {
+void RecordFiles::LockDataFile(int f, LockMode lockRequest) {
   RunTrapped(
       trap_, [&] { return Describe("locking", f, 0); }, [&] { LockFileNow(f, lockRequest); });
 }
@@ -507,7 +508,7 @@ bool RecordFiles::HasRecord(int f, int r) {
 uint64_t RecordFiles::FileSize(int f) { return Open(f).file->Size(); }
 int RecordFiles::LastRecord(int f) const { return Open(f).lastRecord; }
 int RecordFiles::HighestWritten(int f) const { return Open(f).highestWritten; }
-int RecordFiles::LockMode(int f) const { return Open(f).lockMode; }
+LockMode RecordFiles::HeldLockMode(int f) const { return Open(f).lockMode; }
 const std::string& RecordFiles::FileName(int f) const { return Open(f).dosName; }
 uint8_t* RecordFiles::Buffer(int f) { return Open(f).buffer.data(); }
 const uint8_t* RecordFiles::Buffer(int f) const { return Open(f).buffer.data(); }

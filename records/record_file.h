@@ -12,12 +12,11 @@
 //
 // Sharing (share mode > 0): every file is opened for shared reading and
 // writing, file and record locks are real (lock_protocol.h), and the count
-// of a file held below mode 5 follows what other workstations append: it is
-// marked stale by every read and taken again from the file itself the next
-// time anyone asks for it or a write might extend the file.  That keeps a
-// read to one system call while the count anyone sees is never older than
-// the last read.  Counts only grow between workstations (nobody shrinks a
-// shared file), so a write inside the known count needs no refresh.
+// of a file held in a mode others may extend (below LockMode::kAppend)
+// follows what other workstations append: it is marked stale by every read and taken again from the file itself the
+// next time anyone asks for it or a write might extend the file.  That keeps a read to one system call while the count
+// anyone sees is never older than the last read.  Counts only grow between workstations (nobody shrinks a shared file),
+// so a write inside the known count needs no refresh.
 //
 // Writes go straight to the file, with no write-behind buffering, and are
 // read back into the buffer.  In single-user operation, where nobody else
@@ -36,6 +35,7 @@
 
 #include "qmlib/os/dos_names.h"
 #include "qmlib/os/file_env.h"
+#include "qmlib/os/lock_protocol.h"
 #include "records/error_trap.h"
 
 namespace qm {
@@ -74,7 +74,7 @@ class RecordFiles {
   // Opens (creating it empty when missing) `name` in the DOS directory
   // `filePath` as file f with the given record length and lock mode.
   // kReadOnly opens for inspection: nothing is created or written.
-  void OpenDataFile(int f, int recordLength, std::string_view filePath, std::string_view name, int lockRequest,
+  void OpenDataFile(int f, int recordLength, std::string_view filePath, std::string_view name, LockMode lockRequest,
                     OpenMode mode = OpenMode::kReadWriteCreate);
   // Opens a file by its host path, without locks, for tools that look into
   // data files wherever they lie.
@@ -105,7 +105,7 @@ class RecordFiles {
   void WriteRecords(int f, int first, int count, const uint8_t* records);
   // Closes file f, or every file for f = 0, releasing its locks.
   void CloseDataFile(int f);
-  void LockDataFile(int f, int lockRequest);
+  void LockDataFile(int f, LockMode lockRequest);
   // Locks record r and reads it again into the buffer.
   void LockRecord(int f, int r);
   // Releases the record lock of file f.
@@ -119,7 +119,7 @@ class RecordFiles {
   void ReleaseKeptRecords(int f);
   // A file lock by mode without asking anyone: false when refused (the old
   // mode still held).
-  bool TryLockDataFile(int f, int lockRequest);
+  bool TryLockDataFile(int f, LockMode lockRequest);
   // Makes everything written to file f durable.
   void SyncDataFile(int f);
 
@@ -146,7 +146,7 @@ class RecordFiles {
   uint64_t FileSize(int f);
   int LastRecord(int f) const;
   int HighestWritten(int f) const;
-  int LockMode(int f) const;
+  LockMode HeldLockMode(int f) const;
   // The DOS name the file was opened with (path and name).
   const std::string& FileName(int f) const;
   uint8_t* Buffer(int f);
@@ -157,12 +157,12 @@ class RecordFiles {
   Slot& Open(int f);
   const Slot& Open(int f) const;
   Slot& Number(int f);
-  void OpenNow(int f, int recordLength, std::string_view filePath, std::string_view name, int lockRequest,
+  void OpenNow(int f, int recordLength, std::string_view filePath, std::string_view name, LockMode lockRequest,
                OpenMode mode);
   void ReadNow(int f, int r);
   void WriteNow(int f, int r);
   void WriteRunNow(int f, int first, int count, const uint8_t* records);
-  void LockFileNow(int f, int lockRequest);
+  void LockFileNow(int f, LockMode lockRequest);
   void LockRecordNow(int f, int r);
   std::string Describe(const char* what, int f, int r) const;
   size_t ReadBytes(Slot& slot, uint64_t offset, uint8_t* dst, size_t n);

@@ -61,7 +61,7 @@ TEST_F(RecordFilesTest, CountsRecordsInUse) {
   for (const Case& c : cases) {
     MakeFile("F", c.length, c.count, c.marker, c.extra);
     RecordFiles files(drives_, 0);
-    files.OpenDataFile(1, c.length, kPath, "F", 1);
+    files.OpenDataFile(1, c.length, kPath, "F", LockMode::kShared);
     EXPECT_EQ(files.RecordCount(1), c.expected) << c.what;
     EXPECT_EQ(files.LastRecord(1), 0);
   }
@@ -75,7 +75,7 @@ TEST_F(RecordFilesTest, OneMarkerByteIsData) {
   bytes[60] = 253;  // record 2 begins "\xFD" "B"
   env_.SetContents(kHost + std::string("F"), bytes);
   RecordFiles files(drives_, 0);
-  files.OpenDataFile(1, 60, kPath, "F", 1);
+  files.OpenDataFile(1, 60, kPath, "F", LockMode::kShared);
   EXPECT_EQ(files.RecordCount(1), 3);
   files.Buffer(1)[0] = 253;
   files.Buffer(1)[1] = 'x';
@@ -90,7 +90,7 @@ TEST_F(RecordFilesTest, OneMarkerByteIsData) {
 
 TEST_F(RecordFilesTest, OpeningAMissingFileCreatesItEmpty) {
   RecordFiles files(drives_, 0);
-  files.OpenDataFile(3, 60, kPath, "NEW.GL6", 1);
+  files.OpenDataFile(3, 60, kPath, "NEW.GL6", LockMode::kShared);
   EXPECT_EQ(files.RecordCount(3), 0);
   EXPECT_TRUE(env_.Exists(std::string(kHost) + "NEW.GL6"));
   EXPECT_TRUE(files.FileExists(kPath, "new.gl6"));
@@ -107,7 +107,7 @@ TEST_F(RecordFilesTest, OpeningAMissingFileCreatesItEmpty) {
 TEST_F(RecordFilesTest, AppendingMovesTheEndMarker) {
   MakeFile("F", 60, 2, true);
   RecordFiles files(drives_, 0);
-  files.OpenDataFile(1, 60, kPath, "F", 1);
+  files.OpenDataFile(1, 60, kPath, "F", LockMode::kShared);
   std::memset(files.Buffer(1), 'X', 60);
   files.WriteRecord(1, 3);
   EXPECT_EQ(files.RecordCount(1), 3);
@@ -133,7 +133,7 @@ TEST_F(RecordFilesTest, AppendingMovesTheEndMarker) {
 
 TEST_F(RecordFilesTest, LongRecordsGetNoMarker) {
   RecordFiles files(drives_, 0);
-  files.OpenDataFile(1, 128, kPath, "L", 1);
+  files.OpenDataFile(1, 128, kPath, "L", LockMode::kShared);
   std::memset(files.Buffer(1), 253, 128);  // may begin with 253, 253: no marker in these files
   files.WriteRecord(1, 1);
   files.WriteRecord(1, 2);
@@ -145,7 +145,7 @@ TEST_F(RecordFilesTest, AppendingARecordThatLooksLikeTheMarkerIsRefused) {
   MakeFile("F", 60, 1, true);
   const auto before = Disk("F");
   RecordFiles files(drives_, 0);
-  files.OpenDataFile(1, 60, kPath, "F", 1);
+  files.OpenDataFile(1, 60, kPath, "F", LockMode::kShared);
   files.Buffer(1)[0] = 253;
   files.Buffer(1)[1] = 253;
   try {
@@ -162,7 +162,7 @@ TEST_F(RecordFilesTest, AppendingARecordThatLooksLikeTheMarkerIsRefused) {
 TEST_F(RecordFilesTest, ReadsPastTheEndAreZeroAndBadNumbersAreErrors) {
   MakeFile("F", 60, 1, true);
   RecordFiles files(drives_, 0);
-  files.OpenDataFile(1, 60, kPath, "F", 1);
+  files.OpenDataFile(1, 60, kPath, "F", LockMode::kShared);
   files.ReadRecord(1, 5);
   for (int k = 0; k < 60; ++k) ASSERT_EQ(files.Buffer(1)[k], 0);
   EXPECT_EQ(files.LastRecord(1), 5);
@@ -177,7 +177,7 @@ TEST_F(RecordFilesTest, AFailedWriteIsAnErrorNeverSuccess) {
   FaultFileEnv faulty(env_);
   DriveMap drives(faulty, "/h");
   RecordFiles files(drives, 0);
-  files.OpenDataFile(1, 60, kPath, "F", 1);
+  files.OpenDataFile(1, 60, kPath, "F", LockMode::kShared);
   faulty.FailAt(faulty.operations() + 1, kErrDiskFull);
   std::memset(files.Buffer(1), 'Q', 60);
   try {
@@ -195,7 +195,7 @@ TEST_F(RecordFilesTest, TheErrorTrapRetriesOrSkipsTheFailingOperation) {
   FaultFileEnv faulty(env_);
   DriveMap drives(faulty, "/h");
   RecordFiles files(drives, 0);
-  files.OpenDataFile(1, 60, kPath, "F", 1);
+  files.OpenDataFile(1, 60, kPath, "F", LockMode::kShared);
   struct Answer : ErrorTrap {
     ErrorChoice choice;
     std::vector<std::string> statements;
@@ -246,10 +246,10 @@ TEST(RecordFilesMapping, ReadsSeeEveryWriteToTheFile) {
   DriveMap drives(PosixEnv(), home.path());
   RecordFiles one(drives, 0);
   RecordFiles two(drives, 0);
-  one.OpenDataFile(1, 128, "C:\\D\\", "L.GL1", 1);
+  one.OpenDataFile(1, 128, "C:\\D\\", "L.GL1", LockMode::kShared);
   std::memset(one.Buffer(1), 'A', 128);
   one.WriteRecord(1, 1);
-  two.OpenDataFile(1, 128, "C:\\D\\", "L.GL1", 1);
+  two.OpenDataFile(1, 128, "C:\\D\\", "L.GL1", LockMode::kShared);
   std::memset(two.Buffer(1), 'B', 128);
   two.WriteRecord(1, 1);
   two.WriteRecord(1, 2);
@@ -268,7 +268,7 @@ TEST(RecordFilesMapping, ForgottenRecordsReadTheSame) {
   std::filesystem::create_directories(home / "C/D");
   DriveMap drives(PosixEnv(), home.path());
   RecordFiles files(drives, 0);
-  files.OpenDataFile(1, 60, "C:\\D\\", "B.GL6", 1);
+  files.OpenDataFile(1, 60, "C:\\D\\", "B.GL6", LockMode::kShared);
   for (int r = 1; r <= 1000; ++r) {
     std::memset(files.Buffer(1), 'a' + r % 26, 60);
     files.WriteRecord(1, r);
@@ -298,8 +298,8 @@ class SharedFilesTest : public RecordFilesTest {
 };
 
 TEST_F(SharedFilesTest, CountsFollowOtherWorkstationsBelowMode5) {
-  one_.OpenDataFile(1, 40, kPath, "J", 1);
-  two_.OpenDataFile(1, 40, kPath, "J", 1);
+  one_.OpenDataFile(1, 40, kPath, "J", LockMode::kShared);
+  two_.OpenDataFile(1, 40, kPath, "J", LockMode::kShared);
   AppendFromTwo(3);
   EXPECT_EQ(one_.RecordCount(1), 2);  // not read since
   one_.ReadRecord(1, 1);
@@ -315,19 +315,19 @@ TEST_F(SharedFilesTest, CountsFollowOtherWorkstationsBelowMode5) {
 }
 
 TEST_F(SharedFilesTest, NoRefreshInMode5OrForTheNoRefreshFile) {
-  one_.OpenDataFile(1, 40, kPath, "J", 5);
-  one_.OpenDataFile(2, 40, kPath, "J", 1);
+  one_.OpenDataFile(1, 40, kPath, "J", LockMode::kAppend);
+  one_.OpenDataFile(2, 40, kPath, "J", LockMode::kShared);
   one_.SetNoRefreshFile(2);
-  two_.OpenDataFile(1, 40, kPath, "J", 1);
+  two_.OpenDataFile(1, 40, kPath, "J", LockMode::kShared);
   AppendFromTwo(3);
   one_.ReadRecord(1, 1);
   one_.ReadRecord(2, 1);
   EXPECT_EQ(one_.RecordCount(1), 2);
   EXPECT_EQ(one_.RecordCount(2), 2);
   // Locking the file takes the current count.
-  one_.LockDataFile(1, 3);
+  one_.LockDataFile(1, LockMode::kPosting);
   EXPECT_EQ(one_.RecordCount(1), 3);
-  EXPECT_EQ(one_.LockMode(1), 3);
+  EXPECT_EQ(one_.HeldLockMode(1), LockMode::kPosting);
 }
 
 class CountingTrap : public ErrorTrap {
@@ -346,9 +346,9 @@ class CountingTrap : public ErrorTrap {
 };
 
 TEST_F(SharedFilesTest, RefusedLocksGoToTheErrorTrap) {
-  one_.OpenDataFile(1, 40, kPath, "J", 7);
+  one_.OpenDataFile(1, 40, kPath, "J", LockMode::kAlone);
   try {
-    two_.OpenDataFile(1, 40, kPath, "J", 1);
+    two_.OpenDataFile(1, 40, kPath, "J", LockMode::kShared);
     FAIL();
   } catch (const RunTimeError& e) {
     EXPECT_EQ(e.number(), kErrFileLocked);
@@ -357,23 +357,23 @@ TEST_F(SharedFilesTest, RefusedLocksGoToTheErrorTrap) {
 
   CountingTrap trap(ErrorChoice::kSkip, 3);
   two_.SetErrorTrap(&trap);
-  EXPECT_THROW(two_.OpenDataFile(1, 40, kPath, "J", 1), AbandonWork);
+  EXPECT_THROW(two_.OpenDataFile(1, 40, kPath, "J", LockMode::kShared), AbandonWork);
   EXPECT_EQ(trap.numbers, (std::vector<int>{kErrFileLocked, kErrFileLocked, kErrFileLocked}));
 
   // Once the holder lets go, the repeated request is granted.
-  one_.LockDataFile(1, 3);
+  one_.LockDataFile(1, LockMode::kPosting);
   CountingTrap retry(ErrorChoice::kRetry);
   two_.SetErrorTrap(&retry);
-  two_.OpenDataFile(1, 40, kPath, "J", 1);
+  two_.OpenDataFile(1, 40, kPath, "J", LockMode::kShared);
   EXPECT_TRUE(retry.numbers.empty());
   one_.CloseDataFile(0);
-  two_.LockDataFile(1, 9);
-  EXPECT_EQ(two_.LockMode(1), 9);
+  two_.LockDataFile(1, LockMode::kDeleting);
+  EXPECT_EQ(two_.HeldLockMode(1), LockMode::kDeleting);
 }
 
 TEST_F(SharedFilesTest, RecordLocksKeepUpdatesApart) {
-  one_.OpenDataFile(1, 40, kPath, "J", 3);
-  two_.OpenDataFile(1, 40, kPath, "J", 3);
+  one_.OpenDataFile(1, 40, kPath, "J", LockMode::kPosting);
+  two_.OpenDataFile(1, 40, kPath, "J", LockMode::kPosting);
   one_.ReadRecord(1, 2);
   one_.LockRecord(1, 2);
   EXPECT_THROW(two_.LockRecord(1, 2), RunTimeError);

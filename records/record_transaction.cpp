@@ -282,7 +282,7 @@ uint8_t* RecordTransaction::HeldRecord(int f, int r) {
   return copy == nullptr ? nullptr : copy + static_cast<size_t>(r - 1) * static_cast<size_t>(files_.RecordLength(f));
 }
 
-void RecordTransaction::HoldFileLock(int f, int mode, int after) {
+void RecordTransaction::HoldFileLock(int f, LockMode mode, LockMode after) {
   for (const auto& held : fileLocks_)
     if (held.first == f) return;
   files_.LockDataFile(f, mode);
@@ -1165,7 +1165,7 @@ RecordTransaction::Holds RecordTransaction::CompareNow(const Image& image, int s
     // file that is not there is damage in the log.
     if (!files_.FileExists(path, name)) return Holds::kNeither;
     f = spareFile;
-    files_.OpenDataFile(f, image.length, "", dosName, 0, OpenMode::kReadOnly);
+    files_.OpenDataFile(f, image.length, "", dosName, LockMode::kNone, OpenMode::kReadOnly);
     compared_ = dosName;
     comparedLength_ = image.length;
   }
@@ -1205,7 +1205,7 @@ void RecordTransaction::Apply(std::vector<Image>& images, int spareFile, Recover
     int f = files_.FindOpen(dosName);
     if (f == 0 || files_.RecordLength(f) != first.length) {
       f = spareFile;
-      files_.OpenDataFile(f, first.length, "", dosName, 3);
+      files_.OpenDataFile(f, first.length, "", dosName, LockMode::kPosting);
     }
     int runStart = 0;
     int runCount = 0;

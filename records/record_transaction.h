@@ -137,7 +137,7 @@ class RecordTransaction {
   void Release(int f);
   // Puts file f in lock mode `mode` for the group and back to `after` once
   // the group is written.
-  void HoldFileLock(int f, int mode, int after);
+  void HoldFileLock(int f, LockMode mode, LockMode after);
   void AddMarker(int value);
   // A marker that stands for the work's state at the end of the group (the
   // journal's merging position, say): each call replaces the one before in
@@ -240,8 +240,8 @@ class RecordTransaction {
   std::vector<uint8_t> oldBytes_;
   std::string compared_;  // the file Compare holds open in the spare slot ("" none)
   int comparedLength_ = 0;
-  std::vector<std::pair<int, int>> fileLocks_;  // (file, mode after)
-  std::vector<int> lockedFiles_;                // files keeping record locks for the group
+  std::vector<std::pair<int, LockMode>> fileLocks_;  // (file, mode after)
+  std::vector<int> lockedFiles_;                     // files keeping record locks for the group
   size_t changes_ = 0;
   bool failed_ = false;
 };

@@ -29,9 +29,9 @@ void Initial(MemFileEnv& env) {
 }
 
 void Open(RecordFiles& files) {
-  files.OpenDataFile(1, 128, kPath, "L.GL1", 3);
-  files.OpenDataFile(3, 60, kPath, "B.GL6", 7);
-  files.OpenDataFile(2, 256, kPath, "J.GL2", 1);
+  files.OpenDataFile(1, 128, kPath, "L.GL1", LockMode::kPosting);
+  files.OpenDataFile(3, 60, kPath, "B.GL6", LockMode::kAlone);
+  files.OpenDataFile(2, 256, kPath, "J.GL2", LockMode::kShared);
 }
 
 void Set(RecordTransaction& tx, int f, int r, uint8_t c, size_t n, size_t offset = 0) {
@@ -174,7 +174,7 @@ void UnchangedRecordsKeepTheirBytes(bool hold) {
     env.SetContents(kFiles[0], ledger);
   };
   const auto work = [hold](RecordFiles& files) {
-    files.OpenDataFile(1, 128, kPath, "L.GL1", 3);
+    files.OpenDataFile(1, 128, kPath, "L.GL1", LockMode::kPosting);
     RecordTransaction tx(files, kPath, "B.GLP");
     if (hold) tx.HoldInMemory(1);
     for (const int r : {2, 5, 9, 39, 60}) Set(tx, 1, r, '*', 128);
@@ -291,7 +291,7 @@ TEST(RecordTransactionTest, LinesFlaggedAlikeAreOneRunInTheLog) {
   env.SetContents(kFiles[1], batch);
   DriveMap drives(env, "/h");
   RecordFiles files(drives, 0);
-  files.OpenDataFile(3, 60, kPath, "B.GL6", 7);
+  files.OpenDataFile(3, 60, kPath, "B.GL6", LockMode::kAlone);
   RecordTransaction tx(files, kPath, "B.GLP");
   const uint8_t y = 'Y', r = 'R';
   for (int line = 1; line <= 1000; ++line) tx.SetBytes(3, line, 40, line == 500 ? &r : &y, 1);
@@ -526,8 +526,8 @@ TEST(RecordTransactionTest, AGroupWrittenToTheLogInPiecesIsWholeOrNothing) {
     env.SetContents(kFiles[2], {});
   };
   const auto work = [](RecordFiles& files) {
-    files.OpenDataFile(1, 128, kPath, "L.GL1", 3);
-    files.OpenDataFile(2, 256, kPath, "J.GL2", 1);
+    files.OpenDataFile(1, 128, kPath, "L.GL1", LockMode::kPosting);
+    files.OpenDataFile(2, 256, kPath, "J.GL2", LockMode::kShared);
     RecordTransaction tx(files, kPath, "B.GLP");
     for (int r = 2; r <= kAccounts + 1; ++r) Set(tx, 1, r, static_cast<uint8_t>('a' + r % 26), 128);
     for (int r = 1; r <= 1500; ++r) Set(tx, 2, r, 'j', 256);
@@ -586,8 +586,8 @@ TEST(RecordTransactionLocks, AGroupHoldsEachOfItsRecordsUntilWritten) {
   DriveMap drives(env, "/h");
   RecordFiles mine(drives, 1);
   RecordFiles other(drives, 2);
-  mine.OpenDataFile(1, 128, kPath, "L.GL1", 3);
-  other.OpenDataFile(1, 128, kPath, "L.GL1", 3);
+  mine.OpenDataFile(1, 128, kPath, "L.GL1", LockMode::kPosting);
+  other.OpenDataFile(1, 128, kPath, "L.GL1", LockMode::kPosting);
   RecordTransaction tx(mine, kPath, "L.GLX");
   Set(tx, 1, 2, 'x', 128);
   Set(tx, 1, 3, 'y', 128);

@@ -97,7 +97,8 @@ void CheckFieldFile(Frame& f) {
 int OpenFieldFileToRead(Frame& f) {
   if (!f.files.FileExists(DataDirectory(f), kFieldFileName)) return 0;
   f.CurrentFile = kFieldFileName;
-  f.files.OpenDataFile(kFieldFile, kFieldRecordLength, DataDirectory(f), kFieldFileName, 1, OpenMode::kReadOnly);
+  f.files.OpenDataFile(kFieldFile, kFieldRecordLength, DataDirectory(f), kFieldFileName, LockMode::kShared,
+                       OpenMode::kReadOnly);
   return f.files.IsOpen(kFieldFile) ? f.files.RecordCount(kFieldFile) : 0;
 }
 
@@ -107,7 +108,8 @@ bool OpenReportFile(Frame& f, ReportDefsContext& c) {
   if (state == ReportState::kMissing || state == ReportState::kEmpty || state == ReportState::kNoWholeRecord)
     return false;
   f.CurrentFile = ReportName(f);
-  f.files.OpenDataFile(kReportFile, kReportLineRecordLength, DataDirectory(f), ReportName(f), 1, OpenMode::kReadOnly);
+  f.files.OpenDataFile(kReportFile, kReportLineRecordLength, DataDirectory(f), ReportName(f), LockMode::kShared,
+                       OpenMode::kReadOnly);
   if (!f.files.IsOpen(kReportFile) || f.files.RecordCount(kReportFile) == 0) return false;
   FindActiveEnd(f, c);
   return true;

@@ -49,7 +49,7 @@ void OpenForOption(Frame& f, ReportDefsContext& c, bool create) {
   f.files.CloseDataFile(kFieldFile);
   if (create) {
     f.CurrentFile = kFieldFileName;
-    f.files.OpenDataFile(kFieldFile, kFieldRecordLength, f.DataPath[1], kFieldFileName, 1);
+    f.files.OpenDataFile(kFieldFile, kFieldRecordLength, f.DataPath[1], kFieldFileName, LockMode::kShared);
   } else {
     OpenFieldFileToRead(f);
   }
@@ -191,12 +191,12 @@ void Validate(Frame& f, Editing& e) {
   }
 }
 
-void RequestMode(Frame& f, int mode) {
-  if (f.files.LockMode(kFieldFile) != mode) f.files.LockDataFile(kFieldFile, mode);
+void RequestMode(Frame& f, LockMode mode) {
+  if (f.files.HeldLockMode(kFieldFile) != mode) f.files.LockDataFile(kFieldFile, mode);
 }
 
 [[noreturn]] void AddRecords(Frame& f) {
-  RequestMode(f, 7);
+  RequestMode(f, LockMode::kAlone);
   for (;;) {
     Editing e;
     e.number = FieldCount(f) + 1;
@@ -210,7 +210,7 @@ void RequestMode(Frame& f, int mode) {
 }
 
 void ChangeRecords(Frame& f) {
-  RequestMode(f, 3);
+  RequestMode(f, LockMode::kPosting);
   for (;;) {
     const int count = FieldCount(f);
     AskOnPromptRow(f, "What is the FIELD RECORD NUMBER ? ");

@@ -54,7 +54,8 @@ std::string AskSource(Frame& f, std::vector<uint8_t>* records) {
       continue;
     }
     f.CurrentFile = name;
-    f.files.OpenDataFile(kReportFile, kReportLineRecordLength, f.DataPath[1], name, 1, OpenMode::kReadOnly);
+    f.files.OpenDataFile(kReportFile, kReportLineRecordLength, f.DataPath[1], name, LockMode::kShared,
+                         OpenMode::kReadOnly);
     const int n = f.files.RecordCount(kReportFile);
     records->clear();
     for (int r = 1; r <= n; ++r) {
@@ -118,7 +119,7 @@ bool WriteCopy(Frame& f, const std::string& destination, const std::vector<uint8
   if (f.files.FileExists(path, temporary)) f.files.DeleteDataFile(0, path, temporary);
   try {
     f.CurrentFile = temporary;
-    f.files.OpenDataFile(kCopyTemporary, kReportLineRecordLength, path, temporary, 9);
+    f.files.OpenDataFile(kCopyTemporary, kReportLineRecordLength, path, temporary, LockMode::kDeleting);
     bool whole = f.files.IsOpen(kCopyTemporary);
     if (whole) {
       f.files.WriteRecords(kCopyTemporary, 1, n, records.data());

@@ -24,7 +24,8 @@ std::string Trimmed(std::string text) {
 std::vector<std::string> RegisteredClients(RecordFiles& files, const std::string& systemPath) {
   std::vector<std::string> clients;
   if (!files.FileExists(systemPath, kClientControlName)) return clients;
-  files.OpenDataFile(kFile, kClientRecordLength, systemPath, kClientControlName, 1, OpenMode::kReadOnly);
+  files.OpenDataFile(kFile, kClientRecordLength, systemPath, kClientControlName, LockMode::kShared,
+                     OpenMode::kReadOnly);
   ClientControlFile control(files, kFile);
   const int n = files.RecordCount(kFile);
   for (int r = 2; r <= n; ++r) {

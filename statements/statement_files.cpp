@@ -18,7 +18,7 @@ std::optional<LoadedSources> LoadStatementSources(RecordFiles& files, int f, con
   StatementSources& s = loaded.sources;
   const std::string ledgerName = place.prefix + place.designation + place.period + ".GL1";
   if (!Exists(files, place.dataPath, ledgerName)) return std::nullopt;
-  files.OpenDataFile(f, kLedgerRecordLength, place.dataPath, ledgerName, 1, OpenMode::kReadOnly);
+  files.OpenDataFile(f, kLedgerRecordLength, place.dataPath, ledgerName, LockMode::kShared, OpenMode::kReadOnly);
   {
     LedgerFile ledger(files, f);
     if (files.RecordCount(f) < 1) {
@@ -34,7 +34,7 @@ std::optional<LoadedSources> LoadStatementSources(RecordFiles& files, int f, con
 
   const std::string reportName = ReportFileName(place.prefix, place.designation);
   if (Exists(files, place.dataPath, reportName)) {
-    files.OpenDataFile(f, kReportLineRecordLength, place.dataPath, reportName, 1, OpenMode::kReadOnly);
+    files.OpenDataFile(f, kReportLineRecordLength, place.dataPath, reportName, LockMode::kShared, OpenMode::kReadOnly);
     const int n = files.RecordCount(f);
     std::vector<ReportLineRecord> all;
     all.reserve(static_cast<size_t>(n));
@@ -55,7 +55,7 @@ std::optional<LoadedSources> LoadStatementSources(RecordFiles& files, int f, con
   }
 
   if (Exists(files, place.dataPath, kFieldFileName)) {
-    files.OpenDataFile(f, kFieldRecordLength, place.dataPath, kFieldFileName, 1, OpenMode::kReadOnly);
+    files.OpenDataFile(f, kFieldRecordLength, place.dataPath, kFieldFileName, LockMode::kShared, OpenMode::kReadOnly);
     const int n = files.RecordCount(f);
     for (int r = 1; r <= n; ++r) {
       files.ReadRecord(f, r);
@@ -66,7 +66,7 @@ std::optional<LoadedSources> LoadStatementSources(RecordFiles& files, int f, con
 
   const std::string budgetName = BudgetFileName(place.prefix, place.designation);
   if (Exists(files, place.dataPath, budgetName)) {
-    files.OpenDataFile(f, kBudgetRecordLength, place.dataPath, budgetName, 1, OpenMode::kReadOnly);
+    files.OpenDataFile(f, kBudgetRecordLength, place.dataPath, budgetName, LockMode::kShared, OpenMode::kReadOnly);
     std::vector<BudgetRecord> budgets;
     const int n = files.RecordCount(f);
     for (int r = 1; r <= n; ++r) {

@@ -89,7 +89,7 @@ void AskInputs(Frame& f, LoadedSources& loaded) {
   if (f.LibText.empty() || f.LibText[0] != 'Y') return;
   const std::string name = ReportFileName(f.FilePrefix, f.Designation);
   f.CurrentFile = name;
-  f.files.OpenDataFile(kFile, kReportLineRecordLength, f.DataPath[1], name, 3);
+  f.files.OpenDataFile(kFile, kReportLineRecordLength, f.DataPath[1], name, LockMode::kPosting);
   for (const size_t i : changed) {
     const int record = loaded.lineRecords[i];
     f.files.ReadRecord(kFile, record);
@@ -209,8 +209,8 @@ void ShowLineAccounts(Frame& f, const ComputedLine& line, const StatementSources
 void DrillDown(Frame& f, const Statement& st, const StatementSources& s, SecondPair pair) {
   const DataFileLocation ledger = DataFileName(f, DataFile::kLedger);
   f.CurrentFile = ledger.name;
-  f.files.OpenDataFile(kFile, kLedgerRecordLength, f.DataPath[static_cast<size_t>(ledger.slot)], ledger.name, 1,
-                       OpenMode::kReadOnly);
+  f.files.OpenDataFile(kFile, kLedgerRecordLength, f.DataPath[static_cast<size_t>(ledger.slot)], ledger.name,
+                       LockMode::kShared, OpenMode::kReadOnly);
   for (;;) {
     f.ClearScreen();
     f.ChoiceQuestion = "Statement Line Detail";

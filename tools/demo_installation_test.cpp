@@ -38,7 +38,8 @@ class Installation {
 
   // Accounts of a client's ledger as the programs read it.
   std::vector<AccountRecord> Accounts(const std::string& name, LedgerHeader* header = nullptr) {
-    files_.OpenDataFile(1, kLedgerRecordLength, std::string(kDemoDataPath), name, 1, OpenMode::kReadOnly);
+    files_.OpenDataFile(1, kLedgerRecordLength, std::string(kDemoDataPath), name, LockMode::kShared,
+                        OpenMode::kReadOnly);
     LedgerFile ledger(files_, 1);
     if (header != nullptr) *header = ledger.ReadHeader();
     std::vector<AccountRecord> accounts;
@@ -131,7 +132,7 @@ TEST_F(DemoTest, EveryClientHasThreeClosingEntriesOnItsChart) {
     SCOPED_TRACE(des);
     std::set<std::string> chart;
     for (const AccountRecord& a : Accounts("C" + des + "0326.GL1")) chart.insert(a.AccountNumber());
-    files_.OpenDataFile(3, kClosingRecordLength, std::string(kDemoDataPath), "C" + des + ".GL7", 1,
+    files_.OpenDataFile(3, kClosingRecordLength, std::string(kDemoDataPath), "C" + des + ".GL7", LockMode::kShared,
                         OpenMode::kReadOnly);
     ClosingEntryFile file(files_, 3);
     EXPECT_NO_THROW(file.CheckSound());
@@ -176,7 +177,7 @@ TEST_F(DemoTest, ConfigurationRegisterAndTemplate) {
     EXPECT_NE(records[k + 1].Get(client_fields::kClientName), std::string(40, ' '));
     EXPECT_EQ(records[k + 1].Get(client_fields::kFiscalYearEnd), "12/31");
   }
-  files_.OpenDataFile(1, kClientRecordLength, std::string(kDemoProgramPath), kClientControlName, 1,
+  files_.OpenDataFile(1, kClientRecordLength, std::string(kDemoProgramPath), kClientControlName, LockMode::kShared,
                       OpenMode::kReadOnly);
   ClientControlFile register_(files_, 1);
   EXPECT_EQ(register_.FindClient("PP").record, 3);
@@ -376,7 +377,8 @@ TEST_F(DemoTest, TheRetailerHasABudgetForEveryIncomeStatementAccount) {
   }
   EXPECT_GE(incomeStatement.size(), 20u);
   EXPECT_EQ(budgeted, incomeStatement) << "in account order, one each";
-  files_.OpenDataFile(1, kBudgetRecordLength, std::string(kDemoDataPath), "CRT.GL9", 1, OpenMode::kReadOnly);
+  files_.OpenDataFile(1, kBudgetRecordLength, std::string(kDemoDataPath), "CRT.GL9", LockMode::kShared,
+                      OpenMode::kReadOnly);
   EXPECT_EQ(BudgetFileDamage(files_, 1, bytes.size()), "");
   files_.CloseDataFile(1);
   EXPECT_FALSE(env_.Exists(std::string(kData) + "CMF.GL9"));

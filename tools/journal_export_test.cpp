@@ -32,9 +32,9 @@ Exported Export(PostingFixture& x, JournalFormat format = JournalFormat::kLedger
   RecordFiles files(drives, 0);
   JournalExportOptions options;
   options.format = format;
-  files.OpenDataFile(2, kLedgerRecordLength, "C:\\QM\\DATA\\", "CAB0387.GL1", 1, OpenMode::kReadOnly);
+  files.OpenDataFile(2, kLedgerRecordLength, "C:\\QM\\DATA\\", "CAB0387.GL1", LockMode::kShared, OpenMode::kReadOnly);
   ReadExportChart(files, 2, options);
-  files.OpenDataFile(1, kJournalRecordLength, "C:\\QM\\DATA\\", "CAB0387.GL2", 1, OpenMode::kReadOnly);
+  files.OpenDataFile(1, kJournalRecordLength, "C:\\QM\\DATA\\", "CAB0387.GL2", LockMode::kShared, OpenMode::kReadOnly);
   std::ostringstream out;
   Exported e;
   e.result = ExportJournal(files, 1, options, out);

@@ -9,16 +9,16 @@ constexpr uint64_t kRecordBytes = kLockRegion + 16;
 
 enum class Presence { kNone, kShared, kExclusive };
 
-Presence PresenceOf(int mode) {
-  if (mode <= 0) return Presence::kNone;
-  return mode >= 7 ? Presence::kExclusive : Presence::kShared;
+Presence PresenceOf(LockMode mode) {
+  if (mode == LockMode::kNone) return Presence::kNone;
+  return HeldAlone(mode) ? Presence::kExclusive : Presence::kShared;
 }
 
-bool AppendsIn(int mode) { return mode == 5 || mode == 6; }
+bool AppendsIn(LockMode mode) { return mode == LockMode::kAppend; }
 
 }  // namespace
 
-int ChangeFileLock(File& file, int heldMode, int newMode) {
+int ChangeFileLock(File& file, LockMode heldMode, LockMode newMode) {
   const Presence had = PresenceOf(heldMode);
   const Presence want = PresenceOf(newMode);
   const bool hadAppend = AppendsIn(heldMode);

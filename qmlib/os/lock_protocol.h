@@ -6,23 +6,32 @@
 // between processes on one machine and between workstations on a network
 // file system with POSIX locks.  Lock bytes, from kLockRegion:
 //
-//   +0  presence byte   modes 1-6 hold it shared, modes 7-9 exclusive
-//   +1  append byte     modes 5-6 hold it exclusive
+//   +0  presence byte   modes 1-5 hold it shared, modes 7 and 9 exclusive
+//   +1  append byte     mode 5 holds it exclusive
 //   +16+r  record r     exclusive while record r is locked
 //
-// Which file modes may be held together by different holders:
+// The modes (LockMode below) and what each is for:
 //
-//            1/3   5    7/9
-//     1/3    yes   yes  no      readers and updaters share the file; record
-//     5      yes   no   no      locks keep their updates apart; one appender
-//     7/9    no    no   no      at a time (the posting journal); 7 and 9
-//                               exclude every other holder (batch entry, the
-//                               client register, deleting a batch file).
+//   kNone      0  holds nothing
+//   kShared    1  ordinary work: reading, and updates under record locks
+//   kPosting   3  files a posting updates: shared, other holders may extend
+//   kAppend    5  appending to the posting journal: one appender at a time
+//   kAlone     7  the batch file during entry, the client register, files a
+//                 program rewrites: no other holder
+//   kDeleting  9  a file just before it is deleted: no other holder
 //
-// Mode 0 holds nothing.  Even modes behave as the odd mode below them.
-// Record locks conflict only with locks on the same record.  Changing mode
-// converts the locks in place; when the new mode is refused, the old one is
-// still held.  Closing the file releases everything it held.
+// Which modes may be held together by different holders:
+//
+//                  Shared/Posting  Append  Alone/Deleting
+//   Shared/Posting      yes         yes        no
+//   Append              yes         no         no
+//   Alone/Deleting      no          no         no
+//
+// Modes below kAppend mark files that other workstations may extend: their
+// record counts are refreshed before every read.  Record locks conflict
+// only with locks on the same record.  Changing mode converts the locks in
+// place; when the new mode is refused, the old one is still held.  Closing
+// the file releases everything it held.
 #pragma once
 
 #include <cstdint>
@@ -38,11 +47,26 @@ enum LockError : int {
   kErrRecordLocked = 211,
 };
 
+enum class LockMode : int {
+  kNone = 0,
+  kShared = 1,
+  kPosting = 3,
+  kAppend = 5,
+  kAlone = 7,
+  kDeleting = 9,
+};
+
+// True for the modes whose holders let others extend the file (their
+// record counts are refreshed before reads).
+constexpr bool OthersMayExtend(LockMode mode) { return mode < LockMode::kAppend; }
+// True for the modes no other holder may share.
+constexpr bool HeldAlone(LockMode mode) { return mode >= LockMode::kAlone; }
+
 constexpr uint64_t kLockRegion = uint64_t{1} << 62;
 
 // Moves the file from `heldMode` to `newMode`.  Returns 0 when granted,
 // kErrFileLocked when another holder's mode conflicts.
-int ChangeFileLock(File& file, int heldMode, int newMode);
+int ChangeFileLock(File& file, LockMode heldMode, LockMode newMode);
 
 // Returns 0 when granted, kErrRecordLocked when another holder has it.
 int LockRecordRange(File& file, int record);
