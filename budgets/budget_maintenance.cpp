@@ -61,12 +61,17 @@ const std::string kNotSetUp = ">>> Not Set Up <<<";
 // left half (rows 6 to 16), fields 8-13 months 7-12 down the right half.
 std::vector<FormField> BudgetFormTable(int fiscalYearEndMonth) {
   std::vector<FormField> table;
-  table.push_back({"Description", budget_fields::kNameSlot, 400, form_kind::kText, 0, kBudgetNameLength, 0});
+  table.push_back({"Description", budget_fields::kNameSlot, {4, 0}, FormKind::kText, 0, kBudgetNameLength, 0});
   for (int m = 1; m <= kBudgetMonths; ++m) {
     const int row = 6 + 2 * ((m - 1) % 6);
     const int column = m <= 6 ? 0 : 40;
-    table.push_back({FiscalMonthName(fiscalYearEndMonth, m), budget_fields::kFirstMonthSlot + m - 1, row * 100 + column,
-                     form_kind::kDouble, kMoneyMask, 13, kAmountHook});
+    table.push_back({FiscalMonthName(fiscalYearEndMonth, m),
+                     budget_fields::kFirstMonthSlot + m - 1,
+                     {row, column},
+                     FormKind::kDouble,
+                     kMoneyMask,
+                     13,
+                     kAmountHook});
   }
   return table;
 }
@@ -89,7 +94,7 @@ class Maintenance {
         form_(frame, table_, budget_fields::kBudgetFields, budget_.bytes.data()) {
     form_.FirstFieldUnnumbered = true;
     form_.Formats[kMoneyMask] = Frame::MoneyFormat;
-    form_.Hooks[kAmountHook] = [](Frame& fr, Form&, int) { return RefuseAmount(fr); };
+    form_.Hooks[kAmountHook] = [](Frame& fr, Form&, int, Reply& reply) { return RefuseAmount(fr, reply); };
   }
   Maintenance(const Maintenance&) = delete;
   Maintenance& operator=(const Maintenance&) = delete;
@@ -97,7 +102,7 @@ class Maintenance {
   void Run();
 
  private:
-  static bool RefuseAmount(Frame& f);
+  static bool RefuseAmount(Frame& f, const Reply& reply);
 
   void SetUp();
   void Change();
@@ -134,13 +139,13 @@ class Maintenance {
   bool pendingSignal_ = false;
 };
 
-bool Maintenance::RefuseAmount(Frame& f) {
-  if (!IsAmountReply(f.LibText)) {
+bool Maintenance::RefuseAmount(Frame& f, const Reply& reply) {
+  if (!IsAmountReply(reply.text)) {
     f.InvalidEntry(2);
     return true;
   }
   // Typed in cents: the field stores the number / 100.
-  if (std::fabs(f.InputValue / 100) >= kLargestBudgetAmount + 0.005) {
+  if (std::fabs(reply.value / 100) >= kLargestBudgetAmount + 0.005) {
     f.InvalidEntry(1);
     return true;
   }
@@ -261,7 +266,7 @@ void Maintenance::ShowBudget(bool forChanging) {
   f.LibColumn = 0;
   f.Locate();
   f.Print("Account number: " + budget_.BudgetAccount());
-  form_.RunForm(form_mode::kShow);
+  form_.RunForm(FormMode::kShow);
   if (forChanging) ShowActions();
 }
 
@@ -319,7 +324,7 @@ void Maintenance::SetUp() {
     f.LibRow = kSkipHintRow;
     f.LibText = "Press F2 to skip to validation :";
     f.PrintCentredOnClearLine();
-    form_.RunForm(form_mode::kEnter, 2);
+    form_.RunForm(FormMode::kEnter, 2);
     ShowBudget(true);
     ChangePrompt();
     budgets.InsertSorted(budget_);

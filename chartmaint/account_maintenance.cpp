@@ -40,10 +40,10 @@ enum Hook : int { kNumberHook = 1, kNameHook, kFsLineHook, kSdCodeHook };
 constexpr Field kSlots[] = {lf::kAccountNumber, lf::kAccountName, lf::kFsLine, lf::kSdCode};
 
 const FormField kTable[] = {
-    {"Account Number", 0, 400, form_kind::kText, 0, 10, kNumberHook},
-    {"Account Name  ", 1, 500, form_kind::kText, 0, 30, kNameHook},
-    {"F/S Line      ", 2, 600, form_kind::kText, 0, 2, kFsLineHook},
-    {"S/D Code      ", 3, 700, form_kind::kText, 0, 1, kSdCodeHook},
+    {"Account Number", 0, {4, 0}, FormKind::kText, 0, 10, kNumberHook},
+    {"Account Name  ", 1, {5, 0}, FormKind::kText, 0, 30, kNameHook},
+    {"F/S Line      ", 2, {6, 0}, FormKind::kText, 0, 2, kFsLineHook},
+    {"S/D Code      ", 3, {7, 0}, FormKind::kText, 0, 1, kSdCodeHook},
 };
 
 // A refusal: the reason framed, then what became of the work.
@@ -58,17 +58,18 @@ bool IsZero(double v) { return std::fabs(v) < kZero; }
 struct Work {
   explicit Work(Frame& frame)
       : f(frame), store(frame), account(AccountRecord::EmptySlot()), form(frame, kTable, kSlots, account.bytes.data()) {
-    form.Hooks[kNumberHook] = [this](Frame&, Form&, int) { return RefuseNumber(); };
-    form.Hooks[kNameHook] = [this](Frame&, Form&, int) { return Refuse(AccountNameProblem(f.LibText)); };
-    form.Hooks[kFsLineHook] = [this](Frame&, Form&, int) {
+    form.Hooks[kNumberHook] = [this](Frame&, Form&, int, Reply& reply) { return RefuseNumber(reply); };
+    form.Hooks[kNameHook] = [this](Frame&, Form&, int, Reply& reply) { return Refuse(AccountNameProblem(reply.text)); };
+    form.Hooks[kFsLineHook] = [this](Frame&, Form&, int, Reply& reply) {
       std::string stored;
       std::string problem;
-      if (!FsLineStored(f.LibText, &stored, &problem)) return Refuse(problem);
-      f.LibText = stored;
+      if (!FsLineStored(reply.text, &stored, &problem)) return Refuse(problem);
+      reply.text = stored;
       return false;
     };
-    form.Hooks[kSdCodeHook] = [this](Frame&, Form&, int) {
-      f.AskCapitals();
+    form.Hooks[kSdCodeHook] = [](Frame&, Form&, int, Reply& reply) {
+      for (char& c : reply.text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
       return false;
     };
   }
@@ -82,11 +83,11 @@ struct Work {
   }
 
   // A new number: valid, and not the number of another account.
-  bool RefuseNumber() {
-    if (Refuse(AccountNumberProblem(f.LibText))) return true;
-    const int at = chart ? chart->Find(f.LibText) : 0;
+  bool RefuseNumber(const Reply& reply) {
+    if (Refuse(AccountNumberProblem(reply.text))) return true;
+    const int at = chart ? chart->Find(reply.text) : 0;
     if (at != 0 && at != record) {
-      Tell(f, "Account " + f.LibText + " is already in the Chart of Accounts.");
+      Tell(f, "Account " + reply.text + " is already in the Chart of Accounts.");
       return true;
     }
     return false;
@@ -135,7 +136,7 @@ void ShowPostedFigures(Work& w) {
 
 void ShowForm(Work& w) {
   ClearWorkArea(w.f);
-  w.form.RunForm(form_mode::kShow);
+  w.form.RunForm(FormMode::kShow);
   ShowPostedFigures(w);
 }
 
@@ -234,7 +235,7 @@ void AddAccount(Work& w, const std::string& number) {
   w.account = NewAccountRecord(number, "", "  ", ' ');
   ShowForm(w);
   w.f.PrintCentredOnClearLineAt(kSkipHintRow, "Press F2 to skip to validation :");
-  w.form.RunForm(form_mode::kEnter, 2);
+  w.form.RunForm(FormMode::kEnter, 2);
   if (Validate(w, true)) {
     w.chart->Insert(w.account);
     if (w.store.Commit(*w.chart)) LogChange(w.f, ChangeAction::kAdded, w.account, nullptr);

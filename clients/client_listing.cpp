@@ -22,9 +22,9 @@ std::string TrimRight(std::string text) {
 std::vector<const FormField*> FieldsOnRow(int row) {
   std::vector<const FormField*> fields;
   for (const FormField& field : ClientFormTable())
-    if (field.position / 100 == row) fields.push_back(&field);
+    if (field.position.row == row) fields.push_back(&field);
   std::sort(fields.begin(), fields.end(),
-            [](const FormField* a, const FormField* b) { return a->position % 100 < b->position % 100; });
+            [](const FormField* a, const FormField* b) { return a->position.column < b->position.column; });
   return fields;
 }
 
@@ -102,7 +102,7 @@ std::vector<std::string> ClientReportLines(const ClientRecord& client) {
     if (fields.empty()) continue;
     std::string line;
     for (const FormField* field : fields) {
-      const size_t column = static_cast<size_t>(field->position % 100);
+      const size_t column = static_cast<size_t>(field->position.column);
       line.resize(std::max(line.size(), column), ' ');
       line += field->label + " : " + client.Get(client_fields::kClientFields[field->slot]);
     }

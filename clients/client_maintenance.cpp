@@ -44,7 +44,7 @@ struct Register {
         control(frame.files, kControlFile),
         client(ClientRecord::Blank()),
         form(frame, ClientFormTable(), client_fields::kClientFields, client.bytes.data()) {
-    form.Hooks[kAcceptEverything] = [](Frame&, Form&, int) { return false; };
+    form.Hooks[kAcceptEverything] = [](Frame&, Form&, int, Reply&) { return false; };
   }
   Register(const Register&) = delete;
   Register& operator=(const Register&) = delete;
@@ -126,7 +126,7 @@ int AskClientOnFile(Register& r) {
 
 void ShowForm(Register& r) {
   ClearWorkArea(r.f);
-  r.form.RunForm(form_mode::kShow);
+  r.form.RunForm(FormMode::kShow);
 }
 
 // The validation prompt: true when the user accepts the form, false when
@@ -174,7 +174,7 @@ void EnterNewClient(Register& r, const std::string& d) {
   r.client.SetDesignation(d);
   ShowForm(r);
   r.f.PrintCentredOnClearLineAt(kSkipHintRow, "Press F2 to skip to validation :");
-  r.form.RunForm(form_mode::kEnter, kFirstEditableField);
+  r.form.RunForm(FormMode::kEnter, kFirstEditableField);
 }
 
 void AddClients(Register& r) {

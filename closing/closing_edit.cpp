@@ -36,10 +36,10 @@ constexpr int kMoneyMask = 1;
 std::vector<FormField> MakeTable() {
   std::vector<FormField> table;
   for (int i = 1; i <= kClosingLines; ++i)
-    table.push_back({"Acct.#", i, (kFirstLineRow - 1 + i) * 100 + 20, form_kind::kText, 0, 10, kAccountHook});
+    table.push_back({"Acct.#", i, {kFirstLineRow - 1 + i, 20}, FormKind::kText, 0, 10, kAccountHook});
   for (int i = 1; i <= kClosingLines; ++i)
-    table.push_back({"Amount", kClosingLines + i, (kFirstLineRow - 1 + i) * 100 + 48, form_kind::kDouble, kMoneyMask,
-                     13, kAccountHook});
+    table.push_back(
+        {"Amount", kClosingLines + i, {kFirstLineRow - 1 + i, 48}, FormKind::kDouble, kMoneyMask, 13, kAccountHook});
   return table;
 }
 const std::vector<FormField>& Table() {
@@ -62,14 +62,14 @@ class EntryScreen {
   EntryScreen(Frame& f, ChosenSlot& slot, std::string_view title)
       : f_(f), slot_(slot), title_(title), form_(f, Table(), kSlots, slot.entry.bytes.data()) {
     form_.Formats[kMoneyMask] = "$$###,######.##-";
-    form_.Hooks[kAccountHook] = [this](Frame&, Form&, int field) { return Refuses(field); };
+    form_.Hooks[kAccountHook] = [this](Frame&, Form&, int field, Reply& reply) { return Refuses(field, reply); };
   }
 
   void Draw() {
     ShowHeader(f_, title_);
     DrawTop();
     for (int i = 1; i <= kClosingLines; ++i) At(f_, kFirstLineRow - 1 + i, 9, "Line " + FormatPicture("##", i));
-    form_.RunForm(form_mode::kShow);
+    form_.RunForm(FormMode::kShow);
   }
 
   void DrawTop() {
@@ -109,7 +109,7 @@ class EntryScreen {
         ClearRow(f_, kQuestionRow);
         At(f_, kQuestionRow, 2, ">>> This entry is not balanced - press ENTER to correct : ");
         f_.InputLine();
-        form_.RunForm(form_mode::kShow);
+        form_.RunForm(FormMode::kShow);
         continue;
       }
       ClosingEntryFile(f_.files, kClosingFile).Write(slot_.record, e);
@@ -138,12 +138,12 @@ class EntryScreen {
  private:
   // The screen's own check of a typed value: an account must be in the
   // ledger, an amount must be a number.
-  bool Refuses(int field) {
+  bool Refuses(int field, const Reply& reply) {
     if (field <= kClosingLines) {
-      const SearchResult found = LedgerFile(f_.files, kLedgerFile).FindAccount(PadText(f_.LibText, 10));
+      const SearchResult found = LedgerFile(f_.files, kLedgerFile).FindAccount(PadText(reply.text, 10));
       return !found.found;
     }
-    if (IsAmountText(f_.LibText)) return false;
+    if (IsAmountText(reply.text)) return false;
     f_.Bell();
     ClearRow(f_, kMessageRow);
     At(f_, kMessageRow, 2, ">>> The amount must be a number <<<");

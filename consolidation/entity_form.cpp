@@ -12,14 +12,14 @@ constexpr int kPercentMask = 4;
 
 std::array<FormField, kEntityFormFields> MakeTable() {
   std::array<FormField, kEntityFormFields> table{};
-  table[0] = {"ENTITY NAME", 1, 409, form_kind::kText, 0, kEntityNameWidth, kEntityNameHook};
+  table[0] = {"ENTITY NAME", 1, {4, 9}, FormKind::kText, 0, kEntityNameWidth, kEntityNameHook};
   for (int j = 1; j <= kMaxMembers; ++j) {
     const int column = 20 * ((j - 1) / 5);
     const int row = 6 + 3 * ((j - 1) % 5);
     table[static_cast<size_t>(2 * j - 1)] = {
-        "", entity_fields::DesignationSlot(j), row * 100 + column, form_kind::kText, 0, kMemberDesignationWidth, 0};
+        "", entity_fields::DesignationSlot(j), {row, column}, FormKind::kText, 0, kMemberDesignationWidth, 0};
     table[static_cast<size_t>(2 * j)] = {
-        "% Own ", entity_fields::PercentSlot(j), (row + 1) * 100 + column, form_kind::kInteger, kPercentMask, 3, 0};
+        "% Own ", entity_fields::PercentSlot(j), {row + 1, column}, FormKind::kInteger, kPercentMask, 3, 0};
   }
   return table;
 }
@@ -36,15 +36,15 @@ EntityForm::EntityForm(Frame& programFrame, uint8_t* record)
   Formats = {{1, "$$#,###,###.##-"}, {2, "######"}, {3, "$$#####.##-"}, {kPercentMask, "###"}};
   // The reply is stored as typed with "*" after it, the way every name of
   // the system is kept.
-  Hooks[kEntityNameHook] = [](Frame& f, Form&, int) {
-    f.LibText += '*';
+  Hooks[kEntityNameHook] = [](Frame&, Form&, int, Reply& reply) {
+    reply.text += '*';
     return false;
   };
   ReadTable();
 }
 
 void EntityForm::ReadTable() {
-  RunForm(form_mode::kReadTable);
+  RunForm(FormMode::kReadTable);
   for (int j = 1; j <= kMaxMembers; ++j) {
     FormField& designation = FormFields[static_cast<size_t>(2 * j - 1)];
     designation.label = "Co.#  ";

@@ -57,7 +57,7 @@ bool Validate(Maintenance& m) {
     }
     const bool abandon = f.LibText == "@";
     m.entity.CompactMembers();
-    m.form.RunForm(form_mode::kShow);
+    m.form.RunForm(FormMode::kShow);
     if (abandon) return false;
     const std::string refusal = CheckMembers(f, kRegisterFile, m.entity);
     if (refusal.empty()) return true;
@@ -83,10 +83,10 @@ void AddEntities(Maintenance& m) {
       PrintAt(f, kInUseRow, 0, std::string("This ") + kEntityWord + " number is already in use");
     }
     m.entity = EntityRecord::New(number);
-    m.form.RunForm(form_mode::kClear);
+    m.form.RunForm(FormMode::kClear);
     ShowEntity(f, m.form, number);
     PrintAt(f, kPromptRow, 0, "Press F2 to skip to validation");
-    m.form.RunForm(form_mode::kEnter);
+    m.form.RunForm(FormMode::kEnter);
     if (Validate(m)) m.entities.InsertEntity(m.entity, at.record);
   }
 }

@@ -14,7 +14,7 @@ constexpr int kRuleAfter = 8;
 
 std::string ValueOf(const EntityRecord& entity, const FormField& field, const Form& form) {
   const Field& slot = form.Slots[static_cast<size_t>(field.slot)];
-  if (field.kind == form_kind::kText) return GetField(entity.bytes.data(), slot);
+  if (field.kind == FormKind::kText) return GetField(entity.bytes.data(), slot);
   const double v = GetInt16(slot.in(entity.bytes.data()));
   const auto mask = form.Formats.find(field.mask);
   return mask == form.Formats.end() ? PrintNumber(v) : FormatPicture(mask->second, v);
@@ -85,8 +85,8 @@ std::vector<std::string> EntityReportLines(const EntityRecord& entity, const std
   line.clear();
   for (size_t k = 0; k < fields.size(); ++k) {
     const FormField& field = fields[k];
-    PlaceAt(line, static_cast<size_t>(field.position % 100), field.label + " : " + ValueOf(entity, field, form));
-    if (k + 1 == fields.size() || fields[k + 1].position / 100 != field.position / 100) {
+    PlaceAt(line, static_cast<size_t>(field.position.column), field.label + " : " + ValueOf(entity, field, form));
+    if (k + 1 == fields.size() || fields[k + 1].position.row != field.position.row) {
       lines.push_back(line);
       line.clear();
     }

@@ -88,7 +88,7 @@ int AskEntityOnFile(Frame& f, EntityFile& file) {
 void ShowEntity(Frame& f, EntityForm& form, int number) {
   ClearFrom(f, kNumberRow);
   PrintAt(f, kNumberRow, 0, std::string(kEntityWord) + " NO. : " + std::to_string(number));
-  form.RunForm(form_mode::kShow);
+  form.RunForm(FormMode::kShow);
 }
 
 void ShowNoEntities(Frame& f) {

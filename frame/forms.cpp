@@ -18,24 +18,24 @@ namespace qm {
 namespace {
 
 // Bytes a kind needs in its slot (text takes whatever the slot holds).
-int BytesOfKind(int kind) {
+int BytesOfKind(FormKind kind) {
   switch (kind) {
-    case form_kind::kByte:
+    case FormKind::kByte:
       return 1;
-    case form_kind::kInteger:
+    case FormKind::kInteger:
       return 2;
-    case form_kind::kText:
+    case FormKind::kText:
       return 0;
-    case form_kind::kSingle:
+    case FormKind::kSingle:
       return 4;
-    case form_kind::kDate:
+    case FormKind::kDate:
       return 3;
     default:
       return 8;
   }
 }
 
-bool IsNumberKind(int kind) { return kind != form_kind::kText && kind != form_kind::kDate; }
+bool IsNumberKind(FormKind kind) { return kind != FormKind::kText && kind != FormKind::kDate; }
 
 // A date reply as stored: padded with "0" to 8 characters, and cut there.
 std::string PaddedDate(const std::string& text) {
@@ -84,18 +84,18 @@ void Form::ReadTable() {
   FormFields.assign(Table.begin(), Table.end());
 }
 
-void Form::RunForm(int mode, int first) {
-  if (mode == form_mode::kReadTable) {
+void Form::RunForm(FormMode mode, int first) {
+  if (mode == FormMode::kReadTable) {
     ReadTable();
     return;
   }
-  if (mode != form_mode::kClear && mode != form_mode::kShow && mode != form_mode::kEnter)
-    throw std::invalid_argument("form mode " + std::to_string(mode) + " does not exist");
+  if (mode != FormMode::kClear && mode != FormMode::kShow && mode != FormMode::kEnter)
+    throw std::invalid_argument("form mode " + std::to_string(static_cast<int>(mode)) + " does not exist");
   StopEntry = 0;
   for (int i = std::max(1, first); i <= FormFieldCount() && StopEntry == 0; ++i) {
-    if (mode == form_mode::kClear)
+    if (mode == FormMode::kClear)
       ClearField(i);
-    else if (mode == form_mode::kShow)
+    else if (mode == FormMode::kShow)
       ShowField(i);
     else
       EnterField(i);
@@ -103,10 +103,8 @@ void Form::RunForm(int mode, int first) {
 }
 
 void Form::ClearField(int i) {
-  frame.LibText.clear();
-  frame.InputValue = 0;
   DateText = "00000000";
-  StoreField(i);
+  StoreField(i, Reply{});
 }
 
 const Field& Form::SlotOf(const FormField& f) const { return Slots[static_cast<size_t>(f.slot)]; }
@@ -120,73 +118,69 @@ bool Form::IsMoney(const FormField& f) const {
 double Form::StoredNumber(const FormField& f) const {
   const uint8_t* p = SlotOf(f).in(Record);
   switch (f.kind) {
-    case form_kind::kByte:
+    case FormKind::kByte:
       return p[0];
-    case form_kind::kInteger:
+    case FormKind::kInteger:
       return GetInt16(p);
-    case form_kind::kSingle:
+    case FormKind::kSingle:
       return DecodeMbfSingle(p);
     default:
       return DecodeMbfDouble(p);
   }
 }
 
-std::string Form::ValueText(const FormField& f) const {
+std::string Form::ValueText(const FormField& f, int column) const {
   const Field& slot = SlotOf(f);
   std::string text;
   // At least as wide as what the user may type, so that the value covers a
   // reply echoed there; a plain number two more, for its sign place and
   // trailing blank, so that it also covers a longer number shown before.
   int least = f.width;
-  if (f.kind == form_kind::kText) {
+  if (f.kind == FormKind::kText) {
     text = GetField(Record, slot);
-  } else if (f.kind == form_kind::kDate) {
+  } else if (f.kind == FormKind::kDate) {
     const uint8_t* p = slot.in(Record);
     text = DatePart(p[0]) + "/" + DatePart(p[1]) + "/" + DatePart(p[2]);
   } else if (f.mask > 0) {
     text = FormatPicture(Formats.at(f.mask), StoredNumber(f));
   } else {
     const double v = StoredNumber(f);
-    text = f.kind == form_kind::kSingle ? StrSingle(v) + " " : PrintNumber(v);
+    text = f.kind == FormKind::kSingle ? StrSingle(v) + " " : PrintNumber(v);
     least += 2;
   }
   // The padding never runs past the end of the row, where printing wraps.
-  const int room = Screen::kColumns - (frame.LibColumn + frame.WindowColumn);
+  const int room = Screen::kColumns - (column + frame.WindowColumn);
   const int padded = std::min(least, room);
   if (static_cast<int>(text.size()) < padded) text.resize(static_cast<size_t>(padded), ' ');
   return text;
 }
 
-void Form::ShowLabel(int i) {
+int Form::ShowLabel(int i) {
   const FormField& f = FieldAt(i);
-  frame.LocateAt(f.position / 100, f.position % 100);
+  frame.LocateAt(f.position.row, f.position.column);
   const std::string number = !FirstFieldUnnumbered ? FormatPicture("##", i)
                              : i == 1              ? std::string("  ")
                                                    : FormatPicture("##", i - 1);
   frame.Print(number + ") " + f.label + " : ");
-  frame.LibColumn += static_cast<int>(f.label.size()) + 7;
+  return f.position.column + static_cast<int>(f.label.size()) + 7;
 }
 
 void Form::ShowField(int i) {
-  ShowLabel(i);
-  frame.Locate();
-  frame.Print(ValueText(FieldAt(i)));
+  const int column = ShowLabel(i);
+  frame.LocateAt(FieldAt(i).position.row, column);
+  frame.Print(ValueText(FieldAt(i), column));
 }
 
 void Form::EnterField(int i) {
   const FormField& f = FieldAt(i);
   for (;;) {
-    ShowLabel(i);
+    const int column = ShowLabel(i);
     // The reply is typed one column left of the value and echoed one column
     // right of where typing starts; blank the value's area first so that
     // neither the old value nor a refused reply shows beside the new one.
-    frame.Locate();
-    frame.Print(std::string(ValueText(f).size(), ' '));
-    frame.LibColumn -= 1;
-    frame.FieldLength = f.width;
-    frame.InputField();
-
-    const std::string& reply = frame.LibText;
+    frame.LocateAt(f.position.row, column);
+    frame.Print(std::string(ValueText(f, column).size(), ' '));
+    Reply reply = frame.InputField({f.position.row, column - 1}, f.width);
     if (reply == "*") {
       StopEntry = 1;
       ShowField(i);
@@ -196,54 +190,55 @@ void Form::EnterField(int i) {
       ShowField(i);
       return;
     }
-    if (!Accepts(i)) continue;
-    StoreField(i);
+    if (!Accepts(i, reply)) continue;
+    StoreField(i, reply);
     ShowField(i);
     return;
   }
 }
 
-bool Form::Accepts(int i) {
+bool Form::Accepts(int i, Reply& reply) {
   const FormField& f = FieldAt(i);
   HookRejects = 0;
-  if (f.hook != 0 && Hooks.at(f.hook)(frame, *this, i)) HookRejects = 1;
+  if (f.hook != 0 && Hooks.at(f.hook)(frame, *this, i, reply)) HookRejects = 1;
   if (HookRejects != 0) return false;
-  if (f.kind == form_kind::kText && f.mask == kYesNoMask) {
-    frame.AskCapitals();
-    if (frame.LibText != "Y" && frame.LibText != "N") return false;
+  if (f.kind == FormKind::kText && f.mask == kYesNoMask) {
+    for (char& c : reply.text)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (reply != "Y" && reply != "N") return false;
   }
-  if (f.kind == form_kind::kByte && !(frame.InputValue >= 0 && frame.InputValue < 128)) return false;
-  if (f.kind == form_kind::kInteger && !(frame.InputValue >= 0 && frame.InputValue < 32768)) return false;
+  if (f.kind == FormKind::kByte && !(reply.value >= 0 && reply.value < 128)) return false;
+  if (f.kind == FormKind::kInteger && !(reply.value >= 0 && reply.value < 32768)) return false;
   std::vector<uint8_t> bytes;
   double stored = 0;
-  return Encode(f, &bytes, &stored);
+  return Encode(f, reply, &bytes, &stored);
 }
 
-bool Form::Encode(const FormField& f, std::vector<uint8_t>* bytes, double* stored) const {
+bool Form::Encode(const FormField& f, const Reply& reply, std::vector<uint8_t>* bytes, double* stored) const {
   const Field& slot = SlotOf(f);
-  if (f.kind == form_kind::kText) {
-    const std::string text = PadText(frame.LibText, static_cast<size_t>(slot.width));
+  if (f.kind == FormKind::kText) {
+    const std::string text = PadText(reply.text, static_cast<size_t>(slot.width));
     bytes->assign(text.begin(), text.end());
     return true;
   }
-  if (f.kind == form_kind::kDate) {
+  if (f.kind == FormKind::kDate) {
     bytes->clear();
-    for (const double part : DateParts(PaddedDate(frame.LibText))) {
+    for (const double part : DateParts(PaddedDate(reply.text))) {
       if (!InRange(part, 0, 255)) return false;
       bytes->push_back(static_cast<uint8_t>(part));
     }
     return true;
   }
-  const double v = IsMoney(f) ? frame.InputValue / 100 : frame.InputValue;
+  const double v = IsMoney(f) ? reply.value / 100 : reply.value;
   *stored = v;
   switch (f.kind) {
-    case form_kind::kByte: {
+    case FormKind::kByte: {
       const double n = RoundHalfEven(v);
       if (!InRange(n, 0, 255)) return false;
       bytes->assign(1, static_cast<uint8_t>(n));
       return true;
     }
-    case form_kind::kInteger: {
+    case FormKind::kInteger: {
       const double n = RoundHalfEven(v);
       if (!InRange(n, -32768, 32767)) return false;
       bytes->assign(2, 0);
@@ -254,7 +249,7 @@ bool Form::Encode(const FormField& f, std::vector<uint8_t>* bytes, double* store
       // The MBF encoders refuse a value beyond their range with error 6.
       bytes->assign(static_cast<size_t>(BytesOfKind(f.kind)), 0);
       try {
-        if (f.kind == form_kind::kSingle)
+        if (f.kind == FormKind::kSingle)
           EncodeMbfSingle(v, bytes->data());
         else
           EncodeMbfDouble(v, bytes->data());
@@ -266,23 +261,21 @@ bool Form::Encode(const FormField& f, std::vector<uint8_t>* bytes, double* store
   }
 }
 
-void Form::StoreField(int i) {
+double Form::StoreField(int i, const Reply& reply) {
   const FormField& f = FieldAt(i);
   std::vector<uint8_t> bytes;
   double stored = 0;
-  if (!Encode(f, &bytes, &stored))
+  if (!Encode(f, reply, &bytes, &stored))
     throw RunTimeError(kErrOverflow, "", "the value does not fit the field \"" + f.label + "\"");
   std::memcpy(SlotOf(f).in(Record), bytes.data(), bytes.size());
-  if (f.kind == form_kind::kDate)
-    DateText = PaddedDate(frame.LibText);
-  else if (IsNumberKind(f.kind))
-    frame.InputValue = stored;
+  if (f.kind == FormKind::kDate) DateText = PaddedDate(reply.text);
+  return IsNumberKind(f.kind) ? stored : 0;
 }
 
-void Form::LoadField(int i) {
+double Form::LoadField(int i) const {
   const FormField& f = FieldAt(i);
-  if (f.kind == form_kind::kDate) throw std::invalid_argument("form field \"" + f.label + "\" is a date");
-  frame.InputValue = f.kind == form_kind::kText ? Val(GetField(Record, SlotOf(f))) : StoredNumber(f);
+  if (f.kind == FormKind::kDate) throw std::invalid_argument("form field \"" + f.label + "\" is a date");
+  return f.kind == FormKind::kText ? Val(GetField(Record, SlotOf(f))) : StoredNumber(f);
 }
 
 }  // namespace qm

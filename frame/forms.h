@@ -8,7 +8,7 @@
 // fields, its "slot", and the field's kind says how typed text becomes the
 // stored bytes and back.
 //
-// On the screen field i at position row * 100 + column reads
+// On the screen field i at its position (row, column) reads
 //     " 1) File Designation : AB"
 // i right-aligned in two places, ") ", the label, " : ", then the value,
 // which therefore starts at column + label length + 7.  A field is typed one
@@ -42,32 +42,32 @@
 namespace qm {
 
 // How a form field's value is stored in its slot.
-namespace form_kind {
-inline constexpr int kByte = 1;     // one byte: the character of the value
-inline constexpr int kInteger = 2;  // 16-bit integer, low byte first
-inline constexpr int kText = 3;     // fixed-width text, blank-padded
-inline constexpr int kSingle = 4;   // 4-byte MBF real
-inline constexpr int kDate = 5;     // 3 bytes: month, day, year as byte values
-inline constexpr int kDouble = 8;   // 8-byte MBF real: every kind not listed above
-}  // namespace form_kind
+enum class FormKind : int {
+  kByte = 1,     // one byte: the character of the value
+  kInteger = 2,  // 16-bit integer, low byte first
+  kText = 3,     // fixed-width text, blank-padded
+  kSingle = 4,   // 4-byte MBF real
+  kDate = 5,     // 3 bytes: month, day, year as byte values
+  kDouble = 8,   // 8-byte MBF real
+};
 
 // What RunForm does for each field.
-namespace form_mode {
-inline constexpr int kClear = 1;
-inline constexpr int kShow = 2;
-inline constexpr int kReadTable = 3;
-inline constexpr int kEnter = 4;
-}  // namespace form_mode
+enum class FormMode : int {
+  kClear = 1,
+  kShow = 2,
+  kReadTable = 3,
+  kEnter = 4,
+};
 
 // The mask of a text field that takes only "Y" or "N".
 inline constexpr int kYesNoMask = 1;
 
-// One entry of a form's table: a label and six integers.
+// One entry of a form's table.
 struct FormField {
-  std::string label;  // shown before the value
-  int slot;           // index of the record field holding the value
-  int position;       // row * 100 + column (0-based) of the field's number
-  int kind;           // a form_kind
+  std::string label;        // shown before the value
+  int slot;                 // index of the record field holding the value
+  ScreenPosition position;  // where the field's number is shown
+  FormKind kind;
   // Numbers: index of one of the program's display formats, 0 = none (a
   // format holding both "$" and "." makes it a money field, typed in cents).
   // Text: kYesNoMask for a Y/N field.  Dates: unused.
@@ -78,16 +78,17 @@ struct FormField {
 
 class Form;
 
-// A program's check of a reply (in frame.LibText, its number in
-// frame.InputValue as typed) for field `field` (1-based).  Returns true to
-// refuse it; setting form.HookRejects = 1 refuses it too.  A hook may show
-// its own message before the field is asked again.
-using FormHook = std::function<bool(Frame& frame, Form& form, int field)>;
+// A program's check of `reply` (its number as typed) for field `field`
+// (1-based).  Returns true to refuse it; setting form.HookRejects = 1
+// refuses it too.  A hook may show its own message before the field is
+// asked again, and may change the reply before it is stored (the entity
+// name gets its "*").
+using FormHook = std::function<bool(Frame& frame, Form& form, int field, Reply& reply)>;
 
 class Form {
  public:
   // Binds the form to the program's frame, its field table (the constant
-  // data, read at once as RunForm(form_mode::kReadTable) reads it), the
+  // data, read at once as RunForm(FormMode::kReadTable) reads it), the
   // table of the record's fields (slot index -> offset and width in the
   // record) and the record buffer.  The table and the slots must outlive
   // the form.  Throws std::invalid_argument when a field names a slot that
@@ -119,13 +120,12 @@ class Form {
   // For i = first .. FormFieldCount(), the mode's routine for field i,
   // stopping early when StopEntry is set: clear (the field's value becomes
   // blank text, 0, or a date of three zero bytes), show, or enter.  Reading
-  // the table (form_mode::kReadTable) takes the table again from its start,
+  // the table (FormMode::kReadTable) takes the table again from its start,
   // undoing any change the program made to FormFields.  Throws
   // std::invalid_argument for another mode.
-  void RunForm(int mode, int first = 1);
+  void RunForm(FormMode mode, int first = 1);
 
-  // Number, label and value of field i at its position; leaves LibRow and
-  // LibColumn at the value's position.
+  // Number, label and value of field i at its position.
   //   text     as stored, the whole slot;
   //   date     MM/DD/YY, each part the byte value with a leading zero;
   //   numbers  through the field's display format when it has one, else as
@@ -138,38 +138,41 @@ class Form {
   // Reads field i from the user as described at the top of this file.
   void EnterField(int i);
 
-  // Stores the reply (frame.LibText, frame.InputValue) into field i's slot:
-  //   text     LibText, blank-padded or cut to the slot;
-  //   date     LibText padded with "0" to 8 characters (kept in DateText);
+  // Stores `reply` into field i's slot and returns the value stored (for a
+  // number; 0 otherwise):
+  //   text     the text, blank-padded or cut to the slot;
+  //   date     the text padded with "0" to 8 characters (kept in DateText);
   //            characters 1-2, 4-5 and 7-8 read as numbers are month, day
   //            and year, whatever stands at 3 and 6: "3/5/87" is month 3,
   //            day 0, year 0, since every part is typed with two digits;
-  //   numbers  in a money field InputValue is first divided by 100 (1250 is
-  //            12.50), then the byte (nearest integer, halves to even), the
-  //            16-bit integer (nearest), the single or the double.
+  //   numbers  in a money field the reply's number is first divided by 100
+  //            (1250 is 12.50), then the byte (nearest integer, halves to
+  //            even), the 16-bit integer (nearest), the single or the
+  //            double.
   // A value its slot cannot hold (a byte outside 0-255, an integer outside
   // -32768..32767, a date part outside 0-255, a real beyond the MBF range)
-  // is run-time error 6, overflow; then neither the record nor InputValue
-  // changes.
-  void StoreField(int i);
+  // is run-time error 6, overflow; then the record does not change.
+  double StoreField(int i, const Reply& reply);
 
-  // The value of field i into frame.InputValue: the byte, the integer, the
-  // single or the double; a text field gives the number its text reads as
-  // (blank is 0).  Throws std::invalid_argument for a date.
-  void LoadField(int i);
+  // The value of field i: the byte, the integer, the single or the double;
+  // a text field gives the number its text reads as (blank is 0).  Throws
+  // std::invalid_argument for a date.
+  double LoadField(int i) const;
 
  private:
   void ReadTable();
   void ClearField(int i);
-  void ShowLabel(int i);
-  bool Accepts(int i);
+  // Shows field i's number and label; the column its value starts at.
+  int ShowLabel(int i);
+  bool Accepts(int i, Reply& reply);
   const Field& SlotOf(const FormField& f) const;
   bool IsMoney(const FormField& f) const;
   double StoredNumber(const FormField& f) const;
-  std::string ValueText(const FormField& f) const;
-  // The bytes field f takes for the current reply, and the value stored;
-  // false when the slot cannot hold it.
-  bool Encode(const FormField& f, std::vector<uint8_t>* bytes, double* stored) const;
+  // The value of f as shown from `column`: padded to cover a reply.
+  std::string ValueText(const FormField& f, int column) const;
+  // The bytes field f takes for `reply`, and the value stored; false when
+  // the slot cannot hold it.
+  bool Encode(const FormField& f, const Reply& reply, std::vector<uint8_t>* bytes, double* stored) const;
 };
 
 }  // namespace qm

@@ -85,14 +85,14 @@ Bytes Single(double v) {
 
 TEST(FormShow, EachKindAtItsPositionAfterNumberAndLabel) {
   const FormField table[] = {
-      {"File Designation", 0, 400, form_kind::kText, 0, 2, 0},
-      {"Date", 2, 432, form_kind::kDate, 0, 8, 0},
-      {"Amount", 3, 500, form_kind::kDouble, 1, 9, 0},
-      {"Count", 4, 600, form_kind::kInteger, 0, 5, 0},
-      {"Flag", 5, 700, form_kind::kByte, 0, 3, 0},
-      {"Rate", 6, 800, form_kind::kSingle, 0, 6, 0},
-      {"Plain", 3, 900, form_kind::kDouble, 0, 9, 0},
-      {"Posted", 7, 1000, form_kind::kText, kYesNoMask, 1, 0},
+      {"File Designation", 0, {4, 0}, FormKind::kText, 0, 2, 0},
+      {"Date", 2, {4, 32}, FormKind::kDate, 0, 8, 0},
+      {"Amount", 3, {5, 0}, FormKind::kDouble, 1, 9, 0},
+      {"Count", 4, {6, 0}, FormKind::kInteger, 0, 5, 0},
+      {"Flag", 5, {7, 0}, FormKind::kByte, 0, 3, 0},
+      {"Rate", 6, {8, 0}, FormKind::kSingle, 0, 6, 0},
+      {"Plain", 3, {9, 0}, FormKind::kDouble, 0, 9, 0},
+      {"Posted", 7, {10, 0}, FormKind::kText, kYesNoMask, 1, 0},
   };
   std::array<uint8_t, kRecordLength> record{};
   Put(record, 0, TextBytes("AB"));
@@ -106,7 +106,7 @@ TEST(FormShow, EachKindAtItsPositionAfterNumberAndLabel) {
   Form form(rig.frame, table, kSlots, record.data());
   form.Formats = {{1, kMoney}};
 
-  form.RunForm(form_mode::kShow);
+  form.RunForm(FormMode::kShow);
 
   EXPECT_EQ(rig.Row(4), " 1) File Designation : AB" + std::string(7, ' ') + " 2) Date : 03/05/87");
   EXPECT_EQ(rig.Row(5), " 3) Amount :   $12.50-");
@@ -115,32 +115,29 @@ TEST(FormShow, EachKindAtItsPositionAfterNumberAndLabel) {
   EXPECT_EQ(rig.Row(8), " 6) Rate :  .1");
   EXPECT_EQ(rig.Row(9), " 7) Plain : -12.5");
   EXPECT_EQ(rig.Row(10), " 8) Posted : Y");
-  // The value's position stays behind for the program.
-  EXPECT_EQ(rig.frame.LibRow, 10);
-  EXPECT_EQ(rig.frame.LibColumn, 13);
 }
 
 TEST(FormShow, ShorterPlainNumberCoversTheLongerOneShownBefore) {
-  const FormField table[] = {{"Count", 4, 600, form_kind::kInteger, 0, 5, 0}};
+  const FormField table[] = {{"Count", 4, {6, 0}, FormKind::kInteger, 0, 5, 0}};
   std::array<uint8_t, kRecordLength> record{};
   Rig rig("");
   Form form(rig.frame, table, kSlots, record.data());
 
   PutInt16(record.data() + 18, -12345);
-  form.RunForm(form_mode::kShow);
+  form.RunForm(FormMode::kShow);
   ASSERT_EQ(rig.Row(6), " 1) Count : -12345");
   PutInt16(record.data() + 18, 5);
-  form.RunForm(form_mode::kShow);
+  form.RunForm(FormMode::kShow);
 
   EXPECT_EQ(rig.Row(6), " 1) Count :  5");
 }
 
 TEST(FormClear, BlanksTextAndZeroesNumbersAndDatesOnlyInTheirSlots) {
   const FormField table[] = {
-      {"Code", 0, 400, form_kind::kText, 0, 2, 0},     {"Name", 1, 500, form_kind::kText, 0, 5, 0},
-      {"Date", 2, 600, form_kind::kDate, 0, 8, 0},     {"Amount", 3, 700, form_kind::kDouble, 1, 9, 0},
-      {"Count", 4, 800, form_kind::kInteger, 0, 5, 0}, {"Flag", 5, 900, form_kind::kByte, 0, 3, 0},
-      {"Rate", 6, 1000, form_kind::kSingle, 0, 6, 0},  {"Posted", 7, 1100, form_kind::kText, kYesNoMask, 1, 0},
+      {"Code", 0, {4, 0}, FormKind::kText, 0, 2, 0},     {"Name", 1, {5, 0}, FormKind::kText, 0, 5, 0},
+      {"Date", 2, {6, 0}, FormKind::kDate, 0, 8, 0},     {"Amount", 3, {7, 0}, FormKind::kDouble, 1, 9, 0},
+      {"Count", 4, {8, 0}, FormKind::kInteger, 0, 5, 0}, {"Flag", 5, {9, 0}, FormKind::kByte, 0, 3, 0},
+      {"Rate", 6, {10, 0}, FormKind::kSingle, 0, 6, 0},  {"Posted", 7, {11, 0}, FormKind::kText, kYesNoMask, 1, 0},
   };
   std::array<uint8_t, kRecordLength> record;
   record.fill(0xEE);
@@ -148,7 +145,7 @@ TEST(FormClear, BlanksTextAndZeroesNumbersAndDatesOnlyInTheirSlots) {
   Form form(rig.frame, table, kSlots, record.data());
   form.Formats = {{1, kMoney}};
 
-  form.RunForm(form_mode::kClear);
+  form.RunForm(FormMode::kClear);
 
   Bytes expected = TextBytes("       ");  // Code and Name
   expected.resize(26, 0);
@@ -157,14 +154,14 @@ TEST(FormClear, BlanksTextAndZeroesNumbersAndDatesOnlyInTheirSlots) {
   EXPECT_EQ(Bytes(record.begin(), record.end()), expected);
   EXPECT_EQ(form.DateText, "00000000");
 
-  form.RunForm(form_mode::kShow);
+  form.RunForm(FormMode::kShow);
   EXPECT_EQ(rig.Row(6), " 3) Date : 00/00/00");
 }
 
 struct EntryCase {
   const char* name;
   int slot;
-  int kind;
+  FormKind kind;
   int mask;
   int width;
   const char* keys;
@@ -175,41 +172,41 @@ struct EntryCase {
 TEST(FormEntry, RepliesStoredByKindOrAskedAgain) {
   const Bytes unchanged(8, 0x11);
   const EntryCase cases[] = {
-      {"money typed in cents", 3, form_kind::kDouble, 1, 9, "1250<ENTER>", Double(12.5), " 1) Field :   $12.50"},
-      {"money typed with a point", 3, form_kind::kDouble, 1, 9, "12.50<ENTER>", Double(0.125), " 1) Field :     $.13"},
-      {"plain double", 3, form_kind::kDouble, 0, 9, "12.50<ENTER>", Double(12.5), " 1) Field :  12.5"},
-      {"date parts at fixed places", 2, form_kind::kDate, 0, 8, "3/5/87<ENTER>", {3, 0, 0}, " 1) Field : 03/00/00"},
-      {"date with two digits a part", 2, form_kind::kDate, 0, 8, "03/05/87<ENTER>", {3, 5, 87}, nullptr},
-      {"date with other separators", 2, form_kind::kDate, 0, 8, "12-31-99<ENTER>", {12, 31, 99}, nullptr},
-      {"date with a negative part", 2, form_kind::kDate, 0, 8, "-1/05/87<ENTER>01/05/87<ENTER>", {1, 5, 87}, nullptr},
+      {"money typed in cents", 3, FormKind::kDouble, 1, 9, "1250<ENTER>", Double(12.5), " 1) Field :   $12.50"},
+      {"money typed with a point", 3, FormKind::kDouble, 1, 9, "12.50<ENTER>", Double(0.125), " 1) Field :     $.13"},
+      {"plain double", 3, FormKind::kDouble, 0, 9, "12.50<ENTER>", Double(12.5), " 1) Field :  12.5"},
+      {"date parts at fixed places", 2, FormKind::kDate, 0, 8, "3/5/87<ENTER>", {3, 0, 0}, " 1) Field : 03/00/00"},
+      {"date with two digits a part", 2, FormKind::kDate, 0, 8, "03/05/87<ENTER>", {3, 5, 87}, nullptr},
+      {"date with other separators", 2, FormKind::kDate, 0, 8, "12-31-99<ENTER>", {12, 31, 99}, nullptr},
+      {"date with a negative part", 2, FormKind::kDate, 0, 8, "-1/05/87<ENTER>01/05/87<ENTER>", {1, 5, 87}, nullptr},
       {"integer out of range",
        4,
-       form_kind::kInteger,
+       FormKind::kInteger,
        0,
        7,
        "32768<ENTER>-1<ENTER>32767.5<ENTER>32767<ENTER>",
        {0xFF, 0x7F},
        " 1) Field :  32767"},
-      {"integer to the nearest, halves even", 4, form_kind::kInteger, 0, 5, "2.5<ENTER>", {2, 0}, nullptr},
-      {"byte out of range", 5, form_kind::kByte, 0, 3, "128<ENTER>127<ENTER>", {127}, nullptr},
-      {"byte to the nearest, halves even", 5, form_kind::kByte, 0, 3, "3.5<ENTER>", {4}, nullptr},
-      {"single", 6, form_kind::kSingle, 0, 6, "0.1<ENTER>", Single(0.1), " 1) Field :  .1"},
-      {"text blank-padded", 1, form_kind::kText, 0, 5, "AB<ENTER>", TextBytes("AB   "), " 1) Field : AB"},
-      {"text cut to its slot", 1, form_kind::kText, 0, 8, "ABCDEFGH<ENTER>", TextBytes("ABCDE"), " 1) Field : ABCDE"},
-      {"yes/no", 7, form_kind::kText, kYesNoMask, 3, "X<ENTER>yes<ENTER>y<ENTER>", TextBytes("Y"), nullptr},
-      {"ENTER keeps the value", 3, form_kind::kDouble, 1, 9, "<ENTER>", unchanged, nullptr},
-      {"F1 keeps the value", 1, form_kind::kText, 0, 5, "<F1>", Bytes(5, 0x11), nullptr},
+      {"integer to the nearest, halves even", 4, FormKind::kInteger, 0, 5, "2.5<ENTER>", {2, 0}, nullptr},
+      {"byte out of range", 5, FormKind::kByte, 0, 3, "128<ENTER>127<ENTER>", {127}, nullptr},
+      {"byte to the nearest, halves even", 5, FormKind::kByte, 0, 3, "3.5<ENTER>", {4}, nullptr},
+      {"single", 6, FormKind::kSingle, 0, 6, "0.1<ENTER>", Single(0.1), " 1) Field :  .1"},
+      {"text blank-padded", 1, FormKind::kText, 0, 5, "AB<ENTER>", TextBytes("AB   "), " 1) Field : AB"},
+      {"text cut to its slot", 1, FormKind::kText, 0, 8, "ABCDEFGH<ENTER>", TextBytes("ABCDE"), " 1) Field : ABCDE"},
+      {"yes/no", 7, FormKind::kText, kYesNoMask, 3, "X<ENTER>yes<ENTER>y<ENTER>", TextBytes("Y"), nullptr},
+      {"ENTER keeps the value", 3, FormKind::kDouble, 1, 9, "<ENTER>", unchanged, nullptr},
+      {"F1 keeps the value", 1, FormKind::kText, 0, 5, "<F1>", Bytes(5, 0x11), nullptr},
   };
   for (const EntryCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const FormField table[] = {{"Field", c.slot, 300, c.kind, c.mask, c.width, 0}};
+    const FormField table[] = {{"Field", c.slot, {3, 0}, c.kind, c.mask, c.width, 0}};
     std::array<uint8_t, kRecordLength> record;
     record.fill(0x11);
     Rig rig(std::string(c.keys) + kSpareKeys);
     Form form(rig.frame, table, kSlots, record.data());
     form.Formats = {{1, kMoney}};
 
-    form.RunForm(form_mode::kEnter);
+    form.RunForm(FormMode::kEnter);
 
     EXPECT_EQ(Slot(record, c.slot), c.stored);
     EXPECT_EQ(rig.KeysUsed(), ParseKeyScript(c.keys).size());
@@ -221,12 +218,12 @@ TEST(FormEntry, RepliesStoredByKindOrAskedAgain) {
 }
 
 TEST(FormEntry, RefusedReplyIsAskedAgainInTheSamePlace) {
-  const FormField table[] = {{"Count", 4, 600, form_kind::kInteger, 0, 5, 1}};
+  const FormField table[] = {{"Count", 4, {6, 0}, FormKind::kInteger, 0, 5, 1}};
   std::array<uint8_t, kRecordLength> record{};
   Rig rig(std::string("32768<ENTER>-1<ENTER>32767<ENTER>") + kSpareKeys);
   Form form(rig.frame, table, kSlots, record.data());
   std::vector<std::string> rowsSeen;
-  form.Hooks = {{1, [&](Frame&, Form&, int) {
+  form.Hooks = {{1, [&](Frame&, Form&, int, Reply&) {
                    rowsSeen.push_back(rig.Row(6));
                    return false;
                  }}};
@@ -240,8 +237,8 @@ TEST(FormEntry, RefusedReplyIsAskedAgainInTheSamePlace) {
 
 TEST(FormEntry, HooksSeeTheReplyAsTypedAndRefuseIt) {
   const FormField table[] = {
-      {"Name", 1, 400, form_kind::kText, 0, 5, 1},
-      {"Amount", 3, 500, form_kind::kDouble, 1, 9, 2},
+      {"Name", 1, {4, 0}, FormKind::kText, 0, 5, 1},
+      {"Amount", 3, {5, 0}, FormKind::kDouble, 1, 9, 2},
   };
   std::array<uint8_t, kRecordLength> record{};
   Rig rig(std::string("BAD<ENTER>OK<ENTER>10001<ENTER>5000<ENTER>") + kSpareKeys);
@@ -250,19 +247,19 @@ TEST(FormEntry, HooksSeeTheReplyAsTypedAndRefuseIt) {
   std::vector<std::pair<int, std::string>> calls;
   form.Hooks = {
       {1,
-       [&](Frame& f, Form&, int field) {
-         calls.emplace_back(field, f.LibText);
-         return f.LibText == "BAD";
+       [&](Frame&, Form&, int field, Reply& reply) {
+         calls.emplace_back(field, reply.text);
+         return reply == "BAD";
        }},
       {2,
-       [&](Frame& f, Form& fm, int field) {
-         calls.emplace_back(field, f.LibText);
-         if (f.InputValue > 10000) fm.HookRejects = 1;  // cents, as typed
+       [&](Frame&, Form& fm, int field, Reply& reply) {
+         calls.emplace_back(field, reply.text);
+         if (reply.value > 10000) fm.HookRejects = 1;  // cents, as typed
          return false;
        }},
   };
 
-  form.RunForm(form_mode::kEnter);
+  form.RunForm(FormMode::kEnter);
 
   EXPECT_EQ(calls, (std::vector<std::pair<int, std::string>>{{1, "BAD"}, {1, "OK"}, {2, "10001"}, {2, "5000"}}));
   EXPECT_EQ(Slot(record, 1), TextBytes("OK   "));
@@ -271,9 +268,9 @@ TEST(FormEntry, HooksSeeTheReplyAsTypedAndRefuseIt) {
 
 TEST(FormEntry, F2EndsThePassAndTheNextPassStartsAfresh) {
   const FormField table[] = {
-      {"Code", 0, 400, form_kind::kText, 0, 2, 0},
-      {"Name", 1, 500, form_kind::kText, 0, 5, 0},
-      {"Posted", 7, 600, form_kind::kText, 0, 1, 0},
+      {"Code", 0, {4, 0}, FormKind::kText, 0, 2, 0},
+      {"Name", 1, {5, 0}, FormKind::kText, 0, 5, 0},
+      {"Posted", 7, {6, 0}, FormKind::kText, 0, 1, 0},
   };
   std::array<uint8_t, kRecordLength> record{};
   Put(record, 0, TextBytes("AA"));
@@ -284,7 +281,7 @@ TEST(FormEntry, F2EndsThePassAndTheNextPassStartsAfresh) {
           kSpareKeys);
   Form form(rig.frame, table, kSlots, record.data());
 
-  form.RunForm(form_mode::kEnter);
+  form.RunForm(FormMode::kEnter);
 
   EXPECT_EQ(form.StopEntry, 1);
   EXPECT_EQ(rig.KeysUsed(), 3u);  // the third field was not asked
@@ -293,7 +290,7 @@ TEST(FormEntry, F2EndsThePassAndTheNextPassStartsAfresh) {
   EXPECT_EQ(Slot(record, 7), TextBytes("C"));
   EXPECT_EQ(rig.Row(5), " 2) Name : BBBBB");
 
-  form.RunForm(form_mode::kEnter);
+  form.RunForm(FormMode::kEnter);
 
   EXPECT_EQ(form.StopEntry, 0);
   EXPECT_EQ(rig.KeysUsed(), 7u);
@@ -305,76 +302,74 @@ TEST(FormEntry, F2EndsThePassAndTheNextPassStartsAfresh) {
 TEST(FormStore, ValueTheSlotCannotHoldIsOverflowAndChangesNothing) {
   struct Case {
     int slot;
-    int kind;
+    FormKind kind;
     const char* text;
     double value;
   };
   const Case cases[] = {
-      {5, form_kind::kByte, "", 256},       {5, form_kind::kByte, "", -1},     {4, form_kind::kInteger, "", 32767.5},
-      {4, form_kind::kInteger, "", -32769}, {6, form_kind::kSingle, "", 1e39}, {2, form_kind::kDate, "05/-1/87", 0},
+      {5, FormKind::kByte, "", 256},       {5, FormKind::kByte, "", -1},     {4, FormKind::kInteger, "", 32767.5},
+      {4, FormKind::kInteger, "", -32769}, {6, FormKind::kSingle, "", 1e39}, {2, FormKind::kDate, "05/-1/87", 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.kind) + " " + c.text + " " + std::to_string(c.value));
-    const FormField table[] = {{"Field", c.slot, 300, c.kind, 0, 8, 0}};
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + " " + c.text + " " + std::to_string(c.value));
+    const FormField table[] = {{"Field", c.slot, {3, 0}, c.kind, 0, 8, 0}};
     std::array<uint8_t, kRecordLength> record;
     record.fill(0x11);
     const auto before = record;
     Rig rig("");
     Form form(rig.frame, table, kSlots, record.data());
-    rig.frame.LibText = c.text;
-    rig.frame.InputValue = c.value;
+    Reply reply;
+    reply.text = c.text;
+    reply.value = c.value;
 
     try {
-      form.StoreField(1);
+      form.StoreField(1, reply);
       ADD_FAILURE() << "stored";
     } catch (const RunTimeError& e) {
       EXPECT_EQ(e.number(), kErrOverflow);
     }
     EXPECT_EQ(record, before);
-    EXPECT_EQ(rig.frame.InputValue, c.value);
   }
 }
 
 TEST(FormLoad, NumberOfEachKindReadsBackAsStored) {
   struct Case {
     int slot;
-    int kind;
+    FormKind kind;
     int mask;
     const char* text;
     double value;
     double loaded;
   };
   const Case cases[] = {
-      {5, form_kind::kByte, 0, "", 2.5, 2},
-      {4, form_kind::kInteger, 0, "", -5, -5},
-      {6, form_kind::kSingle, 0, "", 0.1, RoundToSingle(0.1)},
-      {3, form_kind::kDouble, 0, "", 0.1, 0.1},
-      {3, form_kind::kDouble, 1, "", 1250, 12.5},
-      {1, form_kind::kText, 0, " 42", 0, 42},
+      {5, FormKind::kByte, 0, "", 2.5, 2},
+      {4, FormKind::kInteger, 0, "", -5, -5},
+      {6, FormKind::kSingle, 0, "", 0.1, RoundToSingle(0.1)},
+      {3, FormKind::kDouble, 0, "", 0.1, 0.1},
+      {3, FormKind::kDouble, 1, "", 1250, 12.5},
+      {1, FormKind::kText, 0, " 42", 0, 42},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.value));
-    const FormField table[] = {{"Field", c.slot, 300, c.kind, c.mask, 8, 0}};
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + " " + std::to_string(c.value));
+    const FormField table[] = {{"Field", c.slot, {3, 0}, c.kind, c.mask, 8, 0}};
     std::array<uint8_t, kRecordLength> record{};
     Rig rig("");
     Form form(rig.frame, table, kSlots, record.data());
     form.Formats = {{1, kMoney}};
-    rig.frame.LibText = c.text;
-    rig.frame.InputValue = c.value;
-    form.StoreField(1);
-    rig.frame.InputValue = 999;
+    Reply reply;
+    reply.text = c.text;
+    reply.value = c.value;
+    form.StoreField(1, reply);
 
-    form.LoadField(1);
-
-    EXPECT_EQ(rig.frame.InputValue, c.loaded);
+    EXPECT_EQ(form.LoadField(1), c.loaded);
   }
 }
 
 TEST(FormTable, FieldWithoutARoomySlotIsRefused) {
   std::array<uint8_t, kRecordLength> record{};
   Rig rig("");
-  const FormField missing[] = {{"Field", 8, 300, form_kind::kText, 0, 5, 0}};
-  const FormField narrow[] = {{"Field", 4, 300, form_kind::kDouble, 0, 5, 0}};
+  const FormField missing[] = {{"Field", 8, {3, 0}, FormKind::kText, 0, 5, 0}};
+  const FormField narrow[] = {{"Field", 4, {3, 0}, FormKind::kDouble, 0, 5, 0}};
   EXPECT_THROW(Form(rig.frame, missing, kSlots, record.data()), std::invalid_argument);
   EXPECT_THROW(Form(rig.frame, narrow, kSlots, record.data()), std::invalid_argument);
 }

@@ -119,34 +119,55 @@ void Frame::SetHighlightColours() {
 
 // --- replies ---------------------------------------------------------------------
 
-void Frame::InputLine() {
-  const Reply reply = lib.InputLine();
+namespace {
+
+// The reply as the frame keeps it: the number it reads as and whether it is
+// a command.
+Reply MakeReply(const Frame& f, const TypedReply& typed) {
+  Reply reply;
+  reply.text = typed.text;
+  reply.key = typed.key;
+  reply.value = ReplyValue(typed.text);
+  reply.command = f.IsCommandText(typed.text);
+  return reply;
+}
+
+}  // namespace
+
+bool Frame::IsCommandText(std::string_view text) const {
+  return text.empty() || (text.size() == 1 && CommandChars.find(text[0]) != std::string::npos);
+}
+
+bool Frame::ReplyIsCommand() const { return IsCommandText(LibText); }
+
+// Every reply passes through here: the frame's own copy of it, then ESC
+// and Ctrl-C.
+Reply Frame::Keep(const Reply& reply) {
   LibText = reply.text;
   LibKey = reply.key;
   LibValue = static_cast<double>(reply.text.size());
-  ConvertReply();
+  InputValue = reply.value;
+  CheckLeave();
+  return reply;
 }
 
-bool Frame::ReplyIsCommand() const {
-  return LibText.empty() || (LibText.size() == 1 && CommandChars.find(LibText[0]) != std::string::npos);
-}
+Reply Frame::InputLine() { return Keep(MakeReply(*this, lib.InputLine())); }
 
-void Frame::InputField() {
-  const int row = LibRow + WindowRow;
-  const int column = LibColumn + WindowColumn;
-  const Reply reply = lib.InputField(row, column, std::max(1, FieldLength));
-  LibText = reply.text;
-  LibKey = reply.key;
-  LibValue = static_cast<double>(reply.text.size());
-  ConvertReply();
-  if (LibColumn > 0 && !ReplyIsCommand()) {
+Reply Frame::InputField(ScreenPosition at, int length) {
+  const int row = at.row + WindowRow;
+  const int column = at.column + WindowColumn;
+  const Reply reply = Keep(MakeReply(*this, lib.InputField(row, column, std::max(1, length))));
+  if (at.column > 0 && !reply.IsCommand()) {
     lib.MoveCursor(row, column);
-    Print(" " + LibText);
+    Print(" " + reply.text);
   }
   LibRow = 0;
   LibColumn = 0;
   FieldLength = 0;
+  return reply;
 }
+
+Reply Frame::InputField() { return InputField({LibRow, LibColumn}, FieldLength); }
 
 void Frame::ConvertReply() {
   InputValue = ReplyValue(LibText);
@@ -158,13 +179,11 @@ void Frame::CheckLeave() {
   if (LibText == "\x03") AbortProgram();
 }
 
-void Frame::AskYesNo() {
-  const Reply reply = lib.InputLine();
-  LibText = reply.text;
-  LibKey = reply.key;
-  LibValue = static_cast<double>(reply.text.size());
-  AskCapitals();
-  CheckLeave();
+Reply Frame::AskYesNo() {
+  TypedReply typed = lib.InputLine();
+  for (char& c : typed.text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return Keep(MakeReply(*this, typed));
 }
 
 void Frame::AskCapitals() {
@@ -172,24 +191,30 @@ void Frame::AskCapitals() {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
 }
 
-void Frame::WaitKey(int n) {
+KeyPress Frame::WaitKey() {
   const KeyPress key = lib.WaitKey();
-  if (n == 2) return;
   LibKey = key.code;
   LibValue = key.value;
+  return key;
 }
 
-void Frame::PromptAt() {
-  const int row = LibRow;
-  const int column = LibColumn;
-  lib.PromptAt(PromptRow, PromptColumn, LibText);
-  LibRow = row;
-  LibColumn = column;
+void Frame::WaitKey(int n) {
+  if (n == 2) {
+    WaitAnyKey();
+    return;
+  }
+  WaitKey();
+}
+
+void Frame::PromptAt(std::string_view text) {
+  lib.PromptAt(PromptRow, PromptColumn, text);
   PromptRow = 0;
   PromptColumn = 0;
 }
 
-void Frame::AskChoice() {
+void Frame::PromptAt() { PromptAt(LibText); }
+
+int Frame::AskChoice() {
   std::vector<std::string> list;
   for (int k = 1; k <= 15 && !Choice[static_cast<size_t>(k)].empty(); ++k)
     list.push_back(Choice[static_cast<size_t>(k)]);
@@ -200,7 +225,7 @@ void Frame::AskChoice() {
     CheckLeave();
     LibValue = 0;
     InputValue = 0;
-    return;
+    return 0;
   }
   if (chosen == -3) {
     LibText = "\x03";
@@ -211,34 +236,31 @@ void Frame::AskChoice() {
   if (chosen > 0) LibText = std::to_string(chosen);
   InputValue = chosen > 0 ? chosen : 0;
   LibValue = chosen > 0 ? 1 : 0;
+  return chosen > 0 ? chosen : 0;
 }
 
 // --- windows and messages -------------------------------------------------------
 
-void Frame::OpenWindow() { lib.OpenWindow(LibText, static_cast<int>(LibValue)); }
+void Frame::OpenWindow(std::string_view title, int size) { lib.OpenWindow(title, size); }
+
+void Frame::OpenWindow() { OpenWindow(LibText, static_cast<int>(LibValue)); }
 
 void Frame::CloseWindow() {
   lib.CloseWindow();
   SetColours();
 }
 
-void Frame::ScrollWindow() { LibRow = lib.ScrollWindow(LibRow); }
+int Frame::ScrollWindow(int row) { return lib.ScrollWindow(row); }
 
-void Frame::AskInWindow() {
-  const Reply reply = lib.AskInWindow(LibText);
-  LibText = reply.text;
-  LibKey = reply.key;
-  LibValue = static_cast<double>(reply.text.size());
-  ConvertReply();
-}
+void Frame::ScrollWindow() { LibRow = ScrollWindow(LibRow); }
 
-void Frame::ShowInWindow() {
-  const Reply reply = lib.ShowInWindow(LibText);
-  LibText = reply.text;
-  LibKey = reply.key;
-  LibValue = static_cast<double>(reply.text.size());
-  ConvertReply();
-}
+Reply Frame::AskInWindow(std::string_view text) { return Keep(MakeReply(*this, lib.AskInWindow(text))); }
+
+void Frame::AskInWindow() { AskInWindow(std::string(LibText)); }
+
+Reply Frame::ShowInWindow(std::string_view text) { return Keep(MakeReply(*this, lib.ShowInWindow(text))); }
+
+void Frame::ShowInWindow() { ShowInWindow(std::string(LibText)); }
 
 std::string Frame::FormatMessage(std::string_view text) { return lib.FormatMessage(text); }
 

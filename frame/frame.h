@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <compare>
 #include <functional>
 #include <set>
 #include <string>
@@ -33,6 +34,33 @@ class Frame;
 // failed); unwinds to the program's main routine.
 struct ProgramExit {
   int code;
+};
+
+// A place on the screen: 0-based row and column, within the open window.
+struct ScreenPosition {
+  int row = 0;
+  int column = 0;
+  // Reading order: row by row, left to right.
+  friend auto operator<=>(const ScreenPosition&, const ScreenPosition&) = default;
+};
+
+// What the user gave in answer to a question.  The reply routines return
+// it; the frame keeps the same values as its own state (LibText,
+// InputValue, LibKey) for the routines built on the library's interface.
+struct Reply {
+  std::string text;  // as typed, CP437 (in capitals from AskYesNo)
+  // The text read as a number: 0 when it holds a capital D, a capital E or
+  // "%" (no exponent or type suffix is a number), negative when it holds
+  // a "-" anywhere (150- is -150).
+  double value = 0;
+  int key = key_codes::kEnter;  // the key that ended the reply
+  // ENTER alone, or a single command character (F1's "@", F2's "*", ...):
+  // a command to the screen, not data.
+  bool command = true;
+
+  bool empty() const { return text.empty(); }
+  bool IsCommand() const { return command; }
+  friend bool operator==(const Reply& reply, std::string_view s) { return reply.text == s; }
 };
 
 enum class ProgramFamily {
@@ -210,52 +238,73 @@ class Frame {
   void SetHighlightColours();
 
   // --- replies ---------------------------------------------------------------
-  void InputLine();
-  void InputField();
-  void InputFieldAt(int row, int column, int length) {
-    LibRow = row;
-    LibColumn = column;
-    FieldLength = length;
-    InputField();
-  }
-  void ConvertReply();
-  void CheckLeave();
-  void AskYesNo();
-  void AskCapitals();
-  void WaitKey(int n = 1);
-  void PromptAt();
-  void AskChoice();
+  // Each reads one reply and returns it; ESC (unless NoAbandon is set)
+  // leaves for the menu and Ctrl-C ends the program before anything is
+  // returned.
+  //
+  // A line typed at the cursor.
+  Reply InputLine();
+  // A field of at most `length` characters at `at`; a data reply is shown
+  // again at that place, one column to the right, when the column is above
+  // 0.
+  Reply InputField(ScreenPosition at, int length);
+  // A line typed at the cursor, in capitals: callers compare it with "Y",
+  // "N" or the letters they offer.
+  Reply AskYesNo();
+  // True when the user answers "Y" (a line typed at the cursor).
+  bool AskYes() { return AskYesNo() == "Y"; }
+  // Waits for one key; its library code, and in `value` a typed
+  // character's code.
+  KeyPress WaitKey();
+  // Waits for a key and forgets it (the library's "n = 2" variant).
+  void WaitAnyKey() { lib.WaitKey(); }
+  // `text` at a position the library places (PromptRow, PromptColumn).
+  void PromptAt(std::string_view text);
+  // The numbered list of Choice[1..] under ChoiceQuestion; the number
+  // chosen, 0 when nothing was (callers apply their default).  ChooseFrom
+  // (ask_choice.h) is the form programs use.
+  int AskChoice();
   // True when the reply is a command (ENTER alone, "@", "*", ...), not data.
   bool ReplyIsCommand() const;
+  bool IsCommandText(std::string_view text) const;
 
   // --- windows and messages ------------------------------------------------
-  void OpenWindow();
+  // A window of `size` rows titled `title` ("Warning", a lookup's title).
+  void OpenWindow(std::string_view title, int size);
   void CloseWindow();
-  void ScrollWindow();
-  void AskInWindow();
-  void ShowInWindow();
-  void AskInWindow(std::string_view text) {
-    LibText = std::string(text);
-    AskInWindow();
-  }
-  void ShowInWindow(std::string_view text) {
-    LibText = std::string(text);
-    ShowInWindow();
-  }
+  // Scrolls the open window from `row`; the row to write at next.
+  int ScrollWindow(int row);
+  // `text` in the window as a question, and the reply.
+  Reply AskInWindow(std::string_view text);
+  // `text` in the window (a line, "Press ENTER to continue ::"), and the
+  // reply or key that followed.
+  Reply ShowInWindow(std::string_view text);
   // A titled window with the bell, `text` and "Press ENTER to continue ::",
   // closed once the key is pressed.
   void NoticeWindow(std::string_view title, std::string_view text) {
     Bell();
-    LibText = std::string(title);
-    LibValue = 1;
-    OpenWindow();
+    OpenWindow(title, 1);
     ShowInWindow(text);
     ShowInWindow("Press ENTER to continue ::");
-    LibValue = 0;
     CloseWindow();
   }
   std::string FormatMessage(std::string_view text);
   void InvalidEntry(int messageNumber = 0) { lib.InvalidEntry(messageNumber); }
+
+  // --- the library-variable forms, being retired --------------------------
+  // The same routines with their input in LibRow, LibColumn, FieldLength,
+  // LibText and LibValue and their answer left there.
+  Reply InputField();
+  void InputFieldAt(int row, int column, int length) { InputField({row, column}, length); }
+  void ConvertReply();
+  void CheckLeave();
+  void AskCapitals();
+  void WaitKey(int n);
+  void PromptAt();
+  void OpenWindow();
+  void ScrollWindow();
+  void AskInWindow();
+  void ShowInWindow();
 
   // --- reports -----------------------------------------------------------------
   void BeginReport();
@@ -287,6 +336,7 @@ class Frame {
   void RaiseError(int n);
 
  private:
+  Reply Keep(const Reply& reply);
   void AfterReportCount();
 };
 

@@ -218,7 +218,7 @@ bool Library::HaltRequested() {
   return key && (key->code == KeyCode::kF3 || key->code == KeyCode::kEscape);
 }
 
-Reply Library::InputLine(int maxLength) {
+TypedReply Library::InputLine(int maxLength) {
   int row = screen_.row();
   int column = screen_.column();
   int right = Screen::kColumns;
@@ -229,7 +229,7 @@ Reply Library::InputLine(int maxLength) {
     right = area.left + area.width();
   }
   const int room = std::max(1, right - column);
-  Reply reply = Edit(row, column, std::clamp(maxLength, 1, 254), room);
+  TypedReply reply = Edit(row, column, std::clamp(maxLength, 1, 254), room);
   if (reply.key != key_codes::kEscape) {
     // As after any typed line: the cursor goes past the text, then to the
     // next line.
@@ -244,16 +244,16 @@ Reply Library::InputLine(int maxLength) {
   return reply;
 }
 
-Reply Library::InputField(int row, int column, int length) {
+TypedReply Library::InputField(int row, int column, int length) {
   const int visible = std::max(1, std::min(length, Screen::kColumns - column));
-  Reply reply = Edit(row, column, std::max(1, length), visible);
+  TypedReply reply = Edit(row, column, std::max(1, length), visible);
   screen_.MoveTo(row, std::min(Screen::kColumns - 1, column + std::min(visible, static_cast<int>(reply.text.size()))));
   return reply;
 }
 
 // Reads one reply into a field at an absolute screen position: `length`
 // characters at most, of which the last `visible` are shown.
-Reply Library::Edit(int row, int column, int length, int visible) {
+TypedReply Library::Edit(int row, int column, int length, int visible) {
   std::string text;
   const uint8_t attribute = windows_.empty() ? screen_.attribute() : windows_.back().area.attribute;
   auto draw = [&] {
@@ -266,7 +266,7 @@ Reply Library::Edit(int row, int column, int length, int visible) {
   draw();
   for (;;) {
     const KeyPress key = WaitKey();
-    Reply reply;
+    TypedReply reply;
     reply.key = key.code;
     switch (key.code) {
       case key_codes::kNone:

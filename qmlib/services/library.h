@@ -51,10 +51,9 @@ namespace qm {
 
 // The base of the shared byte area as the programs address it.
 constexpr int kSharedBase = -3280;
-// The configuration's system bell (item 30): "0" keeps the library silent;
-// anything else (or nothing) rings.
-
-struct Reply {
+// What the user typed and the key that ended it; the frame adds the number
+// the text reads as (frame.h, Reply).
+struct TypedReply {
   std::string text;  // CP437
   int key = key_codes::kEnter;
 };
@@ -131,6 +130,8 @@ class Library {
   void ClearToEndOfLine();
   void ClearToEndOfScreen();
   void ClearScreen();
+  // The configuration's system bell (item 30): "0" keeps the library
+  // silent; anything else (or nothing) rings.
   void Bell();
   // Bells rung since the program started (counted even when silent).
   int bellsRung() const { return bellsRung_; }
@@ -146,9 +147,9 @@ class Library {
   // --- keys and replies ----------------------------------------------------
   KeyPress WaitKey();
   // A reply typed at the cursor of the active area.
-  Reply InputLine(int maxLength = 254);
+  TypedReply InputLine(int maxLength = 254);
   // A reply typed into a field of `length` characters at a screen position.
-  Reply InputField(int row, int column, int length);
+  TypedReply InputField(int row, int column, int length);
   // The halt key (F3 or ESC) typed while a report scrolls, without waiting.
   bool HaltRequested();
 
@@ -162,10 +163,10 @@ class Library {
   int ScrollWindow(int row);
   // Shows a message in the open window (or in a message window of its own)
   // and reads a reply.
-  Reply AskInWindow(std::string_view message);
+  TypedReply AskInWindow(std::string_view message);
   // Shows a text in the window; reads a reply only when it ends in ":" (a
   // prompt such as "Press ENTER to continue ::").
-  Reply ShowInWindow(std::string_view message);
+  TypedReply ShowInWindow(std::string_view message);
   // A message text laid out for printing: codes interpreted, "|" breaks.
   std::string FormatMessage(std::string_view message);
   // The invalid-entry signal: the bell and a message on the bottom line
@@ -228,8 +229,8 @@ class Library {
   Area& Active();
   void PrintInto(Area& area, std::string_view text);
   void LineFeed(Area& area);
-  Reply Edit(int row, int column, int length, int visible);
-  Reply MessageReply(std::string_view message, bool alwaysAsk);
+  TypedReply Edit(int row, int column, int length, int visible);
+  TypedReply MessageReply(std::string_view message, bool alwaysAsk);
   void ClearNotice();
   void DrawPendingNotice();
   void RingBells();

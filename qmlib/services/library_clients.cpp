@@ -145,7 +145,7 @@ MissingLedgerAnswer Library::MissingLedger(std::string_view designation, std::st
   MissingLedgerAnswer answer;
   for (;;) {
     Print("New system date : ");
-    const Reply reply = InputLine(8);
+    const TypedReply reply = InputLine(8);
     answer.key = reply.key;
     if (reply.key == key_codes::kEscape || reply.key == key_codes::kCtrlC || reply.text.empty()) break;
     const std::string date = TypedDate(reply.text);

@@ -210,7 +210,7 @@ bool Library::ChangeSystemDate() {
   bool changed = false;
   for (;;) {
     Print("New date (MM/DD/YY) : ");
-    const Reply reply = InputLine(8);
+    const TypedReply reply = InputLine(8);
     if (reply.key != key_codes::kEnter || reply.text.empty()) break;
     const std::string date = TypedDate(reply.text);
     if (!IsValidDate(date)) {

@@ -50,7 +50,7 @@ TEST_F(LibraryTest, RepliesAndTheirEndKeys) {
   };
   for (const Case& c : cases) {
     Library& lib = With(c.keys);
-    const Reply reply = lib.InputField(5, 10, 4);
+    const TypedReply reply = lib.InputField(5, 10, 4);
     EXPECT_EQ(reply.text, c.text) << c.keys;
     EXPECT_EQ(reply.key, c.key) << c.keys;
   }

@@ -137,9 +137,9 @@ std::string Library::FormatMessage(std::string_view message) {
   return m.body;
 }
 
-Reply Library::AskInWindow(std::string_view message) { return MessageReply(message, true); }
+TypedReply Library::AskInWindow(std::string_view message) { return MessageReply(message, true); }
 
-Reply Library::ShowInWindow(std::string_view message) { return MessageReply(message, false); }
+TypedReply Library::ShowInWindow(std::string_view message) { return MessageReply(message, false); }
 
 namespace {
 
@@ -183,7 +183,7 @@ std::string WordWrapped(std::string_view text, int width, int column) {
 
 }  // namespace
 
-Reply Library::MessageReply(std::string_view text, bool alwaysAsk) {
+TypedReply Library::MessageReply(std::string_view text, bool alwaysAsk) {
   const Message m = ParseMessage(text);
   const bool own = windows_.empty();
   if (own) {
@@ -206,7 +206,7 @@ Reply Library::MessageReply(std::string_view text, bool alwaysAsk) {
   }
   PrintInto(area, WordWrapped(m.body, area.width(), area.column));
   area.attribute = normal;
-  Reply reply;
+  TypedReply reply;
   reply.text.clear();
   if (m.waitSeconds >= 0) {
     Pause(m.waitSeconds);

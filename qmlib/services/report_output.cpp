@@ -92,7 +92,7 @@ int ReportOutput::Begin(std::string_view title, int width, int printerChoice, in
     lib_.NewLine();
     lib_.Print(options);
     for (;;) {
-      const Reply reply = lib_.InputLine(1);
+      const TypedReply reply = lib_.InputLine(1);
       if (reply.key == key_codes::kEscape) {
         lib_.CloseWindow();
         *key = key_codes::kEscape;
