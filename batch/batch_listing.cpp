@@ -98,7 +98,7 @@ void BeginListingReport(Frame& f, const ListingState& s) {
 void ShowLine(Frame& f, const ListingState& s, int lineNo, const BatchLine& line) {
   const int m = f.LeftMargin;
   std::string text;
-  PutAt(text, m + 2, FormatCounter(Frame::Format3, lineNo));
+  PutAt(text, m + 2, FormatCounter(Frame::LineNumberPicture, lineNo));
   PutAt(text, m + 7, line.EntryDate());
   PutAt(text, m + 17, line.Description());
   PutAt(text, m + 43, line.LineAccount());
@@ -135,9 +135,9 @@ void PrintLine(Frame& f, ListingState& s, int lineNo, const BatchLine& line, std
   const uint8_t* bytes = line.bytes.data();
   LineBuffer text(s.PrintedLine);
   text.Pad(1);
-  text.Counter(Frame::Format3, lineNo);
+  text.Counter(Frame::LineNumberPicture, lineNo);
   text.Pad(5);
-  text.Picture(Frame::Format1, source);
+  text.Picture(Frame::SourcePicture, source);
   text.Put(' ');
   text.Put(sourceName);
   text.Put(' ');
@@ -147,7 +147,7 @@ void PrintLine(Frame& f, ListingState& s, int lineNo, const BatchLine& line, std
     const double reference = line.Reference();
     if (reference != 0) {
       text.Pad(20);
-      text.Picture(Frame::Format6, reference);
+      text.Picture(Frame::ReferencePicture, reference);
     }
   }
   text.At(27, FieldText(bytes, batch_fields::kDescription));

@@ -361,7 +361,7 @@ void EntrySession::ReadAmount() {
 // --- showing the fields -------------------------------------------------------------
 
 void EntrySession::ShowLineLabel(char kind) {
-  At(currentRow_, kLineColumn, " " + FormatPicture(Frame::Format3, lineNo_) + kind);
+  At(currentRow_, kLineColumn, " " + FormatPicture(Frame::LineNumberPicture, lineNo_) + kind);
   f_.ClearToEndOfLine();
 }
 
@@ -376,7 +376,8 @@ void EntrySession::ShowDate() { At(currentRow_, kDateColumn, " " + line_.EntryDa
 void EntrySession::ShowReference() {
   const double reference = line_.Reference();
   At(currentRow_, kReferenceColumn,
-     " " + (CarriesReference() && reference > 0 ? FormatPicture(Frame::Format6, reference) : std::string(6, ' ')));
+     " " + (CarriesReference() && reference > 0 ? FormatPicture(Frame::ReferencePicture, reference)
+                                                : std::string(6, ' ')));
 }
 
 void EntrySession::ShowDescription() { At(currentRow_, kDescriptionColumn, " " + line_.Description()); }
@@ -385,7 +386,7 @@ void EntrySession::ShowAccount() { At(currentRow_, kAccountColumn, " " + line_.L
 
 void EntrySession::ShowMark(bool memo) {
   if (debitCredit_ < 0 && !memo) {
-    At(currentRow_, kMarkColumn, std::string("C") + Frame::BackTwo);
+    At(currentRow_, kMarkColumn, std::string("C") + Frame::EraseBehindCursor);
   } else {
     At(currentRow_, kMarkColumn, " ");
   }
@@ -398,7 +399,7 @@ void EntrySession::ShowAmount(double value, bool memo, bool credit) {
   }
   At(currentRow_, kAmountColumn, FormatPicture(Frame::MoneyFormat, value));
   if (credit) {
-    At(currentRow_, f_.LeftMargin + kMarkColumn, std::string("C") + Frame::BackTwo);
+    At(currentRow_, f_.LeftMargin + kMarkColumn, std::string("C") + Frame::EraseBehindCursor);
   } else {
     At(currentRow_, kMarkColumn, " ");
   }

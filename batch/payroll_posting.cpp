@@ -213,13 +213,13 @@ PersonLine Classify(const BatchLine& line) {
 // The counter reaches the screen and the terminal at most every 40 ms (and
 // at the end), which looks the same and spares a large batch thousands of
 // refreshes.
-// Each BackTwo blanks one character behind the cursor: as many as the
+// Each EraseBehindCursor blanks one character behind the cursor: as many as the
 // counter shown before had, so a counter past 999 grows in place.
 void ShowCounter(PayrollPassState& s, int r, bool last) {
   const auto now = std::chrono::steady_clock::now();
   if (!last && now - s.counterShown < std::chrono::milliseconds(40)) return;
   std::string text;
-  for (int k = 0; k < s.counterWidth; ++k) text += Frame::BackTwo;
+  for (int k = 0; k < s.counterWidth; ++k) text += Frame::EraseBehindCursor;
   const std::string counter = FormatCounter("###", r);
   text += counter;
   s.counterWidth = static_cast<int>(counter.size());

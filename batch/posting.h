@@ -8,7 +8,7 @@
 // a batch that posted without rejections may be deleted.
 //
 // Crash safety: every record the run changes goes through a record
-// transaction whose intent log lies beside the batch file, so a crash, a
+// transaction whose posting log lies beside the batch file, so a crash, a
 // full disk or a kill at any point leaves each group of lines either wholly
 // posted or not at all, and the next program to open the batch completes a
 // group that was on its way.  The log also remembers the lines whose

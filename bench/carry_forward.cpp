@@ -13,7 +13,7 @@
 // process on a second copy of the files: both ledgers read in one read
 // each, the old balances matched to the current accounts in one merge of
 // the two sorted charts, the current records rebuilt in memory, the
-// changed ones written through an intent log of their after-images (the
+// changed ones written through a posting log of their after-images (the
 // log synced, the ledger written in one write and synced, the log removed).
 // The files the two leave must be the same, byte for byte (exit 1 when
 // not).

@@ -10,7 +10,7 @@
 // process on a second copy of the same files: for each client the old
 // ledger, the closing entries and the batch read in one read each, the new
 // ledger built in memory and written as durably, the closing entries
-// re-armed in memory and written through an intent log of their
+// re-armed in memory and written through a posting log of their
 // after-images, the posted batch removed.  Every file the two leave must be
 // the same, byte for byte (exit 1 when not).
 #include <chrono>

@@ -1,6 +1,6 @@
 // What the one-pass references of the month-end benchmarks share: a file
 // read in one read, a file written durably under a temporary name, records
-// changed in place through an intent log of their after-images, and two
+// changed in place through a posting log of their after-images, and two
 // directories compared file by file, byte for byte.
 //
 // The durability is the real programs': a new file is written under a
@@ -70,7 +70,7 @@ inline void RemoveDurably(const std::string& path) {
 }
 
 // Records `changed` (numbered from 1, ascending) of the file at `dataPath`,
-// whose new content is `bytes`, written through the intent log `logPath`:
+// whose new content is `bytes`, written through the posting log `logPath`:
 // the log (record number and after-image of each, a CRC-32 at the end)
 // synced, then records first..last changed in one write, synced, then the
 // log removed.  Records of `bytes` past the file's end are appended.

@@ -8,7 +8,7 @@
 //
 // The client is BN of period 03/87, posted on 03/31/87.  Each file is read
 // whole; the accounts are found by a binary search over the ledger in
-// memory; the changed records (after-images) go to an intent log that is
+// memory; the changed records (after-images) go to a posting log that is
 // synced before the data files are written, one write per file for the
 // span that changed, each synced; then the log is removed (and its
 // directory synced).  The printed text is built in a buffer that goes out

@@ -12,7 +12,7 @@
 // as it is; an entry whose lines are all zero (below 0.008) is not marked.
 //
 // Each entry is all or nothing: its account records, its journal entry and
-// its own record go through one record transaction, whose intent log lies
+// its own record go through one record transaction, whose posting log lies
 // beside the closing-entry file (C<designation>.GLQ), so a crash, a full
 // disk or an abandoned error at any point leaves every entry either wholly
 // posted and marked or untouched.  The accounts are changed under the same

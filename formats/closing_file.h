@@ -195,7 +195,7 @@ struct ClosingEntry {
 std::string ClosingDate(std::string_view date);
 
 // The closing-entry file of a client: prefix + designation + ".GL7".  The
-// posting of closing entries keeps its intent log beside it, "CAB.GLQ" for
+// posting of closing entries keeps its posting log beside it, "CAB.GLQ" for
 // "CAB.GL7" (frame/posting_recovery.h).
 std::string ClosingFileName(std::string_view prefix, std::string_view designation);
 

@@ -28,7 +28,7 @@
 // F/S lines (GL3):   the size only.
 //
 // The deeper checks of `gltool check` (the chart in balance, every journal
-// entry balanced, no pending intent log) are below too, over the same bytes.
+// entry balanced, no pending posting log) are below too, over the same bytes.
 #pragma once
 
 #include <cstdint>

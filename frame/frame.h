@@ -151,7 +151,6 @@ class Frame {
   std::string ReportFileName;
   int LinesOnPage = 0;
   int LinesJustPrinted = 0;
-  int MessageState = 0;
 
   // --- program state --------------------------------------------------------
   std::string CurrentFile;
@@ -196,14 +195,18 @@ class Frame {
   static constexpr int ClientSelectMode = 2;
   static constexpr const char* MoneyFormat = "$$##,###,###.##-";
   static constexpr const char* MoneyFormatShort = "$$#,###,###.##-";
-  static constexpr const char* Format3 = "###";
-  static constexpr const char* Format6 = "######";
-  static constexpr const char* Format1 = "#";
+  // Pictures of the batch's small numbers: a line number, a reference, a
+  // source code.
+  static constexpr const char* LineNumberPicture = "###";
+  static constexpr const char* ReferencePicture = "######";
+  static constexpr const char* SourcePicture = "#";
   std::array<std::string, 8> SourceName{};  // 1..7
-  static constexpr const char* NewLineText = "\r";
+  // Starts a report heading on a line of its own.
+  static constexpr const char* HeadingLineBreak = "\r";
   static constexpr const char* Quote = "\"";
-  static constexpr const char* BackTwo = " \x1d\x1d";
-  static constexpr const char* Dot = ".";
+  // Blanks the character behind the cursor and leaves the cursor there (a
+  // blank, then two steps back).
+  static constexpr const char* EraseBehindCursor = " \x1d\x1d";
 
   // --- positioning and output ----------------------------------------------
   void Locate();
@@ -340,11 +343,6 @@ class Frame {
   void AfterReportCount();
 };
 
-// Start-up, the menu loop and leaving: the whole life of a program.
-// Returns the process exit code.
-// Opens the terminal a program runs on (`OpenTerminal` of the curses
-// terminal for the real programs); passed in so that the frame, and every
-// test that links it, does not depend on ncurses.
 // A count (line number, record number) through a picture of "#"s: a value
 // wider than the picture is printed in full, widening the field, where an
 // amount would be starred.
@@ -352,6 +350,9 @@ std::string FormatCounter(std::string_view picture, double value);
 // The same appended to `out`.
 void AppendCounter(std::string& out, std::string_view picture, double value);
 
+// Opens the terminal a program runs on (`OpenTerminal` of the curses
+// terminal for the real programs); passed in so that the frame, and every
+// test that links it, does not depend on ncurses.
 using TerminalOpener = std::unique_ptr<Terminal> (*)(const TerminalState& state);
 
 // Exit code of a program ended by an error no dialog could take (the
@@ -359,6 +360,8 @@ using TerminalOpener = std::unique_ptr<Terminal> (*)(const TerminalState& state)
 // choosing to go on); the terminal is restored and the error printed first.
 constexpr int kExitUncaughtError = 3;
 
+// Start-up, the menu loop and leaving: the whole life of a program.
+// Returns the process exit code.
 int RunProgram(const ProgramDefinition& program, TerminalOpener openTerminal);
 
 }  // namespace qm

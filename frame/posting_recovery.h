@@ -1,7 +1,7 @@
 // Completing an interrupted posting before anything reads a client's files.
 //
 // A posting run writes each group of lines through a record transaction
-// whose intent log lies beside the client's batch file ("CAB.GL6" has
+// whose posting log lies beside the client's batch file ("CAB.GL6" has
 // "CAB.GLP"); the posting of closing entries writes each entry through a
 // log of its own beside the closing-entry file ("CAB.GL7" has "CAB.GLQ"),
 // and the month start's carry-forward and year-end closing change a ledger

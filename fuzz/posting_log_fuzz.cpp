@@ -1,4 +1,4 @@
-// A posting intent log cut anywhere and followed by any bytes (a torn
+// A posting log cut anywhere and followed by any bytes (a torn
 // write, a damaged tail): recovery must neither fail nor apply anything but
 // whole groups whose checksum holds, and a second recovery must find
 // nothing left to do.

@@ -468,7 +468,7 @@ void ErrorListing(Frame& f, const std::vector<MonthStartClient>& list) {
   if (toPrinter) {
     f.ReportTitle = title;
     f.ReportWidth = 60;
-    f.ReportHeading[1] = std::string(Frame::NewLineText) + "Co. #    Description";
+    f.ReportHeading[1] = std::string(Frame::HeadingLineBreak) + "Co. #    Description";
     f.ReportHeading[2] = "------   -----------------------------------------";
     f.ReportHeading[3].clear();
     f.ReportHeading[4].clear();

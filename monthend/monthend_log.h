@@ -1,4 +1,4 @@
-// The intent log of QLG421's changes to a client's current ledger (the
+// The posting log of QLG421's changes to a client's current ledger (the
 // carry-forward and the year-end closing): "C" + designation + ".GLM" beside
 // the ledger.  Each change is one group of the log (records/record_
 // transaction.h), so a crash leaves the ledger as it was or wholly changed;

@@ -6,7 +6,7 @@
 // of a file held in memory are changed in its copy, see HoldInMemory) with
 // what they were before (before-images, which alone on the files the files
 // still hold), and then:
-//   1. the group is appended to the intent log with a checksum and made
+//   1. the group is appended to the posting log with a checksum and made
 //      durable (fdatasync);
 //   2. the records are written to their files, under the record locks the
 //      group took, and the files are made durable;

@@ -1,5 +1,5 @@
 // CRC-32 (IEEE 802.3, as zlib computes it), for checksums of the files the
-// system writes for itself (the session, the posting intent log).
+// system writes for itself (the session, the posting log).
 #pragma once
 
 #include <cstddef>

@@ -27,7 +27,7 @@ enum ErrorNumber : int {
   kErrPermissionDenied = 70,
   kErrPathNotFound = 76,
   kErrEndMarker = 201,
-  kErrLogDamaged = 202,   // an intent log the data files cannot settle
+  kErrLogDamaged = 202,   // a posting log the data files cannot settle
   kErrFileDamaged = 203,  // a data file whose size or records cannot be what they claim
 };
 
