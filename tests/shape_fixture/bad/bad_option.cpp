@@ -1,0 +1,4 @@
+bool Ask(Frame& f) {
+  f.InputLine();
+  return f.LibText == "Y";
+}

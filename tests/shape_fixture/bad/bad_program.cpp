@@ -1,0 +1,1 @@
+#include "bad/bad_program.h"

@@ -1,0 +1,2 @@
+#pragma once
+ProgramDefinition BadProgram();

@@ -1,0 +1,3 @@
+int main() {
+  return qm::RunProgram(qm::BadProgram(), qm::OpenTerminal);
+}

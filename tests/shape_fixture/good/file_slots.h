@@ -1,0 +1,2 @@
+#pragma once
+inline constexpr int kGoodFile = 2;

@@ -1,0 +1,1 @@
+#include "good/good_program.h"
