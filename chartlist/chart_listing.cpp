@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "chartlist/file_slots.h"
 #include "frame/client_selection.h"
-#include "frame/file_slots.h"
 #include "records/picture.h"
 
 namespace qm {
 namespace {
-
-// The ledger and, before it, the F/S line file are read as file 1.
 
 const std::string kHeadingColumns =
     "  Account " + std::string(32, ' ') + " Date of  F/S                                Prt  " + "\r" +
@@ -26,7 +24,7 @@ std::string LineTail(const std::string& date, const std::string& fsLine, const s
 FsLineTexts LoadClientFsLineTexts(Frame& f) {
   const FsLineFiles where{f.DataPath[1], ClientFsLineFileName(f.FilePrefix, f.Designation), f.DataPath[0],
                           CommonFsLineFileName(f.FilePrefix)};
-  return LoadFsLineTexts(f.files, kLedgerFile, where);
+  return LoadFsLineTexts(f.files, kFsLineFile, where);
 }
 
 // Only reads: a ledger that vanished since the client was chosen is a
@@ -38,14 +36,14 @@ void OpenLedgerToRead(Frame& f) {
                        LockMode::kShared, OpenMode::kReadOnly);
 }
 
+// Anything but "N" (in either case, as the yes/no questions read their
+// replies in capitals) prints the balances.
 bool AskWithBalances(Frame& f) {
   f.ChoiceQuestion = "Chart of Accounts";
   f.ShowTitle();
-  f.AskInWindow("Do you want the account balance to print ?");
-  f.AskCapitals();
-  const bool withBalances = f.LibText != "N";
+  const Reply reply = f.AskInWindow("Do you want the account balance to print ?");
   f.CloseWindow();
-  return withBalances;
+  return !(reply == "N" || reply == "n");
 }
 
 void BeginChartReport(Frame& f) {
