@@ -32,9 +32,8 @@ BudgetFileState OpenBudgetFile(Frame& f, bool create, LockMode lockRequest) {
   if (damage.empty()) return BudgetFileState::kOpen;
   f.files.CloseDataFile(kBudgetFile);
   f.Bell();
-  f.LibText = "{16}The budget file " + where.name + " is damaged:|" + damage + ".|" +
-              "It has not been changed; please restore it from a backup.|Press ENTER to continue :";
-  f.AskInWindow();
+  f.AskInWindow("{16}The budget file " + where.name + " is damaged:|" + damage + ".|" +
+                "It has not been changed; please restore it from a backup.|Press ENTER to continue :");
   return BudgetFileState::kDamaged;
 }
 

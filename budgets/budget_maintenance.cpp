@@ -54,6 +54,13 @@ constexpr int kReplicate = 14;
 constexpr int kMoneyMask = 1;
 constexpr int kAmountHook = 1;
 
+// A reply read as the window questions read it: small letters as capitals.
+std::string InCapitals(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return text;
+}
+
 const std::string kNotAvailable = "(n/a)";
 const std::string kNotSetUp = ">>> Not Set Up <<<";
 
@@ -94,7 +101,11 @@ class Maintenance {
         form_(frame, table_, budget_fields::kBudgetFields, budget_.bytes.data()) {
     form_.FirstFieldUnnumbered = true;
     form_.Formats[kMoneyMask] = Frame::MoneyFormat;
-    form_.Hooks[kAmountHook] = [](Frame& fr, Form&, int, Reply& reply) { return RefuseAmount(fr, reply); };
+    form_.Hooks[kAmountHook] = [this](Frame& fr, Form&, int, Reply& reply) {
+      const bool refused = RefuseAmount(fr, reply);
+      amountStored_ = amountStored_ || !refused;
+      return refused;
+    };
   }
   Maintenance(const Maintenance&) = delete;
   Maintenance& operator=(const Maintenance&) = delete;
@@ -133,6 +144,10 @@ class Maintenance {
   bool lastHadNoBudget_ = false;
   int lastProbed_ = 0;
   int lastMonthChanged_ = 0;
+  // Set by the amount check when it lets a month's reply through: the form
+  // then stores it (the check keeps it inside what the field can hold), so
+  // after entering a month this tells a stored amount from ENTER, F1 or F2.
+  bool amountStored_ = false;
   // A message and the invalid-entry signal to show with the next account
   // question (the question clears the screen first).
   std::string pending_;
@@ -153,9 +168,7 @@ bool Maintenance::RefuseAmount(Frame& f, const Reply& reply) {
 }
 
 void Maintenance::Message(const std::string& text) {
-  f.LibRow = kMessageRow;
-  f.LibColumn = 20 + f.LeftMargin;
-  f.Locate();
+  f.LocateAt(kMessageRow, 20 + f.LeftMargin);
   f.Print(text);
 }
 
@@ -176,9 +189,7 @@ void Maintenance::DrawSuggestionBox() {
   lines.push_back("  press F1 to re-edit the last account.");
   // A double frame in the code page's box characters.
   const auto at = [&](int row, const std::string& text) {
-    f.LibRow = row;
-    f.LibColumn = kBoxLeft;
-    f.Locate();
+    f.LocateAt(row, kBoxLeft);
     f.Print(text);
   };
   at(kBoxTop, "\xc9" + std::string(kBoxWidth, '\xcd') + "\xbb");
@@ -215,12 +226,10 @@ std::optional<AccountAnswer> Maintenance::AskAccount(int choice) {
     if (pendingSignal_) f.InvalidEntry(0);
     pending_.clear();
     pendingSignal_ = false;
-    f.LibRow = kQuestionRow;
-    f.LibColumn = 0;
-    f.Locate();
+    f.LocateAt(kQuestionRow, 0);
     f.Print("*** What is the Account number ? ");
-    f.InputLine();
-    std::string typed = f.LibText;
+    const Reply reply = f.InputLine();
+    std::string typed = reply.text;
     if (typed.empty()) return std::nullopt;
     if (choice == kChange && typed == "*") typed = nextAccount_;
     if (choice == kChange && typed == "@") typed = lastAccount_;
@@ -247,13 +256,10 @@ std::optional<AccountRecord> Maintenance::LookUpInLedger(const std::string& acco
 }
 
 void Maintenance::ShowActions() {
-  f.LibRow = kActionRow;
-  f.LibColumn = 0;
-  f.Locate();
+  f.LocateAt(kActionRow, 0);
   f.ClearToEndOfLine();
   f.Print("13) Zero all fields (F1)");
-  f.LibRow = kActionRow + 1;
-  f.Locate();
+  f.LocateAt(kActionRow + 1, 0);
   f.ClearToEndOfLine();
   const std::string month = lastMonthChanged_ >= 2 ? PrintNumber(lastMonthChanged_) : "";
   f.Print("14) Replicate last entry " + month + "into subsequent months (F2)   ");
@@ -262,9 +268,7 @@ void Maintenance::ShowActions() {
 void Maintenance::ShowBudget(bool forChanging) {
   f.ClearScreen();
   f.ShowTitle();
-  f.LibRow = kAccountRow;
-  f.LibColumn = 0;
-  f.Locate();
+  f.LocateAt(kAccountRow, 0);
   f.Print("Account number: " + budget_.BudgetAccount());
   form_.RunForm(FormMode::kShow);
   if (forChanging) ShowActions();
@@ -272,25 +276,23 @@ void Maintenance::ShowBudget(bool forChanging) {
 
 void Maintenance::ChangePrompt() {
   for (;;) {
-    f.LibRow = kChangePromptRow;
-    f.LibColumn = 0;
-    f.Locate();
+    f.LocateAt(kChangePromptRow, 0);
     f.ClearToEndOfLine();
     f.Print("*** Press ENTER to validate the above (Enter the # to CHANGE a field) : ");
-    f.InputLine();
-    if (f.LibText.empty()) return;
-    double n = f.InputValue;
-    if (f.LibText == "@") n = kZeroAll;
-    if (f.LibText == "*") n = kReplicate;
+    const Reply reply = f.InputLine();
+    if (reply.empty()) return;
+    double n = reply.value;
+    if (reply == "@") n = kZeroAll;
+    if (reply == "*") n = kReplicate;
     if (n < 1 || n > kReplicate || n != std::floor(n)) {
       f.InvalidEntry(1);
       continue;
     }
     const int k = static_cast<int>(n);
     if (k <= kBudgetMonths) {
+      amountStored_ = false;
       form_.EnterField(k + 1);
-      const std::string& reply = f.LibText;
-      if (!reply.empty() && reply != "*" && reply != "@") {
+      if (amountStored_) {
         lastMonthChanged_ = k;
         ShowActions();
       }
@@ -321,9 +323,7 @@ void Maintenance::SetUp() {
     if (!account) continue;
     budget_ = BudgetRecord::ForAccount(*account);
     ShowBudget(false);
-    f.LibRow = kSkipHintRow;
-    f.LibText = "Press F2 to skip to validation :";
-    f.PrintCentredOnClearLine();
+    f.PrintCentredOnClearLineAt(kSkipHintRow, "Press F2 to skip to validation :");
     form_.RunForm(FormMode::kEnter, 2);
     ShowBudget(true);
     ChangePrompt();
@@ -365,29 +365,21 @@ void Maintenance::Delete() {
     } else {
       // A budget whose account has left the ledger can still be deleted.
       budget_.SetBudgetName(kNotSetUp);
-      f.LibRow = kMessageRow + 1;
-      f.LibColumn = 0;
-      f.Locate();
+      f.LocateAt(kMessageRow + 1, 0);
       f.Print("Press ENTER to continue or F1 to try again :");
-      f.InputLine();
-      if (f.LibText == "@") continue;
+      if (f.InputLine() == "@") continue;
     }
     ShowBudget(false);
-    f.LibRow = kDeletePromptRow;
-    f.LibColumn = 5;
-    f.Locate();
+    f.LocateAt(kDeletePromptRow, 5);
     f.Print("*** Do you want to DELETE this budget ? ");
-    f.AskYesNo();
-    if (f.LibText == "Y") budgets.Delete(answer->at.record);
+    if (f.AskYes()) budgets.Delete(answer->at.record);
   }
 }
 
 void Maintenance::SetUpAll() {
   const int p = ElapsedFiscalMonths(f.SystemDate, fiscalYearEnd_);
-  f.LibText = "Do use want to use the Y-T-D average as an initial value ?";
-  f.AskInWindow();
-  f.AskCapitals();
-  const bool average = f.LibText != "N";
+  const bool average =
+      InCapitals(f.AskInWindow("Do use want to use the Y-T-D average as an initial value ?").text) != "N";
   const int n = f.files.RecordCount(kLedgerFile);
   for (int r = 2; r <= n; ++r) {
     const AccountRecord account = ledger.ReadAccount(r);

@@ -1,7 +1,8 @@
 #include "budgets/budget_program.h"
 
 #include "budgets/budget_maintenance.h"
-#include "budgets/budget_reports.h"
+#include "budgets/budget_maintenance_report.h"
+#include "budgets/budget_setup_report.h"
 #include "frame/client_selection.h"
 
 namespace qm {

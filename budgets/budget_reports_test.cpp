@@ -1,11 +1,14 @@
 // The budget reports in process: a small ledger and budget file, the keys
 // of one report, and the exact lines printed.
-#include "budgets/budget_reports.h"
+#include "budgets/budget_maintenance_report.h"
+#include "budgets/budget_setup_report.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "budgets/budget_files.h"
+#include "budgets/file_slots.h"
 #include "formats/budget_file.h"
 #include "formats/ledger_test_util.h"
 #include "frame/in_process_frame.h"
@@ -52,6 +55,11 @@ std::string Amounts(const std::string& lead, const std::vector<std::string>& six
 
 const std::string kRule(131, '=');
 
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 class BudgetReportTest : public InProcessFrameTest {
  protected:
   BudgetReportTest() {
@@ -70,6 +78,13 @@ class BudgetReportTest : public InProcessFrameTest {
   ~BudgetReportTest() override { ::unsetenv("QM_PRINT"); }
 
   void Run(void (*report)(Frame&), const std::string& keys) {
+    Frame& f = ClientFrame(keys);
+    report(f);
+    EXPECT_EQ(terminal_->State().keyPosition, ParseKeyScript(keys).size()) << "keys left over";
+  }
+
+  // A frame with client AB of the ledger above chosen, typing `keys`.
+  Frame& ClientFrame(const std::string& keys) {
     Frame& f = StartFrame(keys);
     f.Designation = "AB";
     f.CompanyName = "Acme Supply";
@@ -78,8 +93,7 @@ class BudgetReportTest : public InProcessFrameTest {
     f.FirstIncomeStatementLine = 50;
     f.ClientState = 2;
     for (std::string& path : f.DataPath) path = "C:\\D\\";
-    report(f);
-    EXPECT_EQ(terminal_->State().keyPosition, ParseKeyScript(keys).size()) << "keys left over";
+    return f;
   }
 
   // The printed lines below the page header (company, title and page, a
@@ -203,6 +217,76 @@ TEST_F(BudgetReportTest, SetUpReportIsAWorksheetOfTheRange) {
   Run(PrintBudgetSetUpReport, "4010<ENTER>4500<ENTER>P<ENTER>");
   EXPECT_EQ(PrintedBody(), With(With(kHeadings, account("4010", "Sales - Parts")), {"\f"}))
       << "4500 padded sorts above the bound 4500";
+}
+
+// The maintenance report as a value: the budgets of a range of records,
+// named from the ledger, and the months' totals over what is listed.
+TEST_F(BudgetReportTest, TheMaintenanceReportsBudgetsAndTotals) {
+  // 4600 has left the ledger; A100 sorts above "99999"; a marker at the end.
+  env_.SetContents(kBudgets, FileOf({Budget("4000", 100, 10), Budget("4600", -0.5, 0), Budget("5000", 1, 1),
+                                     Budget("A100", 7, 0), Marker()}));
+  Frame& f = ClientFrame("");
+  OpenLedgerForBudgets(f);
+  ASSERT_EQ(OpenBudgetFile(f, false, LockMode::kShared), BudgetFileState::kOpen);
+  BudgetFile budgets(f.files, kBudgetFile);
+  LedgerFile ledger(f.files, kLedgerFile);
+  struct Case {
+    int first, last;
+    std::vector<std::pair<std::string, std::string>> listed;  // account, name
+    double firstMonth, lastMonth;                             // the totals of months 1 and 12
+  };
+  for (const Case& c : std::vector<Case>{
+           {1, 5, {{"4000", "Sales"}, {"4600", ">>> Not Set Up <<<"}, {"5000", "Cost of Sales"}}, 100.5, 221.5},
+           {2, 3, {{"4600", ">>> Not Set Up <<<"}, {"5000", "Cost of Sales"}}, 0.5, 11.5},
+           {1, 1, {{"4000", "Sales"}}, 100, 210},
+           {4, 5, {}, 0, 0},  // a letter and a marker only: nothing listed, zero totals
+       }) {
+    SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));
+    const BudgetMaintenanceReport report = ComputeBudgetMaintenanceReport(budgets, ledger, c.first, c.last);
+    std::vector<std::pair<std::string, std::string>> listed;
+    for (const BudgetReportEntry& entry : report.budgets)
+      listed.emplace_back(Trimmed(entry.account), Trimmed(entry.name));
+    EXPECT_EQ(listed, c.listed);
+    EXPECT_DOUBLE_EQ(report.totals[0], c.firstMonth);
+    EXPECT_DOUBLE_EQ(report.totals[11], c.lastMonth);
+  }
+  const BudgetMaintenanceReport all = ComputeBudgetMaintenanceReport(budgets, ledger, 1, 1);
+  ASSERT_EQ(all.budgets.size(), 1u);
+  for (int m = 1; m <= kBudgetMonths; ++m)
+    EXPECT_DOUBLE_EQ(all.budgets[0].amounts[static_cast<size_t>(m - 1)], 90 + 10 * m);
+}
+
+// The set-up worksheet as a value: the ledger's accounts between the bounds,
+// compared padded to ten characters.
+TEST_F(BudgetReportTest, TheSetUpReportsAccountsBetweenTheBounds) {
+  Frame& f = ClientFrame("");
+  OpenLedgerForBudgets(f);
+  LedgerFile ledger(f.files, kLedgerFile);
+  const int lastRecord = f.files.RecordCount(kLedgerFile);
+  const std::string top(kBudgetAccountLength, 'z');
+  struct Case {
+    std::string lower, upper;
+    std::vector<std::string> numbers;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"", top, {"1000", "4000", "4010", "4500", "5000"}},
+           {"4", top, {"4000", "4010", "4500", "5000"}},
+           {"1", "4", {"1000"}},        // "4000      " sorts above "4"
+           {"4010", "4500", {"4010"}},  // and "4500      " above "4500"
+           {"4500", "4500", {}},        // so the bound itself is never listed
+           {"4001", "4999", {"4010", "4500"}},
+           {"6", top, {}},
+       }) {
+    SCOPED_TRACE(c.lower + ".." + c.upper);
+    std::vector<std::string> numbers;
+    for (const SetUpAccount& a : ComputeBudgetSetUpReport(ledger, lastRecord, c.lower, c.upper))
+      numbers.push_back(Trimmed(a.number));
+    EXPECT_EQ(numbers, c.numbers);
+  }
+  const std::vector<SetUpAccount> sales = ComputeBudgetSetUpReport(ledger, lastRecord, "4010", "4011");
+  ASSERT_EQ(sales.size(), 1u);
+  EXPECT_EQ(sales[0].number, "4010      ");
+  EXPECT_EQ(Trimmed(sales[0].name), "Sales - Parts");
 }
 
 TEST_F(BudgetReportTest, ADamagedFileIsNotReported) {
