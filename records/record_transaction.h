@@ -29,38 +29,9 @@
 // tell, is the run-time error kErrLogDamaged; every file is left as it is
 // until the user sets the log aside (SetAside).
 //
-// Entries are written to the log in the order they are applied (by file,
-// then record), so the readable part of a cut group is the part that would
-// have reached the files first.
-//
-// Log file: groups one after another, each
-//   "QMT2" | uint32 size | uint32 state (0 pending, "DONE" done) |
-//   uint32 entries | entries | uint32 CRC-32 of all but the state field
-// and each entry one of
-//   uint8 0 | uint32 value                        a marker
-//   uint8 1 or 2 | uint8 name length | [DOS file name | uint16 record length]
-//     | uint32 record | uint16 ranges | ranges     a record changed
-//   uint8 3 | uint8 name length | [DOS file name | uint16 record length]
-//     | uint32 first record | uint32 records | one range     a run
-// where kind 1 is a record that was in its file and kind 2 one the group
-// appends, a name length of 0 means the file of the entry before, and each
-// range is
-//   uint16 offset | uint16 length | [old bytes, kinds 1 and 3] | new bytes
-// A run (kind 3) stands for 2 to 65535 consecutive records of a file that
-// each change the same bytes from the same old bytes: the posted flags of
-// a batch's lines take a few bytes a group instead of some fourteen a line.
-// covering the bytes that change (an appended record: one range over all
-// of it, its old bytes zeros).  A posted batch line logs the byte of its
-// posted flag, an account the amounts and dates that change, instead of
-// two whole images; a record holds its before-image when every range holds
-// its old bytes, its after-image when every range holds the new ones.
-// A marker is a number the work wants to remember with the group (the
-// batch posting notes the lines whose payroll and payables part is
-// applied).
-//
-// Logs of the earlier "QMTX" form (whole before- and after-images per
-// record: uint8 name length | name | uint16 record length | uint32 record |
-// before | after, a marker an entry with no name) are still recovered.
+// The log's layout is records/posting_log_format.h; record_transaction.cpp
+// collects a group, record_transaction_write.cpp commits it, and
+// record_transaction_recovery.cpp recovers.
 #pragma once
 
 #include <cstdint>
@@ -72,6 +43,9 @@
 #include "records/record_file.h"
 
 namespace qm {
+
+struct PostingLogImage;
+struct PostingLogGroup;
 
 class RecordTransaction {
  public:
@@ -102,9 +76,6 @@ class RecordTransaction {
   // Renames the log to a free name beside it (CAB.GLP to CAB.L01, CAB.L02,
   // ...) and returns the new DOS name; the files stay as they are.
   std::string SetAside();
-
-  // A record change as the log holds it (recovery's view).
-  struct Image;
 
   // Record r of the open file f as this group sees it: its own change, else
   // read from the file now (in shared operation under the record lock,
@@ -188,24 +159,56 @@ class RecordTransaction {
   static size_t PatchOffset(const Entry& e) { return static_cast<size_t>(e.after[0] | (e.after[1] << 8)); }
   void Index(int f, int r, size_t k);
   uint8_t* Allocate(size_t n);
-  // Appends the group to the log at logEnd_; returns its size.
-  uint64_t WriteGroup(const std::vector<const Entry*>& changed);
-  // The ranges in which `after` differs from `before` (n bytes at `base` of
-  // the record), appended to ranges_.
-  void DiffRanges(const uint8_t* before, const uint8_t* after, size_t n, size_t base = 0);
+  // Ready for the next group once this one is written.
+  void ResetGroup();
+
+  // Committing a group (record_transaction_write.cpp): steps 1-3 above.
+  using ChangedEntries = std::vector<const Entry*>;
   void CommitGroup();
   std::vector<const Entry*> SortedChanges() const;
   std::string LogHostPath() const;
-  void ApplyEntries(const std::vector<const Entry*>& changed);
+  // 1. Appends the group to the log and makes it durable; returns its size.
+  uint64_t LogGroup(const ChangedEntries& changed);
+  // Appends the group to the log at logEnd_; returns its size.  In three
+  // phases: the ranges that change, the entries (and runs) made of them,
+  // their bytes.
+  uint64_t WriteGroup(const ChangedEntries& changed);
+  void CollectRanges(const ChangedEntries& changed);
+  uint64_t PlanEntries(const ChangedEntries& changed, uint32_t* count);
+  void EncodeGroup(const ChangedEntries& changed, uint64_t size, uint32_t count);
+  void EncodeEntry(uint8_t* p, const ChangedEntries& changed, size_t k, size_t end, size_t oldAt, bool newFile) const;
+  // The ranges in which `after` differs from `before` (n bytes at `base` of
+  // the record), appended to ranges_.
+  void DiffRanges(const uint8_t* before, const uint8_t* after, size_t n, size_t base = 0);
+  // Where entry k's ranges begin in ranges_.
+  size_t RangeStart(size_t k) const { return k == 0 ? size_t{0} : size_t{rangeEnds_[k - 1]}; }
+  // The new bytes of entry e at `offset` of its record.
+  static const uint8_t* NewBytes(const Entry& e, size_t offset);
+  bool OneRange(const ChangedEntries& changed, size_t k) const;
+  size_t RunEnd(const ChangedEntries& changed, size_t k, size_t oldAt) const;
+  size_t OldBytesOf(const ChangedEntries& changed, size_t k, size_t end) const;
+  size_t EntryBytes(const ChangedEntries& changed, size_t k, size_t end, bool newFile) const;
+  // 2. Writes the records to their files.
+  void ApplyEntries(const ChangedEntries& changed);
+  size_t WriteHeldRun(const ChangedEntries& changed, size_t k, ErrorTrap* trap);
+  size_t WriteRun(const ChangedEntries& changed, size_t k, ErrorTrap* trap, std::vector<uint8_t>& run);
+  void ReleaseLocks();
+
+  // Recovery (record_transaction_recovery.cpp).
   enum class Holds { kBefore, kAfter, kBoth, kNeither, kUnknown };
-  Holds Compare(const Image& image, int spareFile);
-  Holds CompareNow(const Image& image, int spareFile);
+  // Whether a damaged last group was written (it is marked done) or never
+  // reached the files (cut off); anything else throws kErrLogDamaged.
+  bool SettleTail(const PostingLogGroup& last, int spareFile, Recovery& result);
+  void CompleteGroups(std::vector<PostingLogGroup>& groups, bool tailFollows, File& log, int spareFile,
+                      Recovery& result);
+  Holds Compare(const PostingLogImage& image, int spareFile);
+  Holds CompareNow(const PostingLogImage& image, int spareFile);
   // Closes the file Compare keeps open in `spareFile` between records of
   // one file (a tail of a hundred thousand records is one open, not one
   // an entry).
   void CloseCompared(int spareFile);
-  void Apply(std::vector<Image>& images, int spareFile, Recovery* result);
-  void ReleaseLocks();
+  void Apply(std::vector<PostingLogImage>& images, int spareFile, Recovery* result);
+  void ApplyToFile(int f, const std::vector<PostingLogImage>& images, size_t k, size_t end, Recovery* result);
 
   RecordFiles& files_;
   std::string logPath_;
