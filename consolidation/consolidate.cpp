@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "consolidation/consolidator.h"
+#include "consolidation/file_slots.h"
 #include "consolidation/member_check.h"
 
 namespace qm {
@@ -45,8 +46,7 @@ class ProgressLine {
 
 // A window that says why nothing was consolidated.
 void Refuse(Frame& f, const std::string& why) {
-  f.LibText = "{16}" + why + "|Nothing was consolidated; the consolidated ledger is unchanged.";
-  f.AskInWindow();
+  f.AskInWindow("{16}" + why + "|Nothing was consolidated; the consolidated ledger is unchanged.");
 }
 
 std::string LedgerName(const Frame& f, const std::string& designation) {

@@ -1,12 +1,11 @@
-// QLG424: consolidation entities and consolidating their members into one
-// ledger.
+// The consolidation program's definition: its menu, and the state its
+// options share.
 #pragma once
 
 #include "frame/frame.h"
 
 namespace qm {
 
-// The program: its menu of six options, the state the options share.
-ProgramDefinition ConsolidationProgram();
+const ProgramDefinition& ConsolidationProgram();
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "consolidation/file_slots.h"
 #include "consolidation/member_check.h"
 #include "frame/ask_choice.h"
 
@@ -32,37 +33,26 @@ struct Maintenance {
   EntityForm form;
 };
 
-void Prompt(Frame& f, const std::string& text) {
-  ClearFrom(f, kPromptRow);
-  PrintAt(f, kPromptRow, 0, text);
-  f.LibRow = kPromptRow;
-  f.LibColumn = static_cast<int>(text.size());
-  f.Locate();
-  f.LibRow = 0;
-  f.LibColumn = 0;
-}
-
 // The validation prompt: true when the entity is to be written, false when
 // F1 abandons it.
 bool Validate(Maintenance& m) {
   Frame& f = m.f;
   for (;;) {
-    Prompt(f, "Press ENTER to validate (enter the # to change a field) : ");
-    f.InputLine();
-    const double n = f.InputValue;
+    PromptOnRow(f, kPromptRow, "Press ENTER to validate (enter the # to change a field) : ");
+    const Reply reply = f.InputLine();
+    const double n = reply.value;
     if (n < 0 || n > kEntityFormFields) continue;
     if (n >= 1) {
       if (n == std::floor(n)) m.form.EnterField(static_cast<int>(n));
       continue;
     }
-    const bool abandon = f.LibText == "@";
+    const bool abandon = reply == "@";
     m.entity.CompactMembers();
     m.form.RunForm(FormMode::kShow);
     if (abandon) return false;
     const std::string refusal = CheckMembers(f, kRegisterFile, m.entity);
     if (refusal.empty()) return true;
-    f.LibText = "{14}" + refusal + "|Change the member, or give it 0 % to remove it.";
-    f.AskInWindow();
+    f.AskInWindow("{14}" + refusal + "|Change the member, or give it 0 % to remove it.");
   }
 }
 
@@ -118,29 +108,12 @@ void DeleteEntities(Maintenance& m) {
     if (record == 0) return;
     m.entity = m.entities.ReadEntity(record);
     ShowEntity(f, m.form, m.entity.EntityNumber());
-    Prompt(f, std::string("Do you want to delete this ") + kEntityWord + " ? ");
-    f.AskYesNo();
-    if (f.LibText == "Y") m.entities.DeleteEntity(record);
+    PromptOnRow(f, kPromptRow, std::string("Do you want to delete this ") + kEntityWord + " ? ");
+    if (f.AskYes()) m.entities.DeleteEntity(record);
   }
 }
 
 }  // namespace
-
-void EntityInquiry(Frame& f, ConsolidationState& state) {
-  EntityFile entities = OpenEntityFile(f, state, LockMode::kShared);
-  EntityRecord entity = EntityRecord::New(0);
-  EntityForm form(f, entity.bytes.data());
-  StartScreen(f, std::string(kEntityWord) + " File Inquiry");
-  for (;;) {
-    const int record = AskEntityOnFile(f, entities);
-    if (record == 0) return;
-    entity = entities.ReadEntity(record);
-    ShowEntity(f, form, entity.EntityNumber());
-    Prompt(f, std::string("Press ENTER to review another ") + kEntityWord + " :");
-    f.InputLine();
-    ClearFrom(f, 2);
-  }
-}
 
 void MaintainEntities(Frame& f, ConsolidationState& state) {
   Maintenance m(f, OpenEntityFile(f, state, LockMode::kShared));

@@ -1,4 +1,4 @@
-// Looking at, adding, changing and deleting consolidation entities.
+// Adding, changing and deleting consolidation entities.
 #pragma once
 
 #include "consolidation/entity_screens.h"
@@ -6,14 +6,10 @@
 
 namespace qm {
 
-// Menu entry "Make Consolidation Entity File Inquiry": one entity after
-// another, until the number is left empty.
-void EntityInquiry(Frame& f, ConsolidationState& state);
-
 // Menu entry "Perform Consolidation Entity File Maintenance": adding,
 // changing and deleting entities through the 41-field form.  The file is
-// held with lock mode 3 while changing (the entity changed is locked from
-// before it is shown until it is written), 7 otherwise.
+// held with the posting lock while changing (the entity changed is locked
+// from before it is shown until it is written), alone otherwise.
 //
 // Validating an entity compacts its members (a percentage outside 1 to 100
 // removes the member) and then refuses, until it is put right, a member

@@ -33,19 +33,13 @@ int AskBound(Frame& f, int row, const std::string& question) {
   for (;;) {
     // Only the question's line: the invalid-entry signal on the bottom line
     // stays until the next reply.
-    f.LibRow = row;
-    f.LibColumn = 0;
-    f.Locate();
+    f.LocateAt(row, 0);
     f.ClearToEndOfLine();
     PrintAt(f, row, 0, question + " ");
-    f.LibRow = row;
-    f.LibColumn = static_cast<int>(question.size()) + 1;
-    f.Locate();
-    f.LibRow = 0;
-    f.LibColumn = 0;
-    f.InputLine();
-    if (f.LibText.empty()) return kNone;
-    const double n = f.InputValue;
+    f.LocateAt(row, static_cast<int>(question.size()) + 1);
+    const Reply reply = f.InputLine();
+    if (reply.empty()) return kNone;
+    const double n = reply.value;
     if (IsEntityNumber(n) && n == static_cast<int>(n)) return static_cast<int>(n);
     f.InvalidEntry(kOutOfRange);
   }
@@ -55,9 +49,7 @@ int AskBound(Frame& f, int row, const std::string& question) {
 // the range holds no entity.
 void AskRange(Frame& f, EntityFile& entities, int* first, int* last) {
   for (;;) {
-    f.LibRow = kEndRow;
-    f.LibColumn = 0;
-    f.Locate();
+    f.LocateAt(kEndRow, 0);
     f.ClearToEndOfLine();
     const int from = AskBound(f, kBeginRow, std::string("What is the beginning ") + kEntityWord + " ?");
     *first = 2;

@@ -1,4 +1,5 @@
 #include "consolidation/entity_screens.h"
+#include "consolidation/file_slots.h"
 
 #include <cmath>
 
@@ -21,8 +22,7 @@ EntityFile OpenEntityFile(Frame& f, ConsolidationState& state, LockMode lockMode
     f.files.WriteRecord(kEntityFileNo, 1);
   }
   if (!state.loaded) {
-    f.LibText = std::string("{wait=1.5}... Loading ") + kEntityWord + " file from drive/path " + f.DataPath[0];
-    f.AskInWindow();
+    f.AskInWindow(std::string("{wait=1.5}... Loading ") + kEntityWord + " file from drive/path " + f.DataPath[0]);
     state.loaded = true;
   }
   EntityFile file(f.files, kEntityFileNo);
@@ -31,9 +31,7 @@ EntityFile OpenEntityFile(Frame& f, ConsolidationState& state, LockMode lockMode
 }
 
 void ClearFrom(Frame& f, int row) {
-  f.LibRow = row;
-  f.LibColumn = 0;
-  f.Locate();
+  f.LocateAt(row, 0);
   f.ClearToEndOfScreen();
 }
 
@@ -44,32 +42,28 @@ void StartScreen(Frame& f, const std::string& title) {
 }
 
 void PrintAt(Frame& f, int row, int column, const std::string& text) {
-  f.LibRow = row;
-  f.LibColumn = column;
-  f.Locate();
+  f.LocateAt(row, column);
   f.Print(text);
-  f.LibRow = 0;
-  f.LibColumn = 0;
+}
+
+void PromptOnRow(Frame& f, int row, const std::string& text) {
+  ClearFrom(f, row);
+  PrintAt(f, row, 0, text);
+  f.LocateAt(row, static_cast<int>(text.size()));
 }
 
 int AskEntityNumber(Frame& f) {
   for (;;) {
-    f.LibRow = kQuestionRow;
-    f.LibColumn = 0;
-    f.Locate();
+    f.LocateAt(kQuestionRow, 0);
     f.ClearToEndOfLine();
     f.Print(std::string("What is the ") + kEntityWord + " file designation ? ");
-    f.InputLine();
-    if (f.LibText.empty()) return 0;
-    const double n = f.InputValue;
+    const Reply reply = f.InputLine();
+    if (reply.empty()) return 0;
+    const double n = reply.value;
     if (IsEntityNumber(n) && n == std::floor(n)) return static_cast<int>(n);
-    f.LibText = "Must be 50 to 99";
-    f.LibValue = 8;
-    f.OpenWindow();
-    f.LibText = "Consolidation entities are assigned file numbers from";
-    f.ShowInWindow();
-    f.LibText = "50 to 99. Press ENTER to re-try :";
-    f.ShowInWindow();
+    f.OpenWindow("Must be 50 to 99", 8);
+    f.ShowInWindow("Consolidation entities are assigned file numbers from");
+    f.ShowInWindow("50 to 99. Press ENTER to re-try :");
     f.CloseWindow();
   }
 }
@@ -92,13 +86,9 @@ void ShowEntity(Frame& f, EntityForm& form, int number) {
 }
 
 void ShowNoEntities(Frame& f) {
-  f.LibText = "Note";
-  f.LibValue = 8;
-  f.OpenWindow();
-  f.LibText = "There are no consolidation entities set up yet,|      so this option cannot be performed.";
-  f.ShowInWindow();
-  f.LibText = "Press ENTER to continue :";
-  f.ShowInWindow();
+  f.OpenWindow("Note", 8);
+  f.ShowInWindow("There are no consolidation entities set up yet,|      so this option cannot be performed.");
+  f.ShowInWindow("Press ENTER to continue :");
   f.CloseWindow();
 }
 

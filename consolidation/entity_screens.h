@@ -12,12 +12,6 @@
 namespace qm {
 
 inline constexpr const char* kEntityWord = "Consolidation Entity";
-// File numbers of the program.
-inline constexpr int kMemberLedgerFile = 1;
-inline constexpr int kWorkFile = 2;
-inline constexpr int kEntityFileNo = 3;
-inline constexpr int kRegisterFile = 4;
-inline constexpr int kConsolidatedFile = 5;
 
 // The program's state between options.
 struct ConsolidationState {
@@ -38,6 +32,9 @@ void StartScreen(Frame& f, const std::string& title);
 void ClearFrom(Frame& f, int row);
 // Prints `text` at row, column.
 void PrintAt(Frame& f, int row, int column, const std::string& text);
+// Clears from `row` down and prints `text` there, the cursor left after it
+// for the reply.
+void PromptOnRow(Frame& f, int row, const std::string& text);
 
 // The entity number question on row 3: a number from 50 to 99, or 0 when
 // the user typed nothing.  Anything else opens the "Must be 50 to 99"

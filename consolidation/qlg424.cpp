@@ -1,4 +1,5 @@
-// QLG424: consolidation entities and consolidating an entity.
+// QLG424: consolidation entities - keeping the entities and their members,
+// the entity report, and consolidating an entity's members into one ledger.
 #include "consolidation/consolidation_program.h"
 #include "qmlib/curses/open_terminal.h"
 
