@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "chartmaint/chart_image.h"
+#include "chartmaint/file_slots.h"
 #include "formats/fs_line_file.h"
 #include "formats/journal_file.h"
 #include "frame/client_selection.h"
-#include "frame/file_slots.h"
 #include "frame/lookups.h"
 #include "records/mbf.h"
 #include "records/number_text.h"
@@ -15,8 +15,6 @@
 namespace qm {
 namespace {
 
-constexpr int kInquiryJournalFile = kJournalFile;
-constexpr int kFsLineNamesFile = 4;
 constexpr int kFirstListRow = 8;
 constexpr int kListRows = 13;  // rows 8-20
 constexpr int kPromptRow = 22;
@@ -49,7 +47,7 @@ std::string DateText(std::string_view mmddyy) {
 std::vector<std::string> MasterLines(Frame& f, const AccountRecord& a) {
   const FsLineFiles where{f.DataPath[1], ClientFsLineFileName(f.FilePrefix, f.Designation), f.DataPath[0],
                           CommonFsLineFileName(f.FilePrefix)};
-  const std::string caption = LoadFsLineTexts(f.files, kFsLineNamesFile, where).TextFor(a.FsLine());
+  const std::string caption = LoadFsLineTexts(f.files, kFsLineFile, where).TextFor(a.FsLine());
   std::string sd(1, a.SdCode());
   return {
       "Account : " + a.AccountNumber() + "  " + a.AccountName() + "   S/D : " + sd,
@@ -67,11 +65,10 @@ std::vector<AccountPosting> ReadPostings(Frame& f, const std::string& number) {
   const std::string& path = f.DataPath[static_cast<size_t>(journal.slot)];
   if (!f.files.FileExists(path, journal.name)) return {};
   f.CurrentFile = journal.name;
-  f.files.OpenDataFile(kInquiryJournalFile, kJournalRecordLength, path, journal.name, LockMode::kShared,
-                       OpenMode::kReadOnly);
-  if (!f.files.IsOpen(kInquiryJournalFile)) return {};
-  std::vector<AccountPosting> postings = PostingsToAccount(f.files, kInquiryJournalFile, number);
-  f.files.CloseDataFile(kInquiryJournalFile);
+  f.files.OpenDataFile(kJournalFile, kJournalRecordLength, path, journal.name, LockMode::kShared, OpenMode::kReadOnly);
+  if (!f.files.IsOpen(kJournalFile)) return {};
+  std::vector<AccountPosting> postings = PostingsToAccount(f.files, kJournalFile, number);
+  f.files.CloseDataFile(kJournalFile);
   return postings;
 }
 
@@ -178,14 +175,16 @@ void ShowAccountInquiry(Frame& f, std::string_view number) {
   size_t first = 0;
   for (;;) {
     ShowPage(f, master, postings, first);
-    f.WaitKey();
-    const int key = f.LibKey;
+    const KeyPress press = f.WaitKey();
+    const int key = press.code;
     if (key == key_codes::kCtrlC) f.AbortProgram();
-    if (key == key_codes::kEscape) f.CheckLeave();
+    // ESC leaves for the menu unless the program holds it back; then it
+    // ends the inquiry like ENTER.
+    if (key == key_codes::kEscape && f.NoAbandon == 0) throw AbandonWork{};
     if (key == key_codes::kEnter || key == key_codes::kF1 || key == key_codes::kEscape) return;
     if (key == key_codes::kPageDown && first + kListRows < postings.size()) first += kListRows;
     if (key == key_codes::kPageUp) first = first >= static_cast<size_t>(kListRows) ? first - kListRows : 0;
-    if (key == key_codes::kNone && (f.LibValue == 'P' || f.LibValue == 'p')) PrintInquiry(f, master, postings);
+    if (key == key_codes::kNone && (press.value == 'P' || press.value == 'p')) PrintInquiry(f, master, postings);
   }
 }
 
@@ -201,9 +200,9 @@ void AccountInquiry(Frame& f) {
     f.ShowTitle();
     f.LocateAt(3, 0);
     f.Print("What is the Account Number ? ");
-    f.InputLine();
-    if (f.LibText.empty()) return;
-    const std::string number = f.LibText;
+    const Reply reply = f.InputLine();
+    if (reply.empty()) return;
+    const std::string number = reply.text;
     LedgerFile file(f.files, kLedgerFile);
     const SearchResult at = file.FindAccount(number);
     if (at.found && file.ReadAccount(at.record).InUse())

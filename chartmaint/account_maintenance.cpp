@@ -145,8 +145,8 @@ std::string AskAccountNumber(Frame& f) {
   f.LocateAt(kWorkAreaRow, 0);
   f.ClearToEndOfLine();
   f.Print("What is the Account Number ? ");
-  f.InputLine();
-  return f.LibText;
+  const Reply reply = f.InputLine();
+  return reply.text;
 }
 
 bool MayRenumber(const AccountRecord& a) {
@@ -163,9 +163,9 @@ bool Validate(Work& w, bool numberEditable) {
     f.LocateAt(kValidationRow, 0);
     f.ClearToEndOfScreen();
     f.Print("*** Press ENTER to VALIDATE the above (Enter the # to CHANGE a field) : ");
-    f.InputLine();
-    if (f.LibText == "@") return false;
-    if (f.LibText.empty()) {
+    const Reply reply = f.InputLine();
+    if (reply == "@") return false;
+    if (reply.empty()) {
       // A new account cannot be left without a name.
       if (w.Refuse(AccountNameProblem(w.account.AccountName()))) {
         w.form.EnterField(2);
@@ -173,7 +173,7 @@ bool Validate(Work& w, bool numberEditable) {
       }
       return true;
     }
-    const double n = f.InputValue;
+    const double n = reply.value;
     if (n != std::floor(n) || n < 1 || n > kFieldCount) continue;
     if (n == 1 && !numberEditable) {
       Tell(f, "An account with a balance, activity or entries keeps its number.");
@@ -224,6 +224,7 @@ int BeginChangeOf(Work& w, const std::string& number) {
 // --- add -------------------------------------------------------------------------
 
 void AddAccount(Work& w, const std::string& number) {
+  if (w.Refuse(AccountNumberProblem(number))) return;
   w.chart = w.store.BeginChange();
   if (!w.chart) return;
   w.record = 0;
@@ -241,16 +242,6 @@ void AddAccount(Work& w, const std::string& number) {
     if (w.store.Commit(*w.chart)) LogChange(w.f, ChangeAction::kAdded, w.account, nullptr);
   } else {
     w.store.EndChange();
-  }
-}
-
-void AddAccounts(Work& w) {
-  for (;;) {
-    StartOperation(w.f, kAdd);
-    const std::string number = AskAccountNumber(w.f);
-    if (number.empty()) return;
-    if (w.Refuse(AccountNumberProblem(number))) continue;
-    AddAccount(w, number);
   }
 }
 
@@ -279,15 +270,6 @@ void ChangeAccount(Work& w, const std::string& number) {
   if (w.store.Commit(*w.chart)) LogChange(w.f, ChangeAction::kChanged, w.account, &before);
 }
 
-void ChangeAccounts(Work& w) {
-  for (;;) {
-    StartOperation(w.f, kChange);
-    const std::string number = AskAccountOnFile(w.f);
-    if (number.empty()) return;
-    ChangeAccount(w, number);
-  }
-}
-
 // --- delete ----------------------------------------------------------------------
 
 // Why the account may not go, "" when it may.
@@ -310,8 +292,7 @@ bool ConfirmDelete(Frame& f) {
   f.LocateAt(kValidationRow, 5);
   f.ClearToEndOfScreen();
   f.Print("*** Do you want to DELETE this Account ? ");
-  f.AskYesNo();
-  return f.LibText == "Y";
+  return f.AskYes();
 }
 
 void DeleteAccount(Work& w, const std::string& number) {
@@ -332,12 +313,15 @@ void DeleteAccount(Work& w, const std::string& number) {
   if (w.store.Commit(*w.chart)) LogChange(w.f, ChangeAction::kDeleted, w.account, nullptr);
 }
 
-void DeleteAccounts(Work& w) {
+// The loop every operation shares: its title, an account number asked
+// (`ask`: any number for an add, one of the chart for a change or a
+// delete), the work on it, until the user types nothing.
+void RunOperation(Work& w, int operation, std::string (*ask)(Frame&), void (*work)(Work&, const std::string&)) {
   for (;;) {
-    StartOperation(w.f, kDelete);
-    const std::string number = AskAccountOnFile(w.f);
+    StartOperation(w.f, operation);
+    const std::string number = ask(w.f);
     if (number.empty()) return;
-    DeleteAccount(w, number);
+    work(w, number);
   }
 }
 
@@ -351,11 +335,11 @@ void MaintainAccounts(Frame& f) {
     const int operation =
         ChooseFrom(f, "What do you want to do", {"Add Accounts", "Change Accounts", "Delete Accounts"});
     if (operation == kAdd)
-      AddAccounts(w);
+      RunOperation(w, kAdd, AskAccountNumber, AddAccount);
     else if (operation == kChange)
-      ChangeAccounts(w);
+      RunOperation(w, kChange, AskAccountOnFile, ChangeAccount);
     else if (operation == kDelete)
-      DeleteAccounts(w);
+      RunOperation(w, kDelete, AskAccountOnFile, DeleteAccount);
     else
       return;
   }

@@ -14,7 +14,7 @@
 //   1-4     Period               4      text MMYY of the ledger changed
 //   5-12    ChangeDate           8      text MM/DD/YY: the system date of the change
 //   13-14   Workstation          2      16-bit integer: the network user number
-//                                       (configuration item 28), 0 single-user
+//                                       (the session item items::kNetworkUser), 0 single-user
 //   15-24   AccountNumber        10     the account after the change (for a
 //                                       deletion: as it was deleted)
 //   25-54   AccountName          30

@@ -96,10 +96,10 @@ int AskLineNumber(Frame& f, const char* question) {
     f.LocateAt(kWorkRow, 0);
     f.ClearToEndOfScreen();
     f.Print(question);
-    f.InputLine();
-    if (f.LibText.empty()) return 0;
-    const double n = f.InputValue;
-    if (f.LibText.find_first_not_of("0123456789") == std::string::npos && n >= 1 && n <= 99 && n == std::floor(n))
+    const Reply reply = f.InputLine();
+    if (reply.empty()) return 0;
+    const double n = reply.value;
+    if (reply.text.find_first_not_of("0123456789") == std::string::npos && n >= 1 && n <= 99 && n == std::floor(n))
       return static_cast<int>(n);
     Tell(f, "An F/S line number is a number from 1 to 99.");
   }
@@ -115,9 +115,9 @@ std::string AskLineName(Frame& f, int row, const std::string& old) {
       f.LocateAt(row + 1, 0);
     }
     f.Print("New : ");
-    f.InputFieldAt(row + (old.empty() ? 0 : 1), 5, kFsLineNameLength);
-    if (f.ReplyIsCommand()) return "";
-    const std::string name = f.LibText;
+    const Reply reply = f.InputField({row + (old.empty() ? 0 : 1), 5}, kFsLineNameLength);
+    if (reply.IsCommand()) return "";
+    const std::string& name = reply.text;
     bool control = false;
     for (const char c : name) control = control || static_cast<unsigned char>(c) < 32 || c == 127;
     if (name.find_first_not_of(' ') != std::string::npos && !control) return name;
@@ -154,9 +154,13 @@ void AddLines(Frame& f, const LineFile& file) {
   }
 }
 
-void ChangeLines(Frame& f, const LineFile& file) {
+// The loop that change and delete share: the title, a line number, and
+// the work on the line with the name it has, until the user types nothing.
+// A line not named in the file is refused before any work.
+void ForEachNamedLine(Frame& f, const LineFile& file, const std::string& title,
+                      const std::function<void(int n, const std::string& old)>& work) {
   for (;;) {
-    StartOperation(f, "Change F/S Line Names (" + file.name + ")");
+    StartOperation(f, title + " (" + file.name + ")");
     const int n = AskLineNumber(f, "What is the F/S line number (1-99) ? ");
     if (n == 0) return;
     const std::string old = Load(f, file).NameOf(n);
@@ -164,8 +168,14 @@ void ChangeLines(Frame& f, const LineFile& file) {
       Tell(f, "Line " + std::to_string(n) + " is not named in " + file.name + ".");
       continue;
     }
+    work(n, old);
+  }
+}
+
+void ChangeLines(Frame& f, const LineFile& file) {
+  ForEachNamedLine(f, file, "Change F/S Line Names", [&](int n, const std::string& old) {
     const std::string name = AskLineName(f, kWorkRow + 2, old);
-    if (name.empty()) continue;
+    if (name.empty()) return;
     Change(f, file, [&](FsLineImage& image) {
       if (image.NameOf(n).empty()) {
         Tell(f, "Line " + std::to_string(n) + " was deleted at another workstation meanwhile.");
@@ -174,30 +184,21 @@ void ChangeLines(Frame& f, const LineFile& file) {
       image.Rename(n, name);
       return true;
     });
-  }
+  });
 }
 
 void DeleteLines(Frame& f, const LineFile& file) {
-  for (;;) {
-    StartOperation(f, "Delete F/S Line Names (" + file.name + ")");
-    const int n = AskLineNumber(f, "What is the F/S line number (1-99) ? ");
-    if (n == 0) return;
-    const std::string old = Load(f, file).NameOf(n);
-    if (old.empty()) {
-      Tell(f, "Line " + std::to_string(n) + " is not named in " + file.name + ".");
-      continue;
-    }
+  ForEachNamedLine(f, file, "Delete F/S Line Names", [&](int n, const std::string& old) {
     f.LocateAt(kWorkRow + 2, 0);
     f.Print("Line " + std::to_string(n) + " : " + old);
     f.LocateAt(kWorkRow + 4, 0);
     f.Print("*** Do you want to DELETE this line ? ");
-    f.AskYesNo();
-    if (f.LibText != "Y") continue;
+    if (!f.AskYes()) return;
     Change(f, file, [&](FsLineImage& image) {
       image.Remove(n);
       return true;
     });
-  }
+  });
 }
 
 void ListLines(Frame& f, const LineFile& file) {

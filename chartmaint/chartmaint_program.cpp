@@ -1,4 +1,4 @@
-#include "chartmaint/chart_maintenance.h"
+#include "chartmaint/chartmaint_program.h"
 
 #include "chartmaint/account_inquiry.h"
 #include "chartmaint/account_maintenance.h"
