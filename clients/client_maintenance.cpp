@@ -8,11 +8,11 @@
 // shrinks.
 #include "clients/client_maintenance.h"
 
-#include <cmath>
 #include <string>
 
 #include "clients/client_form.h"
 #include "clients/client_ledgers.h"
+#include "clients/client_replies.h"
 #include "clients/file_slots.h"
 #include "formats/client_control.h"
 #include "frame/ask_choice.h"
@@ -25,8 +25,7 @@ namespace {
 constexpr int kAdd = 1;
 constexpr int kChange = 2;
 constexpr int kDelete = 3;
-constexpr int kFirstEditableField = 2;  // field 1, the designation, is the key
-constexpr int kWorkAreaRow = 2;         // below the title
+constexpr int kWorkAreaRow = 2;  // below the title
 constexpr int kValidationRow = 22;
 constexpr int kSkipHintRow = 23;
 // Deleting needs more than the placeholder and two clients.
@@ -68,10 +67,6 @@ class EscapeStaysHere {
   int saved_;
 };
 
-// Two characters from "00" to "ZZ" in byte order: small letters sort above
-// "ZZ" and are refused.
-bool InRegisterRange(const std::string& d) { return d.size() == 2 && d >= "00" && d <= "ZZ"; }
-
 void ClearWorkArea(Frame& f) {
   f.LocateAt(kWorkAreaRow, 0);
   f.ClearToEndOfScreen();
@@ -93,14 +88,15 @@ std::string AskDesignation(Frame& f, bool escapeEnds) {
     f.NextLine();
     f.NextLine();
     f.Print("What is the Client file designation ? ");
+    Reply reply;
     if (escapeEnds) {
       EscapeStaysHere guard(f);
-      f.InputLine();
-      if (f.LibKey == key_codes::kEscape) return "";
+      reply = f.InputLine();
+      if (reply.key == key_codes::kEscape) return "";
     } else {
-      f.InputLine();
+      reply = f.InputLine();
     }
-    const std::string d = f.LibText;
+    const std::string d = reply.text;
     if (d.empty()) return "";
     if (!InRegisterRange(d)) {
       f.AskInWindow("> Requires 2 uppercase characters <");
@@ -137,12 +133,10 @@ bool Validate(Register& r) {
     f.LocateAt(kValidationRow, 0);
     f.ClearToEndOfScreen();
     f.Print("*** Press ENTER to VALIDATE the above (Enter the # to CHANGE a field) : ");
-    f.InputLine();
-    if (f.LibText.empty()) return true;
-    if (f.LibText == "@") return false;
-    const double n = f.InputValue;
-    if (n >= kFirstEditableField && n <= kClientFormFields && n == std::floor(n))
-      r.form.EnterField(static_cast<int>(n));
+    const Reply reply = f.InputLine();
+    if (reply.empty()) return true;
+    if (reply == "@") return false;
+    if (const int field = EditableFieldOf(reply)) r.form.EnterField(field);
   }
 }
 
@@ -196,8 +190,7 @@ void AddClients(Register& r) {
 bool AcceptWithoutLedger(Register& r) {
   const std::string name = PeriodLedgerName(r.f, r.client.Designation());
   if (LedgerRecordCount(r.f, kRegisterLedgerFile, name) >= 2) return true;
-  r.f.AskInWindow("{Note}This Client has no G/L file ...");
-  return r.f.LibText != "@";
+  return r.f.AskInWindow("{Note}This Client has no G/L file ...") != "@";
 }
 
 // One client changed under its record lock, or left as it was.
@@ -237,8 +230,7 @@ bool ConfirmDelete(Register& r) {
   ShowForm(r);
   r.f.LocateAt(kValidationRow, 5);
   r.f.Print("*** Do you want to DELETE this Client ? ");
-  r.f.AskYesNo();
-  return r.f.LibText == "Y";
+  return r.f.AskYes();
 }
 
 void DeleteClients(Register& r) {

@@ -7,9 +7,9 @@
 namespace qm {
 
 // Menu entry "Add, Change or Delete Clients".  The register is held as file
-// 7 with lock mode 7 (3 while changing); a client being changed is locked
-// from the moment it is chosen until it is written back or the change is
-// abandoned.
+// 7, alone (LockMode::kAlone; kPosting while changing); a client being
+// changed is locked from the moment it is chosen until it is written back
+// or the change is abandoned.
 void MaintainClients(Frame& f);
 
 }  // namespace qm

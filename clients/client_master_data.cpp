@@ -5,8 +5,10 @@
 #include "clients/client_master_data.h"
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 
+#include "clients/client_replies.h"
 #include "clients/file_slots.h"
 #include "formats/ledger_file.h"
 #include "frame/ask_choice.h"
@@ -17,8 +19,6 @@ namespace qm {
 namespace {
 
 namespace lf = ledger_fields;
-
-constexpr int kMonthsInYear = 12;
 
 enum Entry : int {
   kCompanyName = 1,
@@ -45,27 +45,25 @@ void OpenLedgerForChanges(Frame& f) {
 }
 
 void PrintLines(Frame& f, int firstRow, std::initializer_list<std::string> lines) {
-  f.LibRow = firstRow;
+  int row = firstRow;
   for (const std::string& line : lines) {
-    f.LibColumn = 0;
-    f.Locate();
+    f.LocateAt(row++, 0);
     f.Print(line);
-    ++f.LibRow;
   }
-  f.LibRow = 0;
-  f.LibColumn = 0;
 }
 
-// A reply typed into a field at row, column; false when it is no data.
-bool ReadField(Frame& f, int row, int column, int length) {
-  f.InputFieldAt(row, column, length);
-  return !f.ReplyIsCommand();
+// The text typed into a field at `at`; nothing when the reply is no data.
+std::optional<std::string> ReadField(Frame& f, ScreenPosition at, int length) {
+  const Reply reply = f.InputField(at, length);
+  if (reply.IsCommand()) return std::nullopt;
+  return reply.text;
 }
 
 bool EditCompanyName(Frame& f, LedgerHeader& h) {
   PrintLines(f, 0, {"Company Name :", "", "Old : " + h.CompanyName(), "New :"});
-  if (!ReadField(f, 3, 5, 30)) return false;
-  h.SetCompanyName(f.LibText);
+  const std::optional<std::string> name = ReadField(f, {3, 5}, 30);
+  if (!name) return false;
+  h.SetCompanyName(*name);
   f.CompanyName = h.CompanyName();
   return true;
 }
@@ -81,10 +79,10 @@ bool EditMainCashAccount(Frame& f, LedgerHeader& h) {
   for (;;) {
     f.ClearScreen();
     PrintLines(f, 4, {"Main Cash Account :", "", "Old : " + h.MainCashAccount(), "New :"});
-    if (!ReadField(f, 7, 5, 10)) return false;
-    const std::string number = f.LibText;
-    if (IsAccountOfChart(f, number)) {
-      h.SetMainCashAccount(number);
+    const std::optional<std::string> number = ReadField(f, {7, 5}, 10);
+    if (!number) return false;
+    if (IsAccountOfChart(f, *number)) {
+      h.SetMainCashAccount(*number);
       return true;
     }
     f.AskInWindow("{12}>> This account does not exist.<<   You must first set it up onto the Chart of Accounts :");
@@ -95,11 +93,10 @@ bool EditFiscalYearEnd(Frame& f, LedgerHeader& h) {
   for (;;) {
     PrintLines(f, 0, {"Month of Fiscal Year-End :", "", "Old :" + PrintNumber(h.RawFiscalYearEndMonth()), "New : "});
     f.LocateAt(3, 6);
-    f.InputLine();
-    if (f.ReplyIsCommand()) return false;
-    const double month = f.InputValue;
-    if (month >= 1 && month <= kMonthsInYear) {
-      h.SetFiscalYearEndMonth(static_cast<int>(RoundHalfEven(month)));
+    const Reply reply = f.InputLine();
+    if (reply.IsCommand()) return false;
+    if (const int month = FiscalYearEndMonthOf(reply)) {
+      h.SetFiscalYearEndMonth(month);
       return true;
     }
     // The screen is cleared first so that the refusal stays in view.
@@ -113,8 +110,7 @@ bool EditNewMonthMethod(Frame& f, LedgerHeader& h) {
       f, 0,
       {"Method of Carrying G/L Balances Forward to New Month :", "",
        "Old : " + std::string(NewMonthMethodText(h.NewMonthMethod())), "New : Do you want to change the method ? "});
-  f.AskYesNo();
-  if (f.LibText != "Y") return true;
+  if (!f.AskYes()) return true;
   const int method = ChooseFrom(
       f, "WHICH METHOD DO YOU WANT",
       {"Zero out period activity in new month (1 step)", "Option #1 & allow auto year-end closing",
@@ -131,8 +127,7 @@ bool EditTwoPageBalanceSheet(Frame& f, LedgerHeader& h) {
   } else {
     PrintLines(f, 0, {"Balance Sheet will print on a SINGLE PAGE. ", "", "Do you want to print on two pages (Y/N) ? "});
   }
-  f.AskYesNo();
-  if (f.LibText == "Y") h.SetTwoPageBalanceSheet(!twoPages);
+  if (f.AskYes()) h.SetTwoPageBalanceSheet(!twoPages);
   return true;
 }
 
@@ -142,8 +137,7 @@ bool EditPriorMonthBalances(Frame& f, LedgerHeader& h) {
              {prior ? "Financial Statements WILL print Prior Month Balances."
                     : "Financial Statements will NOT print Prior Month Balances.",
               "", "Do you want to change this (Y/N) ? "});
-  f.AskYesNo();
-  if (f.LibText == "Y") h.SetPriorMonthBalances(!prior);
+  if (f.AskYes()) h.SetPriorMonthBalances(!prior);
   return true;
 }
 
@@ -151,8 +145,9 @@ bool EditFirstIncomeStatementLine(Frame& f, LedgerHeader& h) {
   PrintLines(f, 0,
              {"First F/S Line Number on Income Statement :", "",
               "Old : " + GetField(h.bytes.data(), lf::kFirstIncomeStatementLine), "New :"});
-  if (!ReadField(f, 3, 5, 2)) return false;
-  h.SetFirstIncomeStatementLine(f.LibText);
+  const std::optional<std::string> line = ReadField(f, {3, 5}, 2);
+  if (!line) return false;
+  h.SetFirstIncomeStatementLine(*line);
   f.FirstIncomeStatementLine = h.FirstIncomeStatementLine();
   return true;
 }

@@ -10,7 +10,7 @@ namespace qm {
 
 // Menu entry "Change Client Master File Data", and where a newly started
 // ledger leads.  Chooses the client first when none is ready.  The ledger is
-// held as file 1 with lock mode 3, and its header record is locked from the
+// held as file 1 in LockMode::kPosting, and its header record is locked from the
 // moment an entry is chosen until it is written back or the change is
 // abandoned.
 void ChangeMasterData(Frame& f);

@@ -14,6 +14,7 @@
 
 #include "clients/client_ledgers.h"
 #include "clients/client_master_data.h"
+#include "clients/file_slots.h"
 #include "frame/ask_choice.h"
 #include "frame/client_selection.h"
 
@@ -22,9 +23,6 @@ namespace {
 
 namespace lf = ledger_fields;
 
-constexpr int kNewLedger = 1;   // the target, and the file a designation prompt opens
-constexpr int kTemplate = 1;    // read while the work ledger is built
-constexpr int kCopySource = 2;  // the work ledger, or the ledger to replicate
 constexpr int kScratchRecords = 4;
 constexpr int kWindowSize = 12;
 constexpr int kPromptWindowSize = 8;
@@ -44,17 +42,19 @@ const std::string& LedgerPath(const Frame& f) { return f.DataPath[kLedgerPathSlo
 
 void ShowLine(Frame& f, const std::string& text) { f.ShowInWindow(text); }
 
-void ShowMessage(Frame& f, const std::string& text) { f.AskInWindow(text); }
+Reply AskMessage(Frame& f, const std::string& text) { return f.AskInWindow(text); }
 
-void OpenBox(Frame& f, const std::string& title) {
-  f.LibText = title;
-  f.LibValue = kWindowSize;
-  f.OpenWindow();
-}
+void ShowMessage(Frame& f, const std::string& text) { AskMessage(f, text); }
 
-void CloseBox(Frame& f) {
-  f.LibValue = 0;
-  f.CloseWindow();
+void OpenBox(Frame& f, const std::string& title) { f.OpenWindow(title, kWindowSize); }
+
+void CloseBox(Frame& f) { f.CloseWindow(); }
+
+// The reply in capitals, as the designation prompts compare it.
+std::string Capitals(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
 }
 
 void ForgetClient(Frame& f) {
@@ -67,20 +67,19 @@ void ForgetClient(Frame& f) {
 std::string AskLedgerDesignation(Frame& f, const std::string& kind) {
   // A small window: opened inside the replication box it sits below that
   // box's introduction instead of hiding it.
-  f.LibText = "Select " + kind + " file";
-  f.LibValue = kPromptWindowSize;
-  f.OpenWindow();
+  f.OpenWindow("Select " + kind + " file", kPromptWindowSize);
   for (;;) {
-    f.ShowInWindow("Please enter the file designation (2 characters, alphanumeric) for the company ::");
-    if (f.LibText.size() == 2) {
-      f.AskCapitals();
-      if (IsValidDesignation(f.LibText)) break;
+    const Reply reply =
+        f.ShowInWindow("Please enter the file designation (2 characters, alphanumeric) for the company ::");
+    if (reply.text.size() == 2) {
+      const std::string d = Capitals(reply.text);
+      if (IsValidDesignation(d)) {
+        CloseBox(f);
+        return d;
+      }
     }
     f.InvalidEntry(0);
   }
-  const std::string d = f.LibText;
-  CloseBox(f);
-  return d;
 }
 
 // --- from scratch ------------------------------------------------------------
@@ -90,14 +89,14 @@ std::string AskLedgerDesignation(Frame& f, const std::string& kind) {
 LedgerHeader ReadTemplateHeader(Frame& f) {
   if (!f.files.FileExists(LedgerPath(f), kTemplateLedgerName)) return BlankTemplateHeader();
   f.CurrentFile = kTemplateLedgerName;
-  f.files.OpenDataFile(kTemplate, kLedgerRecordLength, LedgerPath(f), kTemplateLedgerName, LockMode::kShared,
+  f.files.OpenDataFile(kTemplateFile, kLedgerRecordLength, LedgerPath(f), kTemplateLedgerName, LockMode::kShared,
                        OpenMode::kReadOnly);
   LedgerHeader header = BlankTemplateHeader();
-  if (f.files.IsOpen(kTemplate) && f.files.RecordCount(kTemplate) > 0) {
-    f.files.ReadRecord(kTemplate, 1);
-    header = LedgerHeader::From(f.files.Buffer(kTemplate));
+  if (f.files.IsOpen(kTemplateFile) && f.files.RecordCount(kTemplateFile) > 0) {
+    f.files.ReadRecord(kTemplateFile, 1);
+    header = LedgerHeader::From(f.files.Buffer(kTemplateFile));
   }
-  f.files.CloseDataFile(kTemplate);
+  f.files.CloseDataFile(kTemplateFile);
   return header;
 }
 
@@ -130,21 +129,21 @@ AccountRecord PlaceholderAccount(const LedgerHeader& h) {
 
 // The work ledger open as the copy source, emptied of an earlier run's chart.
 void OpenEmptyWorkLedger(Frame& f) {
-  OpenLedger(f, kCopySource, f.DataPath[0], kWorkLedgerName);
-  if (f.files.RecordCount(kCopySource) == 0) return;
-  f.files.DeleteDataFile(kCopySource, f.DataPath[0], kWorkLedgerName);
-  OpenLedger(f, kCopySource, f.DataPath[0], kWorkLedgerName);
+  OpenLedger(f, kCopySourceFile, f.DataPath[0], kWorkLedgerName);
+  if (f.files.RecordCount(kCopySourceFile) == 0) return;
+  f.files.DeleteDataFile(kCopySourceFile, f.DataPath[0], kWorkLedgerName);
+  OpenLedger(f, kCopySourceFile, f.DataPath[0], kWorkLedgerName);
 }
 
 void BuildWorkLedger(Frame& f) {
   OpenEmptyWorkLedger(f);
   const LedgerHeader header = ScratchHeader(ReadTemplateHeader(f));
-  header.To(f.files.Buffer(kCopySource));
-  f.files.WriteRecord(kCopySource, 1);
+  header.To(f.files.Buffer(kCopySourceFile));
+  f.files.WriteRecord(kCopySourceFile, 1);
   const AccountRecord placeholder = PlaceholderAccount(header);
   for (int r = 2; r <= kScratchRecords; ++r) {
-    placeholder.To(f.files.Buffer(kCopySource));
-    f.files.WriteRecord(kCopySource, r);
+    placeholder.To(f.files.Buffer(kCopySourceFile));
+    f.files.WriteRecord(kCopySourceFile, r);
   }
 }
 
@@ -162,17 +161,17 @@ struct Source {
 bool FindSourceLedger(Frame& f, const std::string& d, Source* source) {
   source->designation = d;
   source->name = PeriodLedgerName(f, d);
-  OpenLedger(f, kNewLedger, LedgerPath(f), source->name);
-  const int n = f.files.RecordCount(kNewLedger);
+  OpenLedger(f, kNewLedgerFile, LedgerPath(f), source->name);
+  const int n = f.files.RecordCount(kNewLedgerFile);
   if (n >= 2) return true;
   if (n == 0)
-    f.files.DeleteDataFile(kNewLedger, LedgerPath(f), source->name);
+    f.files.DeleteDataFile(kNewLedgerFile, LedgerPath(f), source->name);
   else
-    f.files.CloseDataFile(kNewLedger);
+    f.files.CloseDataFile(kNewLedgerFile);
   source->name = MasterLedgerName(f, d);
-  OpenLedger(f, kNewLedger, LedgerPath(f), source->name);
-  if (f.files.RecordCount(kNewLedger) > 0) return true;
-  f.files.DeleteDataFile(kNewLedger, LedgerPath(f), source->name);
+  OpenLedger(f, kNewLedgerFile, LedgerPath(f), source->name);
+  if (f.files.RecordCount(kNewLedgerFile) > 0) return true;
+  f.files.DeleteDataFile(kNewLedgerFile, LedgerPath(f), source->name);
   ShowMessage(f, "File " + source->name + " does not exist.  Please re-enter . . .");
   return false;
 }
@@ -180,10 +179,10 @@ bool FindSourceLedger(Frame& f, const std::string& d, Source* source) {
 bool AskSource(Frame& f, Source* source) {
   const std::string d = AskLedgerDesignation(f, "Existing (Source)");
   if (!FindSourceLedger(f, d, source)) return false;
-  f.files.ReadRecord(kNewLedger, 1);
+  f.files.ReadRecord(kNewLedgerFile, 1);
   // Shown without the name field's "*" terminator, as every company name.
-  source->clientName = LedgerHeader::From(f.files.Buffer(kNewLedger)).CompanyName();
-  f.files.CloseDataFile(kNewLedger);
+  source->clientName = LedgerHeader::From(f.files.Buffer(kNewLedgerFile)).CompanyName();
+  f.files.CloseDataFile(kNewLedgerFile);
   return true;
 }
 
@@ -194,19 +193,18 @@ bool ConfirmSource(Frame& f, const Source& source) {
   ShowLine(f, "");
   ShowLine(f, "");
   ShowLine(f, "Press ENTER to if you want this to serve as the master,");
-  ShowMessage(f, "      or press F1 to select a different master : ");
-  return f.LibText != "@";
+  return AskMessage(f, "      or press F1 to select a different master : ") != "@";
 }
 
 // The source ledger open as the copy source; false (after telling the user)
 // when it holds no account in use.
 bool OpenSourceChart(Frame& f, const Source& source) {
-  OpenLedger(f, kCopySource, LedgerPath(f), source.name);
-  for (int r = f.files.RecordCount(kCopySource); r >= 2; --r) {
-    f.files.ReadRecord(kCopySource, r);
-    if (f.files.Buffer(kCopySource)[lf::kStatus.offset] != 0) return true;
+  OpenLedger(f, kCopySourceFile, LedgerPath(f), source.name);
+  for (int r = f.files.RecordCount(kCopySourceFile); r >= 2; --r) {
+    f.files.ReadRecord(kCopySourceFile, r);
+    if (f.files.Buffer(kCopySourceFile)[lf::kStatus.offset] != 0) return true;
   }
-  f.files.CloseDataFile(kCopySource);
+  f.files.CloseDataFile(kCopySourceFile);
   ShowMessage(f, "File " + source.name + " does not exist.  Please re-enter . . .");
   return false;
 }
@@ -243,9 +241,9 @@ Target AskTarget(Frame& f) {
       continue;
     }
     const std::string name = PeriodLedgerName(f, d);
-    OpenLedger(f, kNewLedger, LedgerPath(f), name);
-    if (f.files.RecordCount(kNewLedger) == 0) return {d, name};
-    f.files.CloseDataFile(kNewLedger);
+    OpenLedger(f, kNewLedgerFile, LedgerPath(f), name);
+    if (f.files.RecordCount(kNewLedgerFile) == 0) return {d, name};
+    f.files.CloseDataFile(kNewLedgerFile);
     ShowMessage(f, "File " + name + " already exists.  Please re-enter . . .");
   }
 }
@@ -253,16 +251,16 @@ Target AskTarget(Frame& f) {
 // Every record of the copy source into the same record of the new ledger;
 // when replicating, each account record's date and amounts are cleared.
 void CopyChart(Frame& f, bool replicate) {
-  const int n = f.files.RecordCount(kCopySource);
+  const int n = f.files.RecordCount(kCopySourceFile);
   for (int r = 1; r <= n; ++r) {
-    f.files.ReadRecord(kCopySource, r);
-    uint8_t* record = f.files.Buffer(kNewLedger);
-    std::memcpy(record, f.files.Buffer(kCopySource), kLedgerRecordLength);
+    f.files.ReadRecord(kCopySourceFile, r);
+    uint8_t* record = f.files.Buffer(kNewLedgerFile);
+    std::memcpy(record, f.files.Buffer(kCopySourceFile), kLedgerRecordLength);
     if (replicate && r > 1) {
       PutField(record, lf::kLastEntryDate, "");
       std::memset(record + kAmountsOffset, 0, kAmountsLength);
     }
-    f.files.WriteRecord(kNewLedger, r);
+    f.files.WriteRecord(kNewLedgerFile, r);
   }
 }
 
@@ -273,11 +271,11 @@ void CreateLedger(Frame& f, const Target& target, bool replicate) {
     ShowMessage(f, "{12}New file " + target.designation + " will be put on drive/path: " + LedgerPath(f));
     CopyChart(f, replicate);
   } catch (const AbandonWork&) {
-    f.files.DeleteDataFile(kNewLedger, LedgerPath(f), target.name);
+    f.files.DeleteDataFile(kNewLedgerFile, LedgerPath(f), target.name);
     throw;
   }
-  f.files.CloseDataFile(kNewLedger);
-  f.files.CloseDataFile(kCopySource);
+  f.files.CloseDataFile(kNewLedgerFile);
+  f.files.CloseDataFile(kCopySourceFile);
 }
 
 // The new client becomes the current one, as choosing it would make it:
@@ -304,9 +302,8 @@ void ShowCreatedNote(Frame& f, const Target& target) {
   ShowLine(f, "  QLG412, Chart of Accounts Maintenance.");
   ShowLine(f, "");
   ShowLine(f, "  Press ENTER to go to option #4");
-  f.WaitKey();
-  f.LibText.clear();
-  f.CheckLeave();
+  // ESC here leaves for the menu, as after any reply.
+  if (f.WaitKey().code == key_codes::kEscape && f.NoAbandon == 0) throw AbandonWork{};
   CloseBox(f);
 }
 
@@ -316,7 +313,7 @@ bool PrepareCopySource(Frame& f, int way) {
     ChooseSource(f);
   else
     BuildWorkLedger(f);
-  return f.files.IsOpen(kCopySource) && f.files.RecordCount(kCopySource) > 0;
+  return f.files.IsOpen(kCopySourceFile) && f.files.RecordCount(kCopySourceFile) > 0;
 }
 
 int ChooseWay(Frame& f) {
