@@ -49,6 +49,8 @@
 
 namespace qm {
 
+class ListKeys;
+
 // The base of the shared byte area as the programs address it.
 constexpr int kSharedBase = -3280;
 // What the user typed and the key that ended it; the frame adds the number
@@ -237,6 +239,8 @@ class Library {
   int MenuColumn() const;
   int Choose(int firstRow, int column, int count, int promptRow, int promptColumn, bool offerDateChange, int* action,
              int spacing);
+  void DrawClientList(std::span<const ClientEntry> clients, int page, int bar, std::string_view typed);
+  std::optional<std::string> ClientListEnter(std::span<const ClientEntry> clients, ListKeys& keys);
 
   Session& session_;
   FileEnv& env_;

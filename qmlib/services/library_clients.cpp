@@ -4,6 +4,7 @@
 #include "qmlib/os/dos_names.h"
 #include "qmlib/services/library.h"
 #include "qmlib/services/library_internal.h"
+#include "qmlib/services/list_keys.h"
 
 namespace qm {
 namespace {
@@ -11,6 +12,10 @@ namespace {
 constexpr int kFirstRow = 4;
 constexpr int kRowsPerPage = 15;
 constexpr int kPromptRow = 21;
+// Designations are 1 to 3 characters.
+constexpr size_t kDesignationLength = 3;
+
+int ClientListPages(int count) { return std::max(1, (count + kRowsPerPage - 1) / kRowsPerPage); }
 
 }  // namespace
 
@@ -20,83 +25,94 @@ bool IsValidDesignationText(std::string_view designation) {
   return IsValidDosNamePart(designation);
 }
 
+// One page of the client list with the bar (a 1-based entry, 0 for none)
+// and what was typed so far; the cursor left in the reply field.
+void Library::DrawClientList(std::span<const ClientEntry> clients, int page, int bar, std::string_view typed) {
+  const int count = static_cast<int>(clients.size());
+  const int pages = ClientListPages(count);
+  // Row 24 keeps a refusal notice until the next key.
+  screen_.Fill(0, 0, kPromptRow + 2, Screen::kColumns - 1, ' ', screen_.attribute());
+  const uint8_t normal = screen_.attribute();
+  const uint8_t highlight = static_cast<uint8_t>(((normal & 15) << 4) | (normal >> 4));
+  screen_.PutText(0, 1, "Client List", normal);
+  const std::string date = "System date " + ItemText(items::kSystemDate);
+  screen_.PutText(0, Screen::kColumns - 1 - static_cast<int>(date.size()), date, normal);
+  screen_.PutText(2, 2, "File  Client Name", normal);
+  for (int k = 0; k < kRowsPerPage; ++k) {
+    const int index = page * kRowsPerPage + k;
+    if (index >= count) break;
+    std::string line = clients[static_cast<size_t>(index)].designation;
+    line.resize(6, ' ');
+    line += clients[static_cast<size_t>(index)].name.substr(0, 60);
+    screen_.PutText(kFirstRow + k, 2, line, index + 1 == bar ? highlight : normal);
+  }
+  if (count == 0) screen_.PutText(kFirstRow, 2, "(no clients in the register)", normal);
+  if (pages > 1)
+    screen_.PutText(kFirstRow + kRowsPerPage + 1, 2,
+                    "Page " + std::to_string(page + 1) + " of " + std::to_string(pages) + "   PageUp/PageDown", normal);
+  screen_.PutText(kPromptRow + 2, 2, "Type the file designation and ENTER, or use the arrows.  F8 = system date",
+                  normal);
+  const std::string prompt = "File designation : ";
+  screen_.PutText(kPromptRow, 2, prompt, normal);
+  const int field = 2 + static_cast<int>(prompt.size());
+  screen_.PutText(kPromptRow, field, std::string(typed), normal);
+  screen_.MoveTo(kPromptRow, field + static_cast<int>(typed.size()));
+}
+
+// ENTER: what was typed, or else the client under the bar.  nullopt when
+// that is nothing (the bell) or no designation a file can carry (refused,
+// the field cleared).
+std::optional<std::string> Library::ClientListEnter(std::span<const ClientEntry> clients, ListKeys& keys) {
+  std::string chosen = keys.typed();
+  if (chosen.empty() && keys.bar() > 0) chosen = clients[static_cast<size_t>(keys.bar() - 1)].designation;
+  while (!chosen.empty() && chosen.back() == ' ') chosen.pop_back();
+  if (chosen.empty()) {
+    Bell();
+    return std::nullopt;
+  }
+  if (!IsValidDesignationText(chosen)) {
+    keys.ClearTyped();
+    InvalidEntry(0);
+    return std::nullopt;
+  }
+  return chosen;
+}
+
 ClientChoice Library::ClientList(std::span<const ClientEntry> clients) {
   const int count = static_cast<int>(clients.size());
-  const int pages = std::max(1, (count + kRowsPerPage - 1) / kRowsPerPage);
+  const int pages = ClientListPages(count);
   int page = 0;
-  int bar = -1;  // index into clients, -1 for none
-  std::string typed;
+  ListKeys keys(count, kDesignationLength, ListKeys::Field::kCapitals, ListKeys::Bar::kClamped);
   ClearScreen();
   for (;;) {
-    // Row 24 keeps a refusal notice until the next key.
-    screen_.Fill(0, 0, kPromptRow + 2, Screen::kColumns - 1, ' ', screen_.attribute());
-    const uint8_t normal = screen_.attribute();
-    const uint8_t highlight = static_cast<uint8_t>(((normal & 15) << 4) | (normal >> 4));
-    screen_.PutText(0, 1, "Client List", normal);
-    const std::string date = "System date " + ItemText(items::kSystemDate);
-    screen_.PutText(0, Screen::kColumns - 1 - static_cast<int>(date.size()), date, normal);
-    screen_.PutText(2, 2, "File  Client Name", normal);
-    for (int k = 0; k < kRowsPerPage; ++k) {
-      const int index = page * kRowsPerPage + k;
-      if (index >= count) break;
-      std::string line = clients[static_cast<size_t>(index)].designation;
-      line.resize(6, ' ');
-      line += clients[static_cast<size_t>(index)].name.substr(0, 60);
-      screen_.PutText(kFirstRow + k, 2, line, index == bar ? highlight : normal);
-    }
-    if (count == 0) screen_.PutText(kFirstRow, 2, "(no clients in the register)", normal);
-    if (pages > 1)
-      screen_.PutText(kFirstRow + kRowsPerPage + 1, 2,
-                      "Page " + std::to_string(page + 1) + " of " + std::to_string(pages) + "   PageUp/PageDown",
-                      normal);
-    screen_.PutText(kPromptRow + 2, 2, "Type the file designation and ENTER, or use the arrows.  F8 = system date",
-                    normal);
-    const std::string prompt = "File designation : ";
-    screen_.PutText(kPromptRow, 2, prompt, normal);
-    const int field = 2 + static_cast<int>(prompt.size());
-    screen_.PutText(kPromptRow, field, typed, normal);
-    screen_.MoveTo(kPromptRow, field + static_cast<int>(typed.size()));
-
+    DrawClientList(clients, page, keys.bar(), keys.typed());
     const KeyPress key = WaitKey();
     ClearNotice();
+    const int pageFirst = page * kRowsPerPage + 1;
+    switch (keys.Take(key, pageFirst, std::min(count, pageFirst + kRowsPerPage - 1))) {
+      case ListKeys::Step::kTyped:
+        keys.SetBar(0);  // a designation typed is chosen over the bar
+        continue;
+      case ListKeys::Step::kRefused:
+        Bell();
+        continue;
+      case ListKeys::Step::kMoved:
+        if (keys.bar() > 0) page = (keys.bar() - 1) / kRowsPerPage;
+        continue;
+      case ListKeys::Step::kErased:
+        continue;
+      case ListKeys::Step::kOther:
+        break;
+    }
     switch (key.code) {
-      case key_codes::kNone: {
-        char c = static_cast<char>(key.value);
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        if (typed.size() < 3) {
-          typed += c;
-          bar = -1;
-        } else {
-          Bell();
-        }
-        break;
-      }
-      case key_codes::kBackspace:
-        if (!typed.empty()) typed.pop_back();
-        break;
-      case key_codes::kDown:
-      case key_codes::kRight:
-        if (count > 0) {
-          bar = bar < 0 ? page * kRowsPerPage : std::min(count - 1, bar + 1);
-          page = bar / kRowsPerPage;
-          typed.clear();
-        }
-        break;
-      case key_codes::kUp:
-      case key_codes::kLeft:
-        if (count > 0) {
-          bar = bar < 0 ? std::min(count - 1, page * kRowsPerPage + kRowsPerPage - 1) : std::max(0, bar - 1);
-          page = bar / kRowsPerPage;
-          typed.clear();
-        }
-        break;
       case key_codes::kPageDown:
-        page = page + 1 < pages ? page + 1 : 0;
-        if (bar >= 0) bar = std::min(count - 1, page * kRowsPerPage);
-        break;
       case key_codes::kPageUp:
-        page = page > 0 ? page - 1 : pages - 1;
-        if (bar >= 0) bar = std::min(count - 1, page * kRowsPerPage);
+        if (key.code == key_codes::kPageDown)
+          page = page + 1 < pages ? page + 1 : 0;
+        else
+          page = page > 0 ? page - 1 : pages - 1;
+        // The bar follows to the top of the page.
+        if (keys.bar() > 0) keys.SetBar(std::min(count, page * kRowsPerPage + 1));
         break;
       case key_codes::kF8:
         ChangeSystemDate();
@@ -105,21 +121,10 @@ ClientChoice Library::ClientList(std::span<const ClientEntry> clients) {
         return {"", key_codes::kEscape};
       case key_codes::kCtrlC:
         return {"\x03", key_codes::kCtrlC};
-      case key_codes::kEnter: {
-        std::string chosen = typed;
-        if (chosen.empty() && bar >= 0) chosen = clients[static_cast<size_t>(bar)].designation;
-        while (!chosen.empty() && chosen.back() == ' ') chosen.pop_back();
-        if (chosen.empty()) {
-          Bell();
-          break;
-        }
-        if (!IsValidDesignationText(chosen)) {
-          typed.clear();
-          InvalidEntry(0);
-          break;
-        }
-        return {chosen, key_codes::kEnter};
-      }
+      case key_codes::kEnter:
+        if (const std::optional<std::string> chosen = ClientListEnter(clients, keys))
+          return {*chosen, key_codes::kEnter};
+        break;
       default:
         Bell();
     }

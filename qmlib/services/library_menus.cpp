@@ -7,6 +7,7 @@
 
 #include "qmlib/services/library.h"
 #include "qmlib/services/library_internal.h"
+#include "qmlib/services/list_keys.h"
 
 namespace qm {
 namespace {
@@ -14,6 +15,8 @@ namespace {
 constexpr int kMenuFirstRow = 4;
 constexpr int kMenuColumn = 20;
 constexpr int kMenuPromptRow = 22;
+// The reply field of the menus: an entry number of up to three digits.
+constexpr size_t kChoiceFieldLength = 3;
 
 std::string Numbered(int k, std::string_view text) {
   std::string line = (k < 10 ? " " : "") + std::to_string(k) + ".  " + std::string(text);
@@ -78,7 +81,6 @@ MenuAnswer Library::GetMenuChoice() {
 // entry number, 0 for none (with *action set), -3 for Ctrl-C.
 int Library::Choose(int firstRow, int column, int count, int promptRow, int promptColumn, bool offerDateChange,
                     int* action, int spacing) {
-  int bar = 0;
   std::vector<std::string> lines;
   for (int k = 1; k <= count; ++k) {
     std::string line;
@@ -93,53 +95,39 @@ int Library::Choose(int firstRow, int column, int count, int promptRow, int prom
     if (k < 1 || k > count) return;
     screen_.PutText(firstRow + (k - 1) * spacing, column, lines[static_cast<size_t>(k - 1)], on ? highlight : normal);
   };
-  std::string typed;
-  const int fieldLength = 3;
+  ListKeys keys(count, kChoiceFieldLength, ListKeys::Field::kDigits, ListKeys::Bar::kWraps);
   for (;;) {
-    std::string cells = typed;
-    cells.resize(fieldLength, ' ');
+    std::string cells = keys.typed();
+    cells.resize(kChoiceFieldLength, ' ');
     screen_.PutText(promptRow, promptColumn, cells, normal);
-    screen_.MoveTo(promptRow, promptColumn + static_cast<int>(typed.size()));
+    screen_.MoveTo(promptRow, promptColumn + static_cast<int>(keys.typed().size()));
     const KeyPress key = WaitKey();
+    const int before = keys.bar();
+    switch (keys.Take(key)) {
+      case ListKeys::Step::kRefused:
+        Bell();
+        continue;
+      case ListKeys::Step::kMoved:
+        showBar(before, false);
+        showBar(keys.bar(), true);
+        continue;
+      case ListKeys::Step::kTyped:
+      case ListKeys::Step::kErased:
+        continue;
+      case ListKeys::Step::kOther:
+        break;
+    }
     switch (key.code) {
-      case key_codes::kNone:
-        if (key.value >= '0' && key.value <= '9' && typed.size() < fieldLength) {
-          typed += static_cast<char>(key.value);
-        } else {
-          Bell();
-        }
-        break;
-      case key_codes::kBackspace:
-        if (!typed.empty()) typed.pop_back();
-        break;
-      case key_codes::kUp:
-      case key_codes::kLeft:
-        if (count > 0) {
-          showBar(bar, false);
-          bar = bar <= 1 ? count : bar - 1;
-          showBar(bar, true);
-          typed.clear();
-        }
-        break;
-      case key_codes::kDown:
-      case key_codes::kRight:
-        if (count > 0) {
-          showBar(bar, false);
-          bar = bar >= count ? 1 : bar + 1;
-          showBar(bar, true);
-          typed.clear();
-        }
-        break;
       case key_codes::kEnter: {
         ClearNotice();
-        if (!typed.empty()) {
-          const int k = std::atoi(typed.c_str());
+        if (!keys.typed().empty()) {
+          const int k = std::atoi(keys.typed().c_str());
           if (k >= 1 && k <= count) return k;
-          typed.clear();
+          keys.ClearTyped();
           InvalidEntry(0);
           break;
         }
-        if (bar > 0) return bar;
+        if (keys.bar() > 0) return keys.bar();
         *action = 3;
         return 0;
       }
@@ -164,7 +152,7 @@ int Library::Choose(int firstRow, int column, int count, int promptRow, int prom
           *action = 12;
           return 0;
         }
-        typed.clear();
+        keys.ClearTyped();
         break;
       default:
         Bell();

@@ -117,6 +117,39 @@ TEST_F(LibraryTest, ChoiceListsByNumberArrowsOrNothing) {
   }
 }
 
+// Seventeen clients: a page of fifteen and a page of two.
+TEST_F(LibraryTest, TheClientListByDesignationBarOrPage) {
+  std::vector<ClientEntry> clients;
+  for (int k = 0; k < 17; ++k) clients.push_back({"C" + std::to_string(k), "Client " + std::to_string(k)});
+  struct Case {
+    const char* keys;
+    const char* chosen;
+  } cases[] = {
+      {"ab<ENTER>", "AB"},
+      {"<DOWN><ENTER>", "C0"},
+      {"<UP><ENTER>", "C14"},           // no bar yet: the last of the page
+      {"<DOWN><UP><UP><ENTER>", "C0"},  // stops at the first
+      {"<PGDN><DOWN><ENTER>", "C15"},   // the first of the second page
+      {"<PGDN><UP><ENTER>", "C16"},     // the last of a short page
+      {"<PGDN><DOWN><DOWN><DOWN><ENTER>", "C16"},
+      {"<DOWN><PGDN><ENTER>", "C15"},            // the bar follows the page
+      {"<PGUP><DOWN><ENTER>", "C15"},            // PageUp from the first page is the last
+      {"<DOWN>x<ENTER>", "X"},                   // typing is chosen over the bar
+      {"<DOWN><DOWN>x<BS><DOWN><ENTER>", "C0"},  // typing took the bar away
+      {"abcd<ENTER>", "ABC"},
+      {"<ENTER>a.<ENTER>b<ENTER>", "B"},  // nothing, then a refused designation
+  };
+  for (const Case& c : cases) {
+    Library& lib = With(c.keys);
+    const ClientChoice choice = lib.ClientList(clients);
+    EXPECT_EQ(choice.designation, c.chosen) << c.keys;
+    EXPECT_EQ(choice.key, key_codes::kEnter) << c.keys;
+  }
+  EXPECT_EQ(With("<DOWN><ESC>").ClientList(clients).key, key_codes::kEscape);
+  // An empty register: the arrows do nothing, a designation is typed.
+  EXPECT_EQ(With("<DOWN><ENTER>b<ENTER>").ClientList({}).designation, "B");
+}
+
 // An entry as long as the window allows never wraps: the question stays on
 // the first line and the entries follow one a line.
 TEST_F(LibraryTest, AChoiceListFitsItsLongestEntry) {
