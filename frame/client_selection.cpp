@@ -13,12 +13,6 @@
 namespace qm {
 namespace {
 
-// Cut before the first run of six blanks.
-std::string CutAtSixBlanks(const std::string& text) {
-  const size_t at = text.find("      ");
-  return at == std::string::npos ? text : text.substr(0, at);
-}
-
 // The clients of the register, for the client list.  A missing register is
 // an empty list (and is not created); a damaged one is read as far as its
 // whole records go, skipping deleted slots and the placeholder.
@@ -46,9 +40,9 @@ void AskPayrollDesignation(Frame& f) {
     f.ClearScreen();
     f.PrintCentredOnClearLineAt(3, "What is the file designation for accounts payable and payroll ?");
     f.NextLine();
-    f.InputLine();
-    if ((f.LibText.size() == 1 || f.LibText.size() == 2) && IsValidDesignationText(f.LibText)) {
-      f.PayrollDesignation = f.LibText;
+    const std::string reply = f.InputLine().text;
+    if ((reply.size() == 1 || reply.size() == 2) && IsValidDesignationText(reply)) {
+      f.PayrollDesignation = reply;
       return;
     }
     f.Bell();
@@ -61,6 +55,11 @@ void AskPayrollDesignation(Frame& f) {
 }  // namespace
 
 bool IsValidDesignation(std::string_view designation) { return IsValidDesignationText(designation); }
+
+std::string DesignationBeforeBlanks(const std::string& text) {
+  const size_t at = text.find("      ");
+  return at == std::string::npos ? text : text.substr(0, at);
+}
 
 DataFileLocation DataFileName(const Frame& f, DataFile kind) {
   const std::string& d = f.Designation;
@@ -110,39 +109,76 @@ void ReadDateAndPeriod(Frame& f) {
   f.ClientState = 0;
 }
 
-void SelectClient(Frame& f) {
+namespace {
+
+// The key the client list ended with: ESC leaves for the menu (unless
+// NoAbandon is set), Ctrl-C ends the program.
+void LeaveOnListKey(Frame& f, const ClientChoice& choice) {
+  if (choice.key == key_codes::kEscape && f.NoAbandon == 0) throw AbandonWork{};
+  if (choice.designation == "\x03") f.AbortProgram();
+}
+
+// The designation from the library's client list, unless the shared area
+// fixes it (ClientLocked 1); asked again until it is one a file name can
+// carry.  True when the list was shown for the designation taken.
+bool TakeDesignation(Frame& f) {
   for (;;) {
-    // 1. The client, from the library's list unless the shared area fixes it.
-    if (f.ClientLocked != 1) {
+    const bool listed = f.ClientLocked != 1;
+    if (listed) {
       const std::vector<ClientEntry> clients = ReadRegister(f);
       const ClientChoice choice = f.lib.ClientList(clients);
       f.lib.ClearScreen();
-      f.LibKey = choice.key;
-      f.LibText = choice.designation;
-      f.CheckLeave();
-      f.Designation = CutAtSixBlanks(choice.designation);
+      LeaveOnListKey(f, choice);
+      f.Designation = DesignationBeforeBlanks(choice.designation);
       // The list may have changed the system date and with it the period.
       const int state = f.ClientState;
       ReadDateAndPeriod(f);
       f.ClientState = state;
-      f.ClientLocked = f.ClientState;
     }
-    if (f.Designation.empty() || !IsValidDesignation(f.Designation)) {
-      // Only a locked client can get here with a name no file can have.
-      f.ClientLocked = 0;
-      f.InvalidEntry(0);
-      continue;
-    }
-    // 2. Longer designations have a separate one for payroll and payables.
+    if (!f.Designation.empty() && IsValidDesignation(f.Designation)) return listed;
+    // Only a locked client can get here with a name no file can have.
+    f.ClientLocked = 0;
+    f.InvalidEntry(0);
+  }
+}
+
+// The designation in the shared area, where the other programs of the
+// session find it; only one- and two-character designations fit there.
+void PublishDesignation(Frame& f) {
+  if (f.Designation.size() > 2) return;
+  f.lib.StoreSharedByte(Frame::SharedBase - 68, static_cast<uint8_t>(f.Designation.front()));
+  if (f.Designation.size() == 2)
+    f.lib.StoreSharedByte(Frame::SharedBase - 69, static_cast<uint8_t>(f.Designation.back()));
+}
+
+// Sums the chart's balances; the company name, the balance-sheet split and
+// the last account in use from the header.
+void ReadLedgerTotals(Frame& f) {
+  LedgerFile ledger(f.files, kLedgerFile);
+  const LedgerHeader header = ledger.ReadHeader();
+  f.CompanyName = header.CompanyName();
+  f.FirstIncomeStatementLine = header.FirstIncomeStatementLine();
+  f.LedgerSum = 0;
+  const int n = f.files.RecordCount(kLedgerFile);
+  for (int r = 2; r <= n; ++r) {
+    const uint8_t* account = f.files.RecordBytes(kLedgerFile, r);
+    if (account[0] > 0) f.LedgerSum += GetMbfField(account, ledger_fields::kBalance);
+  }
+  f.LastAccountRecord = ledger.LastAccountRecord();
+}
+
+}  // namespace
+
+void SelectClient(Frame& f) {
+  for (;;) {
+    // A client chosen from the list stays chosen while the program runs.
+    if (TakeDesignation(f)) f.ClientLocked = f.ClientState;
+    // Longer designations have a separate one for payroll and payables.
     f.PayrollDesignation = f.Designation;
     if (f.Designation.size() > 2) AskPayrollDesignation(f);
-    // 4. Publish the designation in the shared area.
-    if (f.Designation.size() <= 2) {
-      f.lib.StoreSharedByte(Frame::SharedBase - 68, static_cast<uint8_t>(f.Designation.front()));
-      if (f.Designation.size() == 2)
-        f.lib.StoreSharedByte(Frame::SharedBase - 69, static_cast<uint8_t>(f.Designation.back()));
-    }
-    // 5. The ledger for the current period; none means no chart for it.
+    PublishDesignation(f);
+    // The ledger for the current period; none means no chart for it: the
+    // empty file goes and the user chooses another period or client.
     OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, LockMode::kShared);
     if (f.files.RecordCount(kLedgerFile) == 0) {
       const DataFileLocation where = DataFileName(f, DataFile::kLedger);
@@ -151,22 +187,9 @@ void SelectClient(Frame& f) {
       AskDateOrClient(f);
       continue;
     }
-    // 6. Program-specific loading.
     if (f.program.onClientLedgerOpened) f.program.onClientLedgerOpened(f);
-    // 7. Company name, the balance-sheet split, the balance check.
-    LedgerFile ledger(f.files, kLedgerFile);
-    const LedgerHeader header = ledger.ReadHeader();
-    f.CompanyName = header.CompanyName();
-    f.FirstIncomeStatementLine = header.FirstIncomeStatementLine();
-    f.LedgerSum = 0;
-    const int n = f.files.RecordCount(kLedgerFile);
-    for (int r = 2; r <= n; ++r) {
-      const uint8_t* account = f.files.RecordBytes(kLedgerFile, r);
-      if (account[0] > 0) f.LedgerSum += GetMbfField(account, ledger_fields::kBalance);
-    }
-    f.LastAccountRecord = ledger.LastAccountRecord();
+    ReadLedgerTotals(f);
     CheckLedgerBalance(f, f.LedgerSum);
-    // 8. Program-specific totals.
     if (f.program.onClientChosen) f.program.onClientChosen(f);
     f.ClientState = 2;
     return;
@@ -174,33 +197,9 @@ void SelectClient(Frame& f) {
 }
 
 void ChooseDesignation(Frame& f) {
-  for (;;) {
-    if (f.ClientLocked != 1) {
-      const std::vector<ClientEntry> clients = ReadRegister(f);
-      const ClientChoice choice = f.lib.ClientList(clients);
-      f.lib.ClearScreen();
-      f.LibKey = choice.key;
-      f.LibText = choice.designation;
-      f.CheckLeave();
-      f.Designation = CutAtSixBlanks(choice.designation);
-      // The list may have changed the system date.
-      const int state = f.ClientState;
-      ReadDateAndPeriod(f);
-      f.ClientState = state;
-    }
-    if (f.Designation.empty() || !IsValidDesignation(f.Designation)) {
-      f.ClientLocked = 0;
-      f.InvalidEntry(0);
-      continue;
-    }
-    if (f.Designation.size() <= 2) {
-      f.lib.StoreSharedByte(Frame::SharedBase - 68, static_cast<uint8_t>(f.Designation.front()));
-      if (f.Designation.size() == 2)
-        f.lib.StoreSharedByte(Frame::SharedBase - 69, static_cast<uint8_t>(f.Designation.back()));
-    }
-    f.lib.StoreItemText(1, f.Designation);
-    return;
-  }
+  TakeDesignation(f);
+  PublishDesignation(f);
+  f.lib.StoreItemText(items::kDesignation, f.Designation);
 }
 
 void EnsureClient(Frame& f) {
@@ -227,10 +226,7 @@ static bool NotInRegister(Frame& f, const std::string& designation) {
 void AskDateOrClient(Frame& f) {
   const MissingLedgerAnswer answer =
       f.lib.MissingLedger(f.Designation, f.CurrentPeriod, NotInRegister(f, f.Designation));
-  f.LibKey = answer.key;
-  f.LibText.clear();
-  f.CheckLeave();
-  f.InputValue = answer.newDate ? 1 : 0;
+  if (answer.key == key_codes::kEscape && f.NoAbandon == 0) throw AbandonWork{};
   if (answer.newDate) {
     ReadDateAndPeriod(f);
   } else {
@@ -248,16 +244,13 @@ void CheckLedgerBalance(Frame& f, double ledgerSum) {
   f.lib.StoreItemText(items::kCompanyName, f.CompanyName);
   if (std::fabs(ledgerSum) < 0.005) return;
   f.Bell();
-  f.LibText = "Warning";
-  f.LibValue = 1;
-  f.OpenWindow();
+  f.OpenWindow("Warning", 1);
   f.ShowInWindow("The Chart of Accounts for this company,|    " + f.CompanyName);
   f.Print(f.FormatMessage("    is not in balance.  Please check before proceeding. |    |       The balance is  ;"));
   f.Print(FormatPicture(std::fabs(ledgerSum) > 4000 ? "$$#####,###.##-   " : "$$###.##- ", ledgerSum));
   f.NextLine();
   f.NextLine();
   f.ShowInWindow("Press ENTER to continue ::");
-  f.LibValue = 0;
   f.CloseWindow();
 }
 

@@ -48,6 +48,10 @@ bool InClientRegister(Frame& f, std::string_view designation);
 // "?", control characters, ...).
 bool IsValidDesignation(std::string_view designation);
 
+// A designation as the client list or the shared area gives it: cut before
+// the first run of six blanks.
+std::string DesignationBeforeBlanks(const std::string& text);
+
 // SystemDate, PeriodRecord and CurrentPeriod from items 7 and 8; no client
 // ready (ClientState 0).
 void ReadDateAndPeriod(Frame& f);
@@ -57,10 +61,11 @@ void ReadDateAndPeriod(Frame& f);
 // chart balances.  A client without a ledger for the period leaves no empty
 // file behind: the user is sent to the date/client dialog and asked again.
 void SelectClient(Frame& f);
-// Only the first step of SelectClient, for programs whose files carry no
-// period (the report definitions): the designation from the library's
-// client list (unless the shared area fixes it), checked and published to
-// the shared area.  No ledger is opened; ClientState stays as it is.
+// The choice of the designation alone, as SelectClient makes it, for
+// programs whose files carry no period (the report definitions): the
+// designation from the library's client list (unless the shared area fixes
+// it), checked and published to the shared area and the session.  No ledger
+// is opened; ClientState stays as it is.
 void ChooseDesignation(Frame& f);
 // SelectClient when no client is ready yet; every option that needs client
 // data calls it first.

@@ -21,8 +21,8 @@ void Show(qm::Frame& f, const std::string& text) {
 void NumericReply(qm::Frame& f) {
   f.ClearScreen();
   f.Print("Type a number : ");
-  f.InputLine();
-  Show(f, "Value =" + qm::StrDouble(f.InputValue));
+  const qm::Reply reply = f.InputLine();
+  Show(f, "Value =" + qm::StrDouble(reply.value));
 }
 
 void EscapeFromDeepInside(qm::Frame& f) {
@@ -47,9 +47,9 @@ void NoAbandon(qm::Frame& f) {
   f.ClearScreen();
   f.NoAbandon = 1;
   f.Print("ESC cannot leave this question : ");
-  f.InputLine();
+  const qm::Reply reply = f.InputLine();
   f.NoAbandon = 0;
-  Show(f, "Still here, key " + std::to_string(f.LibKey));
+  Show(f, "Still here, key " + std::to_string(reply.key));
 }
 
 void FieldAtTheEdge(qm::Frame& f) {

@@ -8,6 +8,9 @@
 namespace qm {
 namespace {
 
+// The rows inside a lookup's window.
+constexpr int kLookupRows = 15;
+
 // The paging loop shared by the lookups.  `first` is the lowest record the
 // listing shows (it wraps from the end of the file back to it), `page` the
 // line count at which the listing pauses; `show` prints the record in the
@@ -35,17 +38,14 @@ void ListingLoop(Frame& f, int fileNo, int start, int first, int page, Show show
       break;
     }
     for (;;) {
-      f.WaitKey();
-      const int key = f.LibKey;
+      const int key = f.WaitKey().code;
       if (key == key_codes::kEscape || key == key_codes::kEnter || key == key_codes::kF1) {
-        f.LibValue = 0;
         f.CloseWindow();
         return;
       }
       if (listing && (key > 20 || key == key_codes::kPageUp)) {
         record -= 21;  // back over this page and the one before: twelve records follow
-        f.LibRow = 1;
-        f.ScrollWindow();
+        f.ScrollWindow(1);
         line = -1;
         break;
       }
@@ -86,9 +86,7 @@ SearchResult FindPerson(Frame& f, int fileNo, double value, double highest, bool
 }  // namespace
 
 void AccountLookup(Frame& f, std::string_view number, const SearchResult& search) {
-  f.LibValue = 15;
-  f.LibText = "General Ledger Account Lookup";
-  f.OpenWindow();
+  f.OpenWindow("General Ledger Account Lookup", kLookupRows);
   f.SetColours();
   f.Print("The account number entered *" + std::string(number) + "*   ");
   f.NextLine();
@@ -106,9 +104,7 @@ void AccountLookup(Frame& f, std::string_view number, const SearchResult& search
 void PersonLookup(Frame& f, PersonKind kind, double value, const SearchResult& search) {
   const bool employee = kind == PersonKind::kEmployee;
   const int fileNo = static_cast<int>(kind);
-  f.LibValue = 15;
-  f.LibText = employee ? "Payroll Employee Lookup      " : "Vendor Account Lookup        ";
-  f.OpenWindow();
+  f.OpenWindow(employee ? "Payroll Employee Lookup      " : "Vendor Account Lookup        ", kLookupRows);
   f.SetColours();
   std::string typed = StrDouble(value);
   typed.resize(std::max<size_t>(typed.size(), 10), ' ');

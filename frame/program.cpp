@@ -13,18 +13,8 @@ namespace {
 
 bool Later(const Frame& f) { return f.program.family == ProgramFamily::kLater; }
 
-// Cut before the first run of six blanks.
-std::string CutAtSixBlanks(const std::string& text) {
-  const size_t at = text.find("      ");
-  return at == std::string::npos ? text : text.substr(0, at);
-}
-
 void StartProgram(Frame& f) {
-  f.InputValue = 0;
-  f.LibValue = 0;
-  f.LibText = "Quillmarkplus";
   f.CurrentFile.clear();
-  f.LibSub = 0;
   f.CompanyName = f.lib.ItemText(items::kCompanyName);
   f.Designation = f.lib.ItemText(items::kDesignation);
   ReadDateAndPeriod(f);
@@ -69,7 +59,7 @@ void StartProgram(Frame& f) {
     std::string d;
     d += static_cast<char>(f.lib.SharedByte(Frame::SharedBase - 301));
     d += static_cast<char>(f.lib.SharedByte(Frame::SharedBase - 302));
-    f.Designation = CutAtSixBlanks(d);
+    f.Designation = DesignationBeforeBlanks(d);
     f.lib.StoreItemText(items::kDesignation, f.Designation);
   }
 }
@@ -132,8 +122,10 @@ void MenuPass(Frame& f) {
 
 }  // namespace
 
-void Frame::ReturnToMenuProgram(bool fromStepTwo) {
-  if (!fromStepTwo) CurrentFile = lib.ItemText(items::kMenuProgram);
+// `programChosen`: CurrentFile already names the program to run (the first
+// installation names the menu program before the session knows it).
+void Frame::ReturnToMenuProgram(bool programChosen) {
+  if (!programChosen) CurrentFile = lib.ItemText(items::kMenuProgram);
   if (CurrentFile.empty()) CurrentFile = "QLG4";
   lib.StoreItemText(items::kCompanyName, CompanyName);
   lib.StoreItemText(items::kDesignation, Designation);
@@ -177,7 +169,6 @@ int RunProgram(const ProgramDefinition& definition, TerminalOpener openTerminal)
   DriveMap drives(env, InstallationHome());
   std::unique_ptr<Terminal> terminal = openTerminal(TerminalState{session->keyPosition, session->screenNumber});
   Library lib(*session, env, *terminal);
-  // When the key script runs out the terminal ends the program itself.
   // When the key script runs out the terminal ends the program itself: no
   // dialog can be answered then, so a failing save is only reported.
   terminal->SetExitHook([&lib] { lib.SaveSession(/*trapped=*/false); });
