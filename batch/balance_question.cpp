@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "batch/batch_total.h"
 #include "batch/file_slots.h"
 #include "batch/posting.h"
 #include "formats/batch_file.h"
@@ -23,16 +24,13 @@ bool ConfirmUnbalancedBatch(Frame& f) {
   f.PrintCentredAt(10, "Posting them would leave the ledger out of balance by that amount.");
   f.PromptRow = 13;
   f.PromptColumn = 10;
-  f.LibText = "Do you want to post the batch anyway (Y/N, ENTER = N) ? ";
-  f.PromptAt();
-  f.AskYesNo();
-  return f.LibText == "Y";
+  f.PromptAt("Do you want to post the batch anyway (Y/N, ENTER = N) ? ");
+  return f.AskYes();
 }
 
 void PostBatchWhenBalanced(Frame& f, BatchContext& context) {
   while (f.ClientState < 1) SelectClient(f);
-  const DataFileLocation where = DataFileName(f, DataFile::kBatch);
-  if (f.files.FileExists(f.DataPath[static_cast<size_t>(where.slot)], where.name)) {
+  if (BatchFileExists(f)) {
     OpenClientFile(f, kBatchFile, DataFile::kBatch, kBatchRecordLength, LockMode::kAlone);
     const bool go = ConfirmUnbalancedBatch(f);
     f.files.CloseDataFile(kBatchFile);

@@ -3,7 +3,8 @@
 #include "batch/batch_entry.h"
 
 #include "batch/entry_session.h"
-#include "batch/posting.h"
+#include "batch/posting_engine.h"
+#include "batch/window_question.h"
 #include "formats/ledger_file.h"
 #include "formats/payroll_files.h"
 #include "frame/client_selection.h"
@@ -122,9 +123,8 @@ void EntrySession::DrawScreen() {
   At(7, 0, " Line Type   Date   Refer.    Payee/Description        A/C #        Amount");
   At(8, 0, std::string(" ---- ---- -------- ------ ------------------------ ---------- ") + "---------------");
   if (f_.ClientState == 2) {
-    f_.AskInWindow("Do you want to perform validity checking of account numbers ? ");
-    f_.AskCapitals();
-    if (f_.LibText != "N") context_.ValidityOn = 1;
+    if (AskInWindowUnlessNo(f_, "Do you want to perform validity checking of account numbers ? "))
+      context_.ValidityOn = 1;
     At(4, 20, context_.ValidityOn == 1 ? "ON " : "OFF");
   }
   f_.ScrollTop = kFirstRow;
@@ -198,7 +198,6 @@ void EntrySession::NextRow() {
 void EntrySession::ClearRow() {
   f_.LocateAt(currentRow_, 0);
   f_.ClearToEndOfLine();
-  f_.LibRow = 0;
 }
 
 void EntrySession::ShowJETotal() {
@@ -216,8 +215,6 @@ void EntrySession::ShowBatchTotal() {
 void EntrySession::At(int row, int column, std::string_view text) {
   f_.LocateAt(row, column);
   f_.Print(text);
-  f_.LibRow = 0;
-  f_.LibColumn = 0;
 }
 
 bool EntrySession::CarriesReference() const {

@@ -1,10 +1,10 @@
 #include "batch/batch_listing.h"
 
-#include "batch/posting.h"
-
+#include <algorithm>
 #include <cmath>
 
 #include "batch/file_slots.h"
+#include "batch/window_question.h"
 #include "formats/ledger_file.h"
 #include "frame/client_selection.h"
 #include "frame/line_buffer.h"
@@ -36,6 +36,12 @@ bool OpenToRead(Frame& f, int fileNo, DataFile kind, int recordLength) {
   return true;
 }
 
+// Where PrintCentredAt begins `text`: centred on the 80 columns, moved by
+// the prompt column (which it then clears).
+int CentredColumn(const Frame& f, std::string_view text) {
+  return std::max(0, (80 - static_cast<int>(text.size())) / 2 + f.PromptColumn - 5);
+}
+
 void PressEnterForMenu(Frame& f) {
   f.Print("Press ENTER to return to the menu :");
   f.InputLine();
@@ -46,30 +52,24 @@ void PressEnterForMenu(Frame& f) {
 // where the first half began.
 void AskWhichLines(Frame& f, ListingState& s) {
   const int count = f.files.RecordCount(kBatchFile);
-  f.PrintCentredAt(5, "Do you want to print ONLY those transactions that have NOT");
-  const int column = f.LibColumn;
+  const std::string_view first = "Do you want to print ONLY those transactions that have NOT";
+  const int column = CentredColumn(f, first);
+  f.PrintCentredAt(5, first);
   f.PromptRow = 6;
   f.PromptColumn = column;
   // A blank after the question, so the answer does not run into it.
-  f.LibText = "been updated into the General Ledger ? ";
-  f.PromptAt();
-  f.AskYesNo();
-  s.OnlyUnposted = f.LibText != "N";
+  f.PromptAt("been updated into the General Ledger ? ");
+  s.OnlyUnposted = f.AskYesNo() != "N";
 
   f.PromptRow = 8;
   f.PromptColumn = column;
-  f.LibText = "Start with what line number (1 to" + StrDouble(count) + ") ?";
-  f.PromptAt();
-  f.InputLine();
-  const double v = f.InputValue;
+  f.PromptAt("Start with what line number (1 to" + StrDouble(count) + ") ?");
+  const double v = f.InputLine().value;
   s.StartLine = v < 1 || v > count ? 1 : static_cast<int>(v);
-  f.LibRow = 0;
-  f.LibColumn = 0;
 }
 
 void ShowScreenHeadings(Frame& f) {
   f.LocateAt(3, 0);
-  f.LibRow = 0;
   f.ClearToEndOfScreen();
   f.Print(kScreenHeading);
   f.NextLine();
@@ -220,9 +220,7 @@ void ListBatch(Frame& f) {
 void SetUpListing(Frame& f, ListingState& s) {
   s.ListTotal = 0;
   s.StartLine = 1;
-  f.AskInWindow("Do you want a hard-copy printout ?");
-  f.AskCapitals();
-  s.Printing = f.LibText != "N";
+  s.Printing = AskInWindowUnlessNo(f, "Do you want a hard-copy printout ?");
   if (s.ListMode == ListingMode::kPosting)
     s.OnlyUnposted = false;
   else

@@ -4,10 +4,10 @@
 #include "batch/batch_context.h"
 #include "batch/batch_entry.h"
 #include "batch/batch_listing.h"
+#include "batch/batch_total.h"
+#include "batch/file_slots.h"
 #include "batch/posting.h"
 #include "batch/trial_balance.h"
-#include "formats/batch_file.h"
-#include "formats/payroll_files.h"
 #include "frame/client_selection.h"
 
 namespace qm {
@@ -29,16 +29,8 @@ const ProgramDefinition& BatchProgram() {
     };
     // Payroll control values once the client's ledger is open; the batch
     // total once the client is chosen.
-    p.onClientLedgerOpened = [](Frame& f) { LoadPayrollControl(f, context.payroll, 4); };
-    p.onClientChosen = [](Frame& f) {
-      // No batch file yet is a total of 0 (and no file is created for it).
-      const DataFileLocation where = DataFileName(f, DataFile::kBatch);
-      context.BatchTotal = 0;
-      if (!f.files.FileExists(f.DataPath[static_cast<size_t>(where.slot)], where.name)) return;
-      OpenClientFile(f, kBatchFile, DataFile::kBatch, kBatchRecordLength, LockMode::kShared);
-      context.BatchTotal = BatchTotal(f.files);
-      f.files.CloseDataFile(kBatchFile);
-    };
+    p.onClientLedgerOpened = [](Frame& f) { LoadPayrollControl(f, context.payroll, kPayrollControlFile); };
+    p.onClientChosen = [](Frame& f) { context.BatchTotal = ClientBatchTotal(f); };
     return p;
   }();
   return program;

@@ -66,14 +66,14 @@ void EntrySession::ClearField(int column) {
   At(currentRow_, column, std::string(static_cast<size_t>(FieldEnd(column) - column), ' '));
 }
 
-std::string EntrySession::Ask(int column, int length) {
+Reply EntrySession::Ask(int column, int length) {
   ClearField(column);
-  f_.InputFieldAt(currentRow_, column, length);
-  if (f_.LibText == "@") {
+  Reply reply = f_.InputField({currentRow_, column}, length);
+  if (reply == "@") {
     ClearField(column);
     throw LineVoided{};
   }
-  return f_.LibText;
+  return reply;
 }
 
 bool EntrySession::Repeated(const std::string& reply, const Field& field) {
@@ -96,8 +96,8 @@ bool EntrySession::ReadLineNumber() {
   ClearRow();
   if (currentRow_ > kFirstRow) At(currentRow_, 27, "Press the <ESC> key when finished.");
   for (;;) {
-    const std::string reply = Ask(kLineColumn, 3);
-    const double value = f_.InputValue;
+    const Reply reply = Ask(kLineColumn, 3);
+    const double value = reply.value;
     const int count = f_.files.RecordCount(kBatchFile);
     if (value < 1) {
       StartNewLine(count + 1);
@@ -152,9 +152,9 @@ void EntrySession::ReadSource() {
   while (!autoRepeat_) {
     // Three characters, so that a value such as 6.6 can be typed; it is
     // taken to the nearest integer.
-    const std::string reply = Ask(kSourceColumn, 3);
-    if (Repeated(reply, batch_fields::kSource)) break;
-    const double value = f_.InputValue;
+    const Reply reply = Ask(kSourceColumn, 3);
+    if (Repeated(reply.text, batch_fields::kSource)) break;
+    const double value = reply.value;
     if (value > 0 && value < 7) {
       line_.SetSource(static_cast<int>(RoundHalfEven(value)));
       break;
@@ -165,9 +165,9 @@ void EntrySession::ReadSource() {
 
 void EntrySession::ReadDate() {
   while (!autoRepeat_) {
-    const std::string reply = Ask(kDateColumn, 8);
-    if (Repeated(reply, batch_fields::kEntryDate)) break;
-    if (const std::optional<std::string> date = ParseEntryDate(reply, entryPeriod_, f_.SystemDate)) {
+    const Reply reply = Ask(kDateColumn, 8);
+    if (Repeated(reply.text, batch_fields::kEntryDate)) break;
+    if (const std::optional<std::string> date = ParseEntryDate(reply.text, entryPeriod_, f_.SystemDate)) {
       line_.SetEntryDate(*date);
       break;
     }
@@ -180,11 +180,11 @@ void EntrySession::ReadReference() {
   // Only check and payroll lines carry a reference.
   if (!CarriesReference()) line_.SetReference(0);
   if (CarriesReference() && !autoRepeat_) {
-    const std::string reply = Ask(kReferenceColumn, 6);
-    if (!Repeated(reply, batch_fields::kReference)) {
+    const Reply reply = Ask(kReferenceColumn, 6);
+    if (!Repeated(reply.text, batch_fields::kReference)) {
       const double prior =
           DecodeMbfSingle(reinterpret_cast<const uint8_t*>(priorLine_.data()) + batch_fields::kReference.offset);
-      line_.SetReference(reply == "." ? NextReference(prior) : f_.InputValue);
+      line_.SetReference(reply == "." ? NextReference(prior) : reply.value);
     }
   }
   ShowReference();
@@ -195,27 +195,27 @@ void EntrySession::ReadReference() {
 void EntrySession::ReadDescription() {
   int length = CarriesReference() ? 20 : 24;
   while (!autoRepeat_) {
-    const std::string reply = Ask(kDescriptionColumn, length);
-    if (Repeated(reply, batch_fields::kDescription) || TakeDescription(reply)) break;
+    const Reply reply = Ask(kDescriptionColumn, length);
+    if (Repeated(reply.text, batch_fields::kDescription) || TakeDescription(reply)) break;
     length = 20;
   }
   ShowDescription();
 }
 
-bool EntrySession::TakeDescription(const std::string& reply) {
+bool EntrySession::TakeDescription(const Reply& reply) {
   if (line_.Source() == kSourceCheck) return ResolveVendor(reply);
   if (line_.Source() == kSourcePayroll) return ResolveEmployee(reply);
-  line_.SetDescription(reply);
+  line_.SetDescription(reply.text);
   return true;
 }
 
-bool EntrySession::ResolveVendor(const std::string& reply) {
-  const double value = f_.InputValue;
+bool EntrySession::ResolveVendor(const Reply& reply) {
+  const double value = reply.value;
   if (value > kHighestPersonNumber) return false;
   if (newLine_) {
-    line_.SetDescription(reply);
+    line_.SetDescription(reply.text);
   } else {
-    line_.SetDescription(PadText(reply, 22) + line_.Description().substr(22, 2));
+    line_.SetDescription(PadText(reply.text, 22) + line_.Description().substr(22, 2));
   }
   const SearchResult found = FindVendor(f_, value);
   if (!found.found) return PersonNotFound(PersonKind::kVendor, value, found);
@@ -224,12 +224,12 @@ bool EntrySession::ResolveVendor(const std::string& reply) {
   return true;
 }
 
-bool EntrySession::ResolveEmployee(const std::string& reply) {
-  const double value = f_.InputValue;
+bool EntrySession::ResolveEmployee(const Reply& reply) {
+  const double value = reply.value;
   if (value > kHighestPersonNumber) return false;
   // The code a line already carries stays with a found employee.
   const std::string oldCode = newLine_ ? "   " : line_.Description().substr(kPayrollNameLength, 3);
-  line_.SetDescription(newLine_ ? reply : PadText(reply, kPayrollNameLength));
+  line_.SetDescription(newLine_ ? reply.text : PadText(reply.text, kPayrollNameLength));
   const SearchResult found = FindEmployee(f_, value);
   if (!found.found) return PersonNotFound(PersonKind::kEmployee, value, found);
   std::string number = StrDouble(value);
@@ -257,23 +257,23 @@ void EntrySession::ReadAccount() {
   for (;;) {
     debitCredit_ = 1;
     accountText_.clear();
-    const std::string reply = Ask(kAccountColumn, Frame::AccountLength);
+    const Reply reply = Ask(kAccountColumn, Frame::AccountLength);
     if (TakeAccount(reply) && AccountValid()) break;
   }
   ShowAccount();
   if (context_.ValidityOn == 1) At(currentRow_, 27, PadText(accountText_, kShownNameLength));
 }
 
-bool EntrySession::TakeAccount(const std::string& reply) {
+bool EntrySession::TakeAccount(const Reply& reply) {
   const bool payroll = line_.Source() == kSourcePayroll;
   if (reply.empty()) return !newLine_;  // an existing line keeps its account
-  if (reply.size() >= 3) {
-    line_.SetLineAccount(reply);
+  if (reply.text.size() >= 3) {
+    line_.SetLineAccount(reply.text);
     if (payroll) line_.SetDescription(line_.Description().substr(0, kPayrollNameLength));
     return true;
   }
-  const double n = f_.InputValue;
-  if (payroll && n >= 1 && n <= context_.payroll.EDCount) return ApplyEDCode(static_cast<int>(n), reply);
+  const double n = reply.value;
+  if (payroll && n >= 1 && n <= context_.payroll.EDCount) return ApplyEDCode(static_cast<int>(n), reply.text);
   if (reply == "." && line_.Source() == kSourceCheck && line_.LineStatus() > 0) {
     line_.SetLineAccount(VendorAccount());
     return true;
@@ -335,7 +335,7 @@ void EntrySession::ReadAmount() {
   const bool memo = line_.IsMemo();
   for (;;) {
     ShowMark(memo);
-    const std::string reply = Ask(kAmountColumn, 11);
+    const Reply reply = Ask(kAmountColumn, 11);
     if (reply.empty()) {
       debitCredit_ = -debitCredit_;
       continue;
@@ -346,8 +346,8 @@ void EntrySession::ReadAmount() {
       value = std::fabs(oldAmount_) * 100;
     } else {
       // Without a decimal point the amount is in cents.
-      value = f_.InputValue;
-      if (reply.find('.') != std::string::npos) value *= 100;
+      value = reply.value;
+      if (reply.text.find('.') != std::string::npos) value *= 100;
     }
     // A negative amount turns a debit into a credit and back.
     debitCredit_ *= static_cast<int>(Sign(value));

@@ -62,12 +62,12 @@ class EntrySession {
   void ReadDate();
   void ReadReference();
   void ReadDescription();
-  bool ResolveVendor(const std::string& reply);
-  bool ResolveEmployee(const std::string& reply);
+  bool ResolveVendor(const Reply& reply);
+  bool ResolveEmployee(const Reply& reply);
   bool PersonNotFound(PersonKind kind, double value, const SearchResult& search);
-  bool TakeDescription(const std::string& reply);
+  bool TakeDescription(const Reply& reply);
   void ReadAccount();
-  bool TakeAccount(const std::string& reply);
+  bool TakeAccount(const Reply& reply);
   bool ApplyEDCode(int n, const std::string& typed);
   std::string VendorAccount();
   bool AccountValid();
@@ -85,7 +85,7 @@ class EntrySession {
   void ShowLineLabel(char kind);
 
   // A reply to the field at `column` of the current row; F1 voids the line.
-  std::string Ask(int column, int length);
+  Reply Ask(int column, int length);
   void ClearField(int column);
   // ENTER copies the field from the prior line; F2 copies it and every later
   // field of the line data, and the later fields are no longer asked.  True

@@ -1,7 +1,8 @@
 // The file numbers QLG422 opens its files as.  Some numbers serve two files
 // in different phases: the payroll pass of a posting opens the earnings file
-// as 1 once the ledger is closed, and the journal shares 2 with the employee
-// file of batch entry.
+// as 1 once the ledger is closed, the journal shares 2 with the employee
+// file of batch entry, and the payroll control file, read once as a client's
+// ledger opens, shares 4 with the vendor file.
 #pragma once
 
 #include "formats/batch_file.h"    // kBatchFile (3)
@@ -13,9 +14,9 @@ namespace qm {
 inline constexpr int kEarningsFile = 1;
 inline constexpr int kEmployeeFile = 2;
 inline constexpr int kVendorFile = 4;
+inline constexpr int kPayrollControlFile = 4;
 inline constexpr int kDeductionFile = 5;
 inline constexpr int kCodeFile = 6;
 inline constexpr int kControlFile = 7;
-inline constexpr int kSpareFile = 14;
 
 }  // namespace qm

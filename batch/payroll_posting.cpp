@@ -5,13 +5,13 @@
 #include <string>
 
 #include "batch/file_slots.h"
-#include "batch/posting.h"
+#include "batch/payroll_amounts.h"
+#include "batch/posting_groups.h"
 #include "formats/batch_file.h"
 #include "formats/ledger_file.h"
 #include "formats/payroll_files.h"
 #include "frame/lookups.h"
 #include "records/number_text.h"
-#include "records/picture.h"
 
 namespace qm {
 
@@ -210,24 +210,6 @@ PersonLine Classify(const BatchLine& line) {
   return code >= 1 && code <= 20 ? PersonLine::kPayroll : PersonLine::kNone;
 }
 
-// The counter reaches the screen and the terminal at most every 40 ms (and
-// at the end), which looks the same and spares a large batch thousands of
-// refreshes.
-// Each EraseBehindCursor blanks one character behind the cursor: as many as the
-// counter shown before had, so a counter past 999 grows in place.
-void ShowCounter(PayrollPassState& s, int r, bool last) {
-  const auto now = std::chrono::steady_clock::now();
-  if (!last && now - s.counterShown < std::chrono::milliseconds(40)) return;
-  std::string text;
-  for (int k = 0; k < s.counterWidth; ++k) text += Frame::EraseBehindCursor;
-  const std::string counter = FormatCounter("###", r);
-  text += counter;
-  s.counterWidth = static_cast<int>(counter.size());
-  s.f.Print(text);
-  s.f.lib.Flush();
-  s.counterShown = now;
-}
-
 // One line of a pass: a check or payroll line not yet posted.
 void PassLine(PayrollPassState& s, int pass, int r, PersonLine kind, int& sinceCommit) {
   const bool check = kind == PersonLine::kCheck;
@@ -258,8 +240,7 @@ bool NeedsPayrollPasses(RecordTransaction& tx) {
 
 void PayrollPass(PayrollPassState& s, int pass) {
   s.payrollPosted = false;
-  s.counterWidth = 3;
-  s.f.Print("Posting to payroll & payables files, pass" + std::to_string(pass) + ", record    ");
+  s.progress.PayrollPassStarted(pass);
   const int count = s.tx.RecordCount(kBatchFile);
   int sinceCommit = 0;
   if (pass == 2 && s.personLinesFound) {
@@ -267,7 +248,7 @@ void PayrollPass(PayrollPassState& s, int pass) {
     int forgetAt = 0;
     for (const auto& [r, kind] : s.personLines) {
       PassLine(s, pass, r, kind, sinceCommit);
-      ShowCounter(s, r, false);
+      s.progress.PayrollPassAt(r);
       if (r >= forgetAt) {
         ForgetLinesBehind(s.f, r - r % kForgetLinesEvery);
         forgetAt = r + kForgetLinesEvery;
@@ -283,7 +264,7 @@ void PayrollPass(PayrollPassState& s, int pass) {
         if (s.personLinesFound) s.personLines.emplace_back(r, kind);
         PassLine(s, pass, r, kind, sinceCommit);
       }
-      if (r % 10 == 0) ShowCounter(s, r, false);
+      if (r % 10 == 0) s.progress.PayrollPassAt(r);
       ForgetLinesBehind(s.f, r);
     }
   }
@@ -294,8 +275,7 @@ void PayrollPass(PayrollPassState& s, int pass) {
   if (pass == 2) s.tx.Commit();
   // Writing the pass read back lines from all over the batch.
   s.f.files.ForgetRecords(kBatchFile, 1, count);
-  ShowCounter(s, count, true);
-  s.f.NextLine();
+  s.progress.PayrollPassEnded(count);
 }
 
 }  // namespace qm

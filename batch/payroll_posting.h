@@ -3,12 +3,12 @@
 // histories.
 #pragma once
 
-#include <chrono>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "batch/batch_context.h"
+#include "batch/posting_progress.h"
 #include "formats/ledger_file.h"
 #include "frame/frame.h"
 #include "records/record_transaction.h"
@@ -24,6 +24,8 @@ struct PayrollPassState {
   RecordTransaction& tx;
   // Lines whose payroll or payables part an interrupted run already applied.
   const std::set<int>& applied;
+  // Told where each pass is.
+  PostingProgress& progress;
   bool hasEmployees = false;
   bool hasVendors = false;
   bool payrollPosted = false;
@@ -31,10 +33,6 @@ struct PayrollPassState {
   int groupLines = 16384;
   // Alone on the ledger, its account numbers searched in memory.
   const AccountKeys* keys = nullptr;
-  // When the pass counter last reached the terminal, and how wide it is
-  // on the screen (the pass's heading leaves room for three digits).
-  std::chrono::steady_clock::time_point counterShown{};
-  int counterWidth = 3;
   // Alone on the batch, the lines pass 1 took (none of them can change
   // kind before pass 2), so pass 2 reads only those.
   std::vector<std::pair<int, PersonLine>> personLines{};

@@ -7,6 +7,10 @@
 // outcome, the ledger and the client record are stamped with the date, and
 // a batch that posted without rejections may be deleted.
 //
+// The work is the posting engine's (posting_engine.h), what the user sees
+// and answers the posting screens' (posting_screens.h); this option runs
+// the one beside the other.
+//
 // Crash safety: every record the run changes goes through a record
 // transaction whose posting log lies beside the batch file, so a crash, a
 // full disk or a kill at any point leaves each group of lines either wholly
@@ -17,47 +21,12 @@
 // twice.
 #pragma once
 
-#include <set>
-#include <string>
-
 #include "batch/batch_context.h"
 #include "frame/frame.h"
-#include "records/record_transaction.h"
 
 namespace qm {
 
 // The menu option.
 void UpdateLedger(Frame& f, BatchContext& context);
-
-// Alone on the files, a group of the posting is written once its records
-// take this much memory (or it holds kMaxLinesPerGroup lines): each group
-// costs a sync of the log and of every file it writes, and at a few
-// megabytes the run stays small beside the files it posts to.
-constexpr size_t kGroupMemory = size_t{4} << 20;
-constexpr int kMaxLinesPerGroup = 1 << 17;
-
-// What an interrupted posting run left to its next run.
-struct PostingResume {
-  std::set<int> applied;  // lines whose payroll and payables part is applied
-  int journalRecord = 0;  // the journal entry still being merged, if any
-  int journalOffset = 0;
-};
-
-// Completes a posting interrupted by a crash, if its log says so, and tells
-// the user in one line.  Called right after the batch file is opened.
-PostingResume RecoverPosting(Frame& f);
-
-// Every pass of a posting reads the batch from its first line to its last:
-// called for each line r, it lets the memory of the lines well behind it go
-// (behind the group being posted, which its writing reads again) every few
-// thousand lines, so a large batch never sits in memory whole.
-void ForgetLinesBehind(Frame& f, int r);
-constexpr int kForgetLinesEvery = 4096;
-
-// The posting's rounding to whole cents.
-double ToCents(double v);
-// The part of x that still counts as limited wages, given the limited
-// wages so far (L), the letter T's total (T) and the wage limit.
-double LimitedPart(double x, double limitedSoFar, double letterTTotal, double wageLimit);
 
 }  // namespace qm

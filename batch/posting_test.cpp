@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/batch_entry.h"
+#include "batch/posting_engine.h"
 #include "batch/posting_test_fixture.h"
 #include "formats/journal_file.h"
 #include "frame/client_selection.h"

@@ -6,6 +6,7 @@
 #include "batch/batch_listing.h"
 #include "batch/file_slots.h"
 #include "formats/ledger_file.h"
+#include "frame/ask_choice.h"
 #include "frame/client_selection.h"
 #include "frame/line_buffer.h"
 #include "records/picture.h"
@@ -58,15 +59,12 @@ struct TBTotals {
   double PeriodProfit = 0;
 };
 
+// A number typed outside the list asks again.
 int AskTBChoice(Frame& f) {
-  f.ChoiceQuestion = "Which Trial Balance do you want";
-  for (size_t k = 0; k < kChoices.size(); ++k) f.Choice[k + 1] = kChoices[k];
-  f.Choice[kChoices.size() + 1].clear();
   for (;;) {
-    f.AskChoice();
-    if (f.LibValue == 0) return kDefaultChoice;
-    if (f.InputValue >= 1 && f.InputValue <= static_cast<double>(kChoices.size()))
-      return static_cast<int>(f.InputValue);
+    const int chosen = ChooseFrom(f, "Which Trial Balance do you want", kChoices);
+    if (chosen == 0) return kDefaultChoice;
+    if (chosen >= 1 && chosen <= static_cast<int>(kChoices.size())) return chosen;
   }
 }
 

@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/posting.h"
+#include "batch/payroll_amounts.h"
 #include "formats/batch_file.h"
 #include "formats/client_control.h"
 #include "formats/journal_file.h"

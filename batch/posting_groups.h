@@ -1,0 +1,49 @@
+// How a posting run cuts its work into durable groups: each group of lines
+// is written through the run's record transaction at once, and a pass lets
+// the memory of the lines well behind it go as it reads on.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+#include "frame/frame.h"
+#include "records/record_transaction.h"
+
+namespace qm {
+
+// Alone on the files, a group of the posting is written once its records
+// take this much memory (or it holds kMaxLinesPerGroup lines): each group
+// costs a sync of the log and of every file it writes, and at a few
+// megabytes the run stays small beside the files it posts to.
+constexpr size_t kGroupMemory = size_t{4} << 20;
+constexpr int kMaxLinesPerGroup = 1 << 17;
+
+// In shared operation a group holds the record locks of its lines until it
+// is written: a few lines, a few milliseconds, so another workstation never
+// waits long for an account.
+constexpr int kSharedLinesPerGroup = 64;
+constexpr auto kSharedGroupTime = std::chrono::milliseconds(50);
+
+// Whether the group so far is big or old enough to be written.
+class GroupBound {
+ public:
+  explicit GroupBound(bool shared) : shared_(shared), started_(std::chrono::steady_clock::now()) {}
+  bool Full(int lines, const RecordTransaction& tx) const {
+    if (!shared_) return lines >= kMaxLinesPerGroup || tx.MemoryUsed() >= kGroupMemory;
+    return lines >= kSharedLinesPerGroup || std::chrono::steady_clock::now() - started_ >= kSharedGroupTime;
+  }
+  void Restart() { started_ = std::chrono::steady_clock::now(); }
+
+ private:
+  bool shared_;
+  std::chrono::steady_clock::time_point started_;
+};
+
+// Every pass of a posting reads the batch from its first line to its last:
+// called for each line r, it lets the memory of the lines well behind it go
+// (behind the group being posted, which its writing reads again) every few
+// thousand lines, so a large batch never sits in memory whole.
+void ForgetLinesBehind(Frame& f, int r);
+constexpr int kForgetLinesEvery = 4096;
+
+}  // namespace qm
