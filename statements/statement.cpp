@@ -1,33 +1,15 @@
 #include "statements/statement.h"
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <tuple>
 
-#include "records/picture.h"
+#include "statements/statement_parts.h"
 
 namespace qm {
 namespace {
 
-constexpr double kCent = 0.005;
-constexpr int kDefaultWidth = 80;
 constexpr int kLevels = 4;
-
-std::string Trim(std::string_view text) {
-  size_t b = 0;
-  size_t e = text.size();
-  while (b < e && text[b] == ' ') ++b;
-  while (e > b && text[e - 1] == ' ') --e;
-  return std::string(text.substr(b, e - b));
-}
-
-std::string TrimRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-bool IsZero(double v) { return std::fabs(v) < kCent; }
 
 bool ParseNumber(std::string_view text, int* value) {
   const std::string t = Trim(text);
@@ -41,66 +23,6 @@ bool ParseNumber(std::string_view text, int* value) {
   return true;
 }
 
-std::string PadAccount(std::string_view number) {
-  std::string n(number.substr(0, kAccountNumberLength));
-  n.resize(kAccountNumberLength, ' ');
-  return n;
-}
-
-// A field file picture as the number picture that prints it: a leading "$"
-// prints directly in front of the first digit (and keeps its position), and
-// a sign place follows, so a negative amount prints with a trailing "-".
-std::string ColumnPicture(const FieldRecord& field, int c) {
-  std::string picture = PictureProper(field.Format(c));
-  if (picture.empty()) picture = c == 2 || c == 4 ? "###.#" : "##,###,###.##";
-  if (picture.size() >= 2 && picture[0] == '$' && picture[1] == '#') picture[1] = '$';
-  return picture + "-";
-}
-
-// The columns of a field record with a tab above 0, by ascending tab (equal
-// tabs keep their column order).
-std::vector<int> ColumnOrder(const FieldRecord& field) {
-  std::vector<int> order;
-  for (int c = 1; c <= kValueColumns; ++c)
-    if (field.Tab(c) > 0) order.push_back(c);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return field.Tab(a) < field.Tab(b); });
-  return order;
-}
-
-// Builds printed rows: text goes to a print position (1-based); a position
-// the row has already passed ends the row and continues on the next.
-class RowBuilder {
- public:
-  void At(int position, std::string_view text) {
-    const size_t column = static_cast<size_t>(std::max(position, 1) - 1);
-    if (current_.size() > column) Flush();
-    current_.resize(column, ' ');
-    current_ += text;
-    used_ = true;
-  }
-  void Flush() {
-    rows_.push_back(TrimRight(current_));
-    current_.clear();
-    used_ = false;
-  }
-  std::vector<std::string> Take() {
-    if (used_ || rows_.empty()) Flush();
-    return std::move(rows_);
-  }
-
- private:
-  std::vector<std::string> rows_;
-  std::string current_;
-  bool used_ = false;
-};
-
-std::string Centred(std::string_view text, int width) {
-  const int pad = std::max(0, (width - static_cast<int>(text.size())) / 2);
-  return TrimRight(std::string(static_cast<size_t>(pad), ' ') + std::string(text));
-}
-
-std::string Money(double v) { return FormatPicture("$$##,###,###.##-", v); }
-
 // The accounts of a statement: a run of pages under one first heading line.
 struct Group {
   int firstPage = 0;
@@ -109,18 +31,350 @@ struct Group {
   bool balanceSheet = false;
 };
 
-// The first non-blank heading text of a page, before its "*" or "^": what
-// the statement is called.
-std::string FirstHeading(const ReportLineRecord& heading) {
-  for (int t = 0; t < 3; ++t) {
-    std::string text = TextBeforeStar(t == 0 ? heading.Description() : heading.DataHalf(t));
-    text = Trim(text.substr(0, text.find('^')));
-    if (!text.empty()) return text;
+// The statements of a report file and the statement each page belongs to.
+struct Groups {
+  std::vector<Group> groups;
+  std::map<int, int> ofPage;  // page -> index into groups
+  Group& Of(int page) { return groups[static_cast<size_t>(ofPage.at(page))]; }
+};
+
+// A new statement starts at the first page and at each page whose heading
+// names another statement than the one before.
+Groups FindStatements(const std::vector<ReportLineRecord>& lines, const PageHeadings& headings) {
+  Groups g;
+  for (const ReportLineRecord& r : lines) {
+    if (!r.InUse() || g.ofPage.count(r.Page())) continue;
+    const auto heading = headings.find(r.Page());
+    const std::string title = heading == headings.end() ? "" : FirstHeading(*heading->second);
+    if (g.groups.empty() || (heading != headings.end() && title != g.groups.back().title)) {
+      g.groups.push_back({r.Page(), r.Page(), title, false});
+    }
+    g.groups.back().lastPage = r.Page();
+    g.ofPage[r.Page()] = static_cast<int>(g.groups.size()) - 1;
   }
-  return "";
+  return g;
 }
 
-bool IsHoldingLevel(int level) { return level == kLineAccount || level == kLineFsRange || level == kLineAccountRanges; }
+// The accounts each line holds (indexes into the chart), and the lines
+// whose data does not parse.
+struct Holdings {
+  std::vector<std::vector<int>> held;
+  std::vector<bool> bad;
+};
+
+class Problems {
+ public:
+  explicit Problems(std::vector<StatementProblem>& problems) : problems_(problems) {}
+  void Add(const ReportLineRecord& r, std::string text) { problems_.push_back({r.Page(), r.Line(), std::move(text)}); }
+  void AddGeneral(std::string text) { problems_.push_back({0, 0, std::move(text)}); }
+
+ private:
+  std::vector<StatementProblem>& problems_;
+};
+
+// An Account line: the one account its data names.
+void HoldAccount(const ReportLineRecord& r, const std::map<std::string, int>& accountByNumber, std::vector<int>& held,
+                 bool& bad, Problems& problems) {
+  const std::string number = Trim(TextBeforeStar(r.DataHalf(1)));
+  const auto found = accountByNumber.find(PadAccount(number));
+  if (number.empty()) {
+    problems.Add(r, "no account number");
+    bad = true;
+  } else if (found == accountByNumber.end()) {
+    problems.Add(r, "account " + number + " is not in the chart");
+  } else {
+    held.push_back(found->second);
+  }
+}
+
+// An F/S Range or Pointer line: every account whose F/S line is in range.
+void HoldFsRange(const ReportLineRecord& r, const std::vector<AccountRecord>& accounts, std::vector<int>& held,
+                 bool& bad, Problems& problems) {
+  const auto range = ParseFsRange(r.DataHalf(1));
+  if (!range) {
+    problems.Add(r, "the F/S line range \"" + Trim(TextBeforeStar(r.DataHalf(1))) + "\" does not parse");
+    bad = true;
+    return;
+  }
+  for (size_t a = 0; a < accounts.size(); ++a) {
+    const int fs = accounts[a].FsLine();
+    if (fs >= range->first && fs <= range->second) held.push_back(static_cast<int>(a));
+  }
+}
+
+// A Multiple ranges line: every account in one of its ranges, in chart
+// order.
+void HoldAccountRanges(const ReportLineRecord& r, const std::vector<AccountRecord>& accounts, std::vector<int>& held,
+                       bool& bad, Problems& problems) {
+  std::string list;
+  for (int half = 1; half <= 2; ++half) {
+    const std::string part = Trim(TextBeforeStar(r.DataHalf(half)));
+    if (part.empty()) continue;
+    // A range may run on from the first half into the second.
+    if (!list.empty() && list.back() != ',' && list.back() != '-' && part.front() != ',' && part.front() != '-')
+      list += ',';
+    list += part;
+  }
+  const auto ranges = ParseAccountRanges(list);
+  if (!ranges) {
+    problems.Add(r, "the account ranges \"" + list + "\" do not parse");
+    bad = true;
+    return;
+  }
+  for (size_t a = 0; a < accounts.size(); ++a) {
+    const std::string number = accounts[a].AccountNumber();
+    for (const auto& [from, to] : *ranges)
+      if (number >= from && number <= to) {
+        held.push_back(static_cast<int>(a));
+        break;
+      }
+  }
+}
+
+// The accounts of every line; a statement holding a balance-sheet account
+// is a balance sheet.
+Holdings FindHeldAccounts(const StatementSources& s, Groups& groups, Problems& problems) {
+  std::map<std::string, int> accountByNumber;
+  for (size_t a = 0; a < s.accounts.size(); ++a) accountByNumber.emplace(s.accounts[a].AccountNumber(), int(a));
+  const int firstIncome = s.header.FirstIncomeStatementLine();
+  Holdings h;
+  h.held.resize(s.lines.size());
+  h.bad.assign(s.lines.size(), false);
+  for (size_t i = 0; i < s.lines.size(); ++i) {
+    const ReportLineRecord& r = s.lines[i];
+    if (!r.InUse() || r.Line() == 0) continue;
+    const int level = r.Level();
+    bool bad = false;
+    if (level == kLineAccount)
+      HoldAccount(r, accountByNumber, h.held[i], bad, problems);
+    else if (level == kLineFsRange || level == kLinePointer)
+      HoldFsRange(r, s.accounts, h.held[i], bad, problems);
+    else if (level == kLineAccountRanges)
+      HoldAccountRanges(r, s.accounts, h.held[i], bad, problems);
+    h.bad[i] = bad;
+    if (IsHoldingLevel(level))
+      for (const int a : h.held[i])
+        if (s.accounts[static_cast<size_t>(a)].IsBalanceSheet(firstIncome)) groups.Of(r.Page()).balanceSheet = true;
+  }
+  return h;
+}
+
+// Each account's amounts, read once; on a balance sheet every account reads
+// as a balance-sheet account: the year's income carried into the equity is
+// its balance to date.
+class AccountColumns {
+ public:
+  AccountColumns(const StatementSources& s, int fiscalMonth) : s_(s) {
+    amounts_.reserve(s.accounts.size());
+    for (const AccountRecord& a : s.accounts) amounts_.push_back(AccountAmounts(a, s.header, s.budgets, fiscalMonth));
+  }
+  LineAmounts In(int account, bool balanceSheet) const {
+    LineAmounts a = amounts_[static_cast<size_t>(account)];
+    const AccountRecord& record = s_.accounts[static_cast<size_t>(account)];
+    if (balanceSheet && !record.IsBalanceSheet(s_.header.FirstIncomeStatementLine())) {
+      a.current = record.Balance();
+      a.yearToDate = s_.header.PriorMonthBalances() ? a.priorMonth : record.Balance();
+    }
+    return a;
+  }
+
+ private:
+  const StatementSources& s_;
+  std::vector<LineAmounts> amounts_;
+};
+
+// What the first pass carries from line to line: the four running totals
+// and the percentage bases the Pointers set (base n -> printed columns 1
+// and 3).
+struct RunningTotals {
+  std::array<LineAmounts, kLevels + 1> level{};
+  std::map<int, std::array<double, 2>> bases;
+};
+
+// The accounts' amounts of a line that holds accounts, and the description
+// an Account or F/S Range line takes from the chart or the F/S line names.
+void SumHeldAccounts(ComputedLine& c, const ReportLineRecord& r, const std::vector<int>& held, bool bad,
+                     const StatementSources& s, const AccountColumns& columns, bool balanceSheet) {
+  for (const int a : held) {
+    const LineAmounts amounts = columns.In(a, balanceSheet);
+    c.amounts += amounts;
+    c.accounts.push_back({a, amounts});
+  }
+  c.amountLine = r.Level() != kLinePointer;
+  if (r.Level() == kLineAccount && !held.empty())
+    c.description = TrimRight(s.accounts[static_cast<size_t>(held[0])].AccountName());
+  if (r.Level() == kLineFsRange && Trim(c.description).empty() && !bad) {
+    const auto range = ParseFsRange(r.DataHalf(1));
+    if (range && range->first >= 0 && range->first < 100)
+      c.description = TrimRight(s.fsLineNames[static_cast<size_t>(range->first)]);
+  }
+}
+
+// A line's amounts by its type: its own two (Constant, Input: the amounts
+// typed for it), its accounts', or the running total of its level, which
+// the total clears with the levels below it.
+void LineAmountsOf(ComputedLine& c, size_t i, const StatementSources& s, const Holdings& holdings,
+                   const AccountColumns& columns, bool balanceSheet, RunningTotals& totals, Problems& problems) {
+  const ReportLineRecord& r = s.lines[i];
+  switch (r.Level()) {
+    case kLineConstant:
+    case kLineInput: {
+      double a1 = r.Amount1();
+      double a2 = r.Amount2();
+      if (r.Level() == kLineInput && i < s.inputs.size() && s.inputs[i]) std::tie(a1, a2) = *s.inputs[i];
+      c.amounts = {a1, a2, a2, a2};
+      c.amountLine = true;
+      break;
+    }
+    case kLineAccount:
+    case kLineFsRange:
+    case kLineAccountRanges:
+    case kLinePointer:
+      SumHeldAccounts(c, r, holdings.held[i], holdings.bad[i], s, columns, balanceSheet);
+      break;
+    case kLineSubtotal:
+    case kLineTotal:
+    case kLineGrandTotal:
+    case kLineSuperTotal: {
+      const int k = r.Level() - kLineSubtotal + 1;
+      c.amounts = totals.level[static_cast<size_t>(k)];
+      c.totalLine = true;
+      for (int clear = 1; clear <= k; ++clear) totals.level[static_cast<size_t>(clear)] = {};
+      break;
+    }
+    case kLineTotalLine:
+    case kLineText:
+      break;
+    case kLineHeading:
+      problems.Add(r, "a Heading stands on line " + std::to_string(r.Line()) + "; headings belong on line 0");
+      c.printed = false;
+      break;
+    default:
+      problems.Add(r, "unknown line type " + std::to_string(r.Level()));
+      c.printed = false;
+      break;
+  }
+  if (c.amountLine)
+    for (int k = 1; k <= kLevels; ++k) totals.level[static_cast<size_t>(k)] += c.amounts;
+}
+
+// The printed values (sign applied), before the percentages: the current
+// column and the chosen second pair, and the variance's own percentage of
+// the budget.  A Pointer sets its percentage base from them.
+void PrintedColumns(ComputedLine& c, const ReportLineRecord& r, SecondPair second, RunningTotals& totals) {
+  if (!(c.amountLine || c.totalLine || r.Level() == kLinePointer)) return;
+  const double sign = r.Sign() == '-' ? -1 : 1;
+  c.column[1] = sign * c.amounts.current;
+  switch (second) {
+    case SecondPair::kYearToDate:
+      c.column[3] = sign * c.amounts.yearToDate;
+      break;
+    case SecondPair::kPriorMonth:
+      c.column[3] = sign * c.amounts.priorMonth;
+      break;
+    case SecondPair::kBudget:
+      c.column[3] = sign * c.amounts.budget;
+      break;
+    case SecondPair::kVariance:
+      c.column[3] = sign * (c.amounts.yearToDate - c.amounts.budget);
+      if (!IsZero(c.amounts.budget)) c.column[4] = *c.column[3] / std::fabs(c.amounts.budget) * 100;
+      break;
+  }
+  if (r.Level() == kLinePointer) {
+    if (r.Percent() > 0) totals.bases[r.Percent()] = {*c.column[1], *c.column[3]};
+    c.printed = r.FieldNo() > 0;
+  }
+}
+
+// First pass: every line's amounts and printed values, in file order, with
+// the running totals; returns the percentage bases the Pointers set.
+std::map<int, std::array<double, 2>> ComputeLines(const StatementSources& s, const StatementOptions& options,
+                                                  Groups& groups, const Holdings& holdings,
+                                                  std::vector<ComputedLine>& out, Problems& problems) {
+  const AccountColumns columns(s, options.fiscalMonth);
+  const int fieldCount = static_cast<int>(s.fields.size());
+  RunningTotals totals;
+  for (size_t i = 0; i < s.lines.size(); ++i) {
+    const ReportLineRecord& r = s.lines[i];
+    if (!r.InUse()) continue;
+    ComputedLine c;
+    c.index = static_cast<int>(i);
+    c.page = r.Page();
+    c.line = r.Line();
+    c.level = r.Level();
+    c.description = TrimRight(TextBeforeStar(r.Description()));
+    if (r.Line() == 0) {
+      if (r.Level() != kLineHeading)
+        problems.Add(r, "line 0 holds the page heading, not a line of type " + std::to_string(r.Level()));
+      continue;
+    }
+    LineAmountsOf(c, i, s, holdings, columns, groups.Of(r.Page()).balanceSheet, totals, problems);
+    if (r.Level() >= kLineConstant && r.Level() <= kLineTotalLine && r.FieldNo() > fieldCount) {
+      problems.Add(r, "field record " + std::to_string(r.FieldNo()) + " is not in the field file (it holds " +
+                          std::to_string(fieldCount) + ")");
+    }
+    PrintedColumns(c, r, options.second, totals);
+    out.push_back(std::move(c));
+  }
+  return std::move(totals.bases);
+}
+
+// Second pass: the percentages, once every base is known; each column
+// against its own base (the variance keeps its percentage of the budget).
+void ApplyPercentages(std::vector<ComputedLine>& lines, const StatementSources& s, SecondPair second,
+                      const std::map<int, std::array<double, 2>>& bases, Problems& problems) {
+  for (ComputedLine& c : lines) {
+    const ReportLineRecord& r = s.lines[static_cast<size_t>(c.index)];
+    if (!(c.amountLine || c.totalLine || c.level == kLinePointer) || r.Percent() == 0) continue;
+    const auto base = bases.find(r.Percent());
+    if (base == bases.end()) {
+      problems.Add(r, "percentage base " + std::to_string(r.Percent()) + " is set by no Pointer line");
+      continue;
+    }
+    if (!IsZero(base->second[0])) c.column[2] = *c.column[1] / base->second[0] * 100;
+    if (second != SecondPair::kVariance && !IsZero(base->second[1])) c.column[4] = *c.column[3] / base->second[1] * 100;
+  }
+}
+
+void LeaveOutZeroLines(std::vector<ComputedLine>& lines) {
+  for (ComputedLine& c : lines)
+    if ((c.amountLine || c.totalLine) && IsZero(c.column[1].value_or(0)) && IsZero(c.column[3].value_or(0)))
+      c.printed = false;
+}
+
+// The checks of each statement: every account with a balance or period
+// activity on exactly one of its lines (a statement that is no balance
+// sheet answers only for the income-statement accounts), and a balance
+// sheet's amount lines summing to 0.
+std::vector<StatementCheck> CheckStatements(const StatementSources& s, const Groups& groups,
+                                            const std::vector<ComputedLine>& lines) {
+  const int firstIncome = s.header.FirstIncomeStatementLine();
+  std::vector<StatementCheck> checks;
+  for (size_t g = 0; g < groups.groups.size(); ++g) {
+    const Group& group = groups.groups[g];
+    StatementCheck check;
+    check.firstPage = group.firstPage;
+    check.lastPage = group.lastPage;
+    check.title = group.title;
+    check.balanceSheet = group.balanceSheet;
+    std::vector<int> count(s.accounts.size(), 0);
+    for (const ComputedLine& c : lines) {
+      if (groups.ofPage.at(c.page) != static_cast<int>(g)) continue;
+      if (IsHoldingLevel(c.level))
+        for (const LineAccount& a : c.accounts) ++count[static_cast<size_t>(a.account)];
+      if (check.balanceSheet && c.amountLine) check.outOfBalance += c.amounts.current;
+    }
+    for (size_t a = 0; a < s.accounts.size(); ++a) {
+      const AccountRecord& account = s.accounts[a];
+      if (IsZero(account.Balance()) && IsZero(account.PeriodActivity())) continue;
+      if (!check.balanceSheet && account.IsBalanceSheet(firstIncome)) continue;
+      if (count[a] == 0) check.missing.push_back(static_cast<int>(a));
+      if (count[a] >= 2) check.twice.emplace_back(static_cast<int>(a), count[a]);
+    }
+    checks.push_back(std::move(check));
+  }
+  return checks;
+}
 
 }  // namespace
 
@@ -222,508 +476,19 @@ std::optional<std::vector<std::pair<std::string, std::string>>> ParseAccountRang
 
 Statement ComputeStatement(const StatementSources& s, const StatementOptions& options) {
   Statement out;
-  const int fieldCount = static_cast<int>(s.fields.size());
-  const int firstIncome = s.header.FirstIncomeStatementLine();
-  auto problem = [&](const ReportLineRecord& r, std::string text) {
-    out.problems.push_back({r.Page(), r.Line(), std::move(text)});
-  };
-
-  // The statements: runs of pages under one first heading line.
-  std::vector<Group> groups;
-  std::map<int, int> groupOfPage;
-  std::map<int, const ReportLineRecord*> headingOfPage;
-  for (const ReportLineRecord& r : s.lines) {
-    if (!r.InUse()) continue;
-    if (r.Line() == 0 && r.Level() == kLineHeading && !headingOfPage.count(r.Page())) headingOfPage[r.Page()] = &r;
-  }
-  for (const ReportLineRecord& r : s.lines) {
-    if (!r.InUse() || groupOfPage.count(r.Page())) continue;
-    const auto heading = headingOfPage.find(r.Page());
-    const std::string title = heading == headingOfPage.end() ? "" : FirstHeading(*heading->second);
-    if (groups.empty() || (heading != headingOfPage.end() && title != groups.back().title)) {
-      groups.push_back({r.Page(), r.Page(), title, false});
-    }
-    groups.back().lastPage = r.Page();
-    groupOfPage[r.Page()] = static_cast<int>(groups.size()) - 1;
-  }
-
-  std::map<std::string, int> accountByNumber;
-  for (size_t a = 0; a < s.accounts.size(); ++a) accountByNumber.emplace(s.accounts[a].AccountNumber(), int(a));
-
-  // The accounts each line holds.
-  std::vector<std::vector<int>> held(s.lines.size());
-  std::vector<bool> badLine(s.lines.size(), false);
-  for (size_t i = 0; i < s.lines.size(); ++i) {
-    const ReportLineRecord& r = s.lines[i];
-    if (!r.InUse() || r.Line() == 0) continue;
-    const int level = r.Level();
-    if (level == kLineAccount) {
-      const std::string number = Trim(TextBeforeStar(r.DataHalf(1)));
-      const auto found = accountByNumber.find(PadAccount(number));
-      if (number.empty()) {
-        problem(r, "no account number");
-        badLine[i] = true;
-      } else if (found == accountByNumber.end()) {
-        problem(r, "account " + number + " is not in the chart");
-      } else {
-        held[i].push_back(found->second);
-      }
-    } else if (level == kLineFsRange || level == kLinePointer) {
-      const auto range = ParseFsRange(r.DataHalf(1));
-      if (!range) {
-        problem(r, "the F/S line range \"" + Trim(TextBeforeStar(r.DataHalf(1))) + "\" does not parse");
-        badLine[i] = true;
-      } else {
-        for (size_t a = 0; a < s.accounts.size(); ++a) {
-          const int fs = s.accounts[a].FsLine();
-          if (fs >= range->first && fs <= range->second) held[i].push_back(static_cast<int>(a));
-        }
-      }
-    } else if (level == kLineAccountRanges) {
-      std::string list;
-      for (int half = 1; half <= 2; ++half) {
-        const std::string part = Trim(TextBeforeStar(r.DataHalf(half)));
-        if (part.empty()) continue;
-        // A range may run on from the first half into the second.
-        if (!list.empty() && list.back() != ',' && list.back() != '-' && part.front() != ',' && part.front() != '-')
-          list += ',';
-        list += part;
-      }
-      const auto ranges = ParseAccountRanges(list);
-      if (!ranges) {
-        problem(r, "the account ranges \"" + list + "\" do not parse");
-        badLine[i] = true;
-      } else {
-        for (size_t a = 0; a < s.accounts.size(); ++a) {
-          const std::string number = s.accounts[a].AccountNumber();
-          for (const auto& [from, to] : *ranges)
-            if (number >= from && number <= to) {
-              held[i].push_back(static_cast<int>(a));
-              break;
-            }
-        }
-      }
-    }
-    if (IsHoldingLevel(level))
-      for (const int a : held[i])
-        if (s.accounts[static_cast<size_t>(a)].IsBalanceSheet(firstIncome))
-          groups[static_cast<size_t>(groupOfPage[r.Page()])].balanceSheet = true;
-  }
-
-  // First pass: every line's amounts and the running totals.
-  std::vector<LineAmounts> accountAmounts;
-  accountAmounts.reserve(s.accounts.size());
-  for (const AccountRecord& a : s.accounts)
-    accountAmounts.push_back(AccountAmounts(a, s.header, s.budgets, options.fiscalMonth));
-  // On a balance sheet every account reads as a balance-sheet account: the
-  // year's income carried into the equity is its balance to date.
-  auto amountsIn = [&](int account, bool balanceSheet) {
-    LineAmounts a = accountAmounts[static_cast<size_t>(account)];
-    const AccountRecord& record = s.accounts[static_cast<size_t>(account)];
-    if (balanceSheet && !record.IsBalanceSheet(firstIncome)) {
-      a.current = record.Balance();
-      a.yearToDate = s.header.PriorMonthBalances() ? a.priorMonth : record.Balance();
-    }
-    return a;
-  };
-
-  std::array<LineAmounts, kLevels + 1> level{};
-  std::map<int, std::array<double, 2>> bases;  // base n -> printed columns 1 and 3
-  bool budgetsWanted = options.second == SecondPair::kBudget || options.second == SecondPair::kVariance;
-  if (budgetsWanted && !s.budgets)
-    out.problems.push_back({0, 0, "the client has no budget file: the budget columns show 0"});
-
-  for (size_t i = 0; i < s.lines.size(); ++i) {
-    const ReportLineRecord& r = s.lines[i];
-    if (!r.InUse()) continue;
-    ComputedLine c;
-    c.index = static_cast<int>(i);
-    c.page = r.Page();
-    c.line = r.Line();
-    c.level = r.Level();
-    c.description = TrimRight(TextBeforeStar(r.Description()));
-    if (r.Line() == 0) {
-      if (r.Level() != kLineHeading)
-        problem(r, "line 0 holds the page heading, not a line of type " + std::to_string(r.Level()));
-      continue;
-    }
-    const bool balanceSheet = groups[static_cast<size_t>(groupOfPage[r.Page()])].balanceSheet;
-    switch (r.Level()) {
-      case kLineConstant:
-      case kLineInput: {
-        double a1 = r.Amount1();
-        double a2 = r.Amount2();
-        if (r.Level() == kLineInput && i < s.inputs.size() && s.inputs[i]) std::tie(a1, a2) = *s.inputs[i];
-        c.amounts = {a1, a2, a2, a2};
-        c.amountLine = true;
-        break;
-      }
-      case kLineAccount:
-      case kLineFsRange:
-      case kLineAccountRanges:
-      case kLinePointer:
-        for (const int a : held[i]) {
-          const LineAmounts amounts = amountsIn(a, balanceSheet);
-          c.amounts += amounts;
-          c.accounts.push_back({a, amounts});
-        }
-        c.amountLine = r.Level() != kLinePointer;
-        if (r.Level() == kLineAccount && !held[i].empty())
-          c.description = TrimRight(s.accounts[static_cast<size_t>(held[i][0])].AccountName());
-        if (r.Level() == kLineFsRange && Trim(c.description).empty() && !badLine[i]) {
-          const auto range = ParseFsRange(r.DataHalf(1));
-          if (range && range->first >= 0 && range->first < 100)
-            c.description = TrimRight(s.fsLineNames[static_cast<size_t>(range->first)]);
-        }
-        break;
-      case kLineSubtotal:
-      case kLineTotal:
-      case kLineGrandTotal:
-      case kLineSuperTotal: {
-        const int k = r.Level() - kLineSubtotal + 1;
-        c.amounts = level[static_cast<size_t>(k)];
-        c.totalLine = true;
-        for (int clear = 1; clear <= k; ++clear) level[static_cast<size_t>(clear)] = {};
-        break;
-      }
-      case kLineTotalLine:
-      case kLineText:
-        break;
-      case kLineHeading:
-        problem(r, "a Heading stands on line " + std::to_string(r.Line()) + "; headings belong on line 0");
-        c.printed = false;
-        break;
-      default:
-        problem(r, "unknown line type " + std::to_string(r.Level()));
-        c.printed = false;
-        break;
-    }
-    if (c.amountLine)
-      for (int k = 1; k <= kLevels; ++k) level[static_cast<size_t>(k)] += c.amounts;
-
-    if (r.Level() >= kLineConstant && r.Level() <= kLineTotalLine && r.FieldNo() > fieldCount) {
-      problem(r, "field record " + std::to_string(r.FieldNo()) + " is not in the field file (it holds " +
-                     std::to_string(fieldCount) + ")");
-    }
-
-    // The printed values (sign applied), before the percentages.
-    if (c.amountLine || c.totalLine || r.Level() == kLinePointer) {
-      const double sign = r.Sign() == '-' ? -1 : 1;
-      c.column[1] = sign * c.amounts.current;
-      switch (options.second) {
-        case SecondPair::kYearToDate:
-          c.column[3] = sign * c.amounts.yearToDate;
-          break;
-        case SecondPair::kPriorMonth:
-          c.column[3] = sign * c.amounts.priorMonth;
-          break;
-        case SecondPair::kBudget:
-          c.column[3] = sign * c.amounts.budget;
-          break;
-        case SecondPair::kVariance:
-          c.column[3] = sign * (c.amounts.yearToDate - c.amounts.budget);
-          if (!IsZero(c.amounts.budget)) c.column[4] = *c.column[3] / std::fabs(c.amounts.budget) * 100;
-          break;
-      }
-      if (r.Level() == kLinePointer) {
-        if (r.Percent() > 0) bases[r.Percent()] = {*c.column[1], *c.column[3]};
-        c.printed = r.FieldNo() > 0;
-      }
-    }
-    out.lines.push_back(std::move(c));
-  }
-
-  // Second pass: the percentages, once every base is known.
-  for (ComputedLine& c : out.lines) {
-    const ReportLineRecord& r = s.lines[static_cast<size_t>(c.index)];
-    if (!(c.amountLine || c.totalLine || c.level == kLinePointer) || r.Percent() == 0) continue;
-    const auto base = bases.find(r.Percent());
-    if (base == bases.end()) {
-      problem(r, "percentage base " + std::to_string(r.Percent()) + " is set by no Pointer line");
-      continue;
-    }
-    if (!IsZero(base->second[0])) c.column[2] = *c.column[1] / base->second[0] * 100;
-    if (options.second != SecondPair::kVariance && !IsZero(base->second[1]))
-      c.column[4] = *c.column[3] / base->second[1] * 100;
-  }
-  if (options.suppressZeroLines)
-    for (ComputedLine& c : out.lines)
-      if ((c.amountLine || c.totalLine) && IsZero(c.column[1].value_or(0)) && IsZero(c.column[3].value_or(0)))
-        c.printed = false;
-
-  // The checks of each statement.
-  std::vector<double> amountsOf(s.accounts.size());
-  for (size_t g = 0; g < groups.size(); ++g) {
-    StatementCheck check;
-    check.firstPage = groups[g].firstPage;
-    check.lastPage = groups[g].lastPage;
-    check.title = groups[g].title;
-    check.balanceSheet = groups[g].balanceSheet;
-    std::vector<int> count(s.accounts.size(), 0);
-    for (const ComputedLine& c : out.lines) {
-      if (groupOfPage[c.page] != static_cast<int>(g)) continue;
-      if (IsHoldingLevel(c.level))
-        for (const LineAccount& a : c.accounts) ++count[static_cast<size_t>(a.account)];
-      if (check.balanceSheet && c.amountLine) check.outOfBalance += c.amounts.current;
-    }
-    for (size_t a = 0; a < s.accounts.size(); ++a) {
-      const AccountRecord& account = s.accounts[a];
-      if (IsZero(account.Balance()) && IsZero(account.PeriodActivity())) continue;
-      if (!check.balanceSheet && account.IsBalanceSheet(firstIncome)) continue;
-      if (count[a] == 0) check.missing.push_back(static_cast<int>(a));
-      if (count[a] >= 2) check.twice.emplace_back(static_cast<int>(a), count[a]);
-    }
-    out.checks.push_back(std::move(check));
-  }
-
-  // The pages.
-  std::map<int, std::vector<int>> linesOfPage;  // page -> indexes into out.lines
-  for (size_t k = 0; k < out.lines.size(); ++k) linesOfPage[out.lines[k].page].push_back(static_cast<int>(k));
-  for (const auto& [pageNo, lineIndexes] : linesOfPage) {
-    StatementPage page;
-    page.page = pageNo;
-    const auto heading = headingOfPage.find(pageNo);
-    auto addRow = [&](std::string row, int line) {
-      page.rows.push_back(std::move(row));
-      page.rowLine.push_back(line);
-    };
-    if (heading != headingOfPage.end()) {
-      const ReportLineRecord& h = *heading->second;
-      page.width = h.FieldNo() > 0 ? h.FieldNo() : kDefaultWidth;
-      if (h.Sign() == 'Y') addRow(Centred(TrimRight(s.header.CompanyName()), page.width), -1);
-      for (int t = 0; t < 3; ++t) {
-        const std::string text = t == 0 ? h.Description() : h.DataHalf(t);
-        const std::optional<std::string> shown = HeadingLineText(text, options.reportDate);
-        if (shown) addRow(Centred(TrimRight(*shown), page.width), -1);
-      }
-    } else {
-      page.width = kDefaultWidth;
-      addRow("", -1);
-    }
-    addRow("", -1);
-    addRow("", -1);
-    const int head = static_cast<int>(page.rows.size());
-    int skipped = 0;
-    for (const int k : lineIndexes) {
-      const ComputedLine& c = out.lines[static_cast<size_t>(k)];
-      const ReportLineRecord& r = s.lines[static_cast<size_t>(c.index)];
-      if (!c.printed) {
-        if (options.suppressZeroLines && (c.amountLine || c.totalLine)) ++skipped;
-        continue;
-      }
-      const int target = head + std::max(1, c.line - skipped);
-      while (static_cast<int>(page.rows.size()) < target - 1) addRow("", -1);
-      RowBuilder row;
-      const int fieldNo = r.FieldNo();
-      const bool hasField = fieldNo >= 1 && fieldNo <= fieldCount;
-      if (c.level == kLineText) {
-        std::string text = TextBeforeStar(r.Data());
-        row.At(r.FieldNo(), TrimRight(text));
-      } else if (c.level == kLineTotalLine) {
-        if (!hasField) continue;
-        const FieldRecord& field = s.fields[static_cast<size_t>(fieldNo - 1)];
-        for (const int col : ColumnOrder(field))
-          row.At(field.Tab(col), std::string(static_cast<size_t>(PictureWidth(ColumnPicture(field, col))),
-                                             r.Sign() == 'G' ? '=' : '-'));
-      } else if (!hasField) {
-        if (fieldNo == 0) continue;  // a line kept out of print
-        row.At(1, c.description);    // what it can: the description, no layout
-      } else {
-        const FieldRecord& field = s.fields[static_cast<size_t>(fieldNo - 1)];
-        if (!Trim(c.description).empty()) row.At(field.DescTab(), c.description);
-        for (const int col : ColumnOrder(field)) {
-          const std::string picture = ColumnPicture(field, col);
-          const std::optional<double> v = c.column[static_cast<size_t>(col)];
-          row.At(field.Tab(col),
-                 v ? FormatPicture(picture, *v) : std::string(static_cast<size_t>(PictureWidth(picture)), ' '));
-        }
-      }
-      for (std::string& text : row.Take()) addRow(std::move(text), k);
-    }
-    out.pages.push_back(std::move(page));
-  }
-
-  // The checks and problems, after the last page.
-  std::vector<std::string>& rows = out.checkRows;
-  rows.push_back("Statement checks");
-  rows.push_back("");
-  auto accountText = [&](int a) {
-    const AccountRecord& account = s.accounts[static_cast<size_t>(a)];
-    return "    " + account.AccountNumber() + " " + account.AccountName() + " " + Money(account.Balance());
-  };
-  for (const StatementCheck& check : out.checks) {
-    const std::string pages = check.firstPage == check.lastPage
-                                  ? "page " + std::to_string(check.firstPage)
-                                  : "pages " + std::to_string(check.firstPage) + "-" + std::to_string(check.lastPage);
-    rows.push_back((check.title.empty() ? std::string("Statement") : check.title) + " (" + pages + ")");
-    if (check.foots()) {
-      rows.push_back("  Every account with a balance or period activity is on one line.");
-    } else {
-      if (!check.missing.empty()) {
-        rows.push_back("  Accounts on no line of the statement:");
-        for (const int a : check.missing) rows.push_back(accountText(a));
-      }
-      if (!check.twice.empty()) {
-        rows.push_back("  Accounts on more than one line:");
-        for (const auto& [a, n] : check.twice) rows.push_back(accountText(a) + "  on " + std::to_string(n) + " lines");
-      }
-    }
-    if (check.balanceSheet) {
-      if (check.balances())
-        rows.push_back("  Assets equal liabilities and equity.");
-      else
-        rows.push_back("  OUT OF BALANCE: assets less liabilities and equity = " + Money(check.outOfBalance));
-    }
-    rows.push_back("");
-  }
-  if (!out.problems.empty()) {
-    rows.push_back("Problems in the report file:");
-    for (const StatementProblem& p : out.problems)
-      rows.push_back(p.page == 0
-                         ? "  " + p.text
-                         : "  Page " + std::to_string(p.page) + " line " + std::to_string(p.line) + ": " + p.text);
-  }
+  Problems problems(out.problems);
+  const PageHeadings headings = HeadingsOfPages(s.lines);
+  Groups groups = FindStatements(s.lines, headings);
+  const Holdings holdings = FindHeldAccounts(s, groups, problems);
+  const bool budgetsWanted = options.second == SecondPair::kBudget || options.second == SecondPair::kVariance;
+  if (budgetsWanted && !s.budgets) problems.AddGeneral("the client has no budget file: the budget columns show 0");
+  const auto bases = ComputeLines(s, options, groups, holdings, out.lines, problems);
+  ApplyPercentages(out.lines, s, options.second, bases, problems);
+  if (options.suppressZeroLines) LeaveOutZeroLines(out.lines);
+  out.checks = CheckStatements(s, groups, out.lines);
+  out.pages = LayOutPages(s, options, out.lines, headings);
+  out.checkRows = CheckRows(out, s.accounts);
   return out;
-}
-
-namespace {
-
-ReportLineRecord Line(int page, int line, int level, std::string_view description, std::string_view data, int fieldNo,
-                      char sign, int percent) {
-  ReportLineRecord r = ReportLineRecord::Blank(page, line, level);
-  r.SetText(report_fields::kDescription, description);
-  r.SetText(report_fields::kData, data);
-  r.SetByte(report_fields::kFieldNo, fieldNo);
-  r.SetText(report_fields::kSign, std::string(1, sign));
-  r.SetByte(report_fields::kPercent, percent);
-  return r;
-}
-
-FieldRecord Layout(int descTab, std::array<int, 5> tabs, std::array<const char*, 5> pictures) {
-  FieldRecord f = FieldRecord::Blank();
-  f.SetDescTab(descTab);
-  for (int c = 1; c <= kValueColumns; ++c) {
-    f.SetTab(c, tabs[static_cast<size_t>(c)]);
-    f.SetFormat(c, pictures[static_cast<size_t>(c)]);
-  }
-  return f;
-}
-
-}  // namespace
-
-// A caption row: each text ends at its print position (1-based).
-std::string Captions(std::initializer_list<std::pair<int, std::string_view>> texts, int* start) {
-  std::string row;
-  *start = 1000;
-  for (const auto& [end, text] : texts) *start = std::min(*start, end - static_cast<int>(text.size()) + 1);
-  for (const auto& [end, text] : texts) {
-    const size_t at = static_cast<size_t>(end - static_cast<int>(text.size()) + 1 - *start);
-    if (row.size() < at) row.resize(at, ' ');
-    row += text;
-  }
-  return row;
-}
-
-void MakeStandardStatements(StatementSources& s, SecondPair second) {
-  const int first = std::clamp(s.header.FirstIncomeStatementLine(), 0, 100);
-  std::array<bool, 100> used{};
-  for (const AccountRecord& a : s.accounts) {
-    const int fs = a.FsLine();
-    if (fs >= 0 && fs < 100) used[static_cast<size_t>(fs)] = true;
-  }
-  auto name = [&](int fs) {
-    const std::string n = Trim(s.fsLineNames[static_cast<size_t>(fs)]);
-    if (fs == 0) return std::string("Accounts Without an F/S Line");
-    return n.empty() ? "F/S Line " + std::to_string(fs) : n;
-  };
-  // 1, 2: the balance sheet's detail and totals (the second pair only when
-  // it differs from the current column); 3, 4: the income statement's, with
-  // percentages of income.
-  const bool bsSecond = s.header.PriorMonthBalances() || second != SecondPair::kYearToDate;
-  const std::string secondName =
-      second == SecondPair::kYearToDate && s.header.PriorMonthBalances() ? "Prior Month" : SecondPairName(second);
-  s.fields = {
-      Layout(5, {0, 44, 0, bsSecond ? 62 : 0, 0}, {"", "##,###,###.##", "", bsSecond ? "##,###,###.##" : "", ""}),
-      Layout(3, {0, 44, 0, bsSecond ? 62 : 0, 0}, {"", "$#,###,###.##", "", bsSecond ? "$#,###,###.##" : "", ""}),
-      Layout(5, {0, 36, 50, 58, 72}, {"", "#,###,###.##", "###.#", "#,###,###.##", "###.#"}),
-      Layout(3, {0, 36, 50, 58, 72}, {"", "#,###,###.##", "###.#", "#,###,###.##", "###.#"}),
-  };
-  std::vector<ReportLineRecord>& lines = s.lines;
-  lines.clear();
-  int page = 1;
-  int row = 0;
-  auto add = [&](int level, std::string_view description, std::string_view data, int fieldNo, char sign, int percent) {
-    lines.push_back(Line(page, ++row, level, description, data, fieldNo, sign, percent));
-  };
-  auto heading = [&](std::string_view title, std::string_view subtitle) {
-    row = 0;
-    lines.push_back(Line(page, 0, kLineHeading, title, subtitle, 80, 'Y', 0));
-  };
-  auto detail = [&](int from, int to, char sign, int fieldNo, int percent) {
-    bool any = false;
-    for (int fs = from; fs < to; ++fs) {
-      if (!used[static_cast<size_t>(fs)]) continue;
-      add(kLineFsRange, name(fs), std::to_string(fs), fieldNo, sign, percent);
-      any = true;
-    }
-    return any;
-  };
-
-  if (first > 0) {
-    const int assetsEnd = std::min(20, first);
-    const int liabilitiesEnd = std::min(40, first);
-    heading("BALANCE SHEET", "As of ^");
-    if (bsSecond) {
-      int start = 0;
-      const std::string captions = Captions({{56, "Current"}, {74, secondName}}, &start);
-      add(kLineText, "", captions, start, ' ', 0);
-    }
-    add(kLineText, "", "ASSETS", 3, ' ', 0);
-    detail(0, assetsEnd, '+', 1, 0);
-    add(kLineTotalLine, "", "", 2, 'S', 0);
-    add(kLineTotal, "TOTAL ASSETS", "", 2, '+', 0);
-    add(kLineTotalLine, "", "", 2, 'G', 0);
-    if (s.header.TwoPageBalanceSheet()) {
-      ++page;
-      heading("BALANCE SHEET", "As of ^");
-    } else {
-      ++row;
-    }
-    add(kLineText, "", "LIABILITIES AND EQUITY", 3, ' ', 0);
-    add(kLineText, "", "Liabilities", 3, ' ', 0);
-    detail(assetsEnd, liabilitiesEnd, '-', 1, 0);
-    add(kLineTotalLine, "", "", 1, 'S', 0);
-    add(kLineSubtotal, "Total Liabilities", "", 1, '-', 0);
-    add(kLineText, "", "Equity", 3, ' ', 0);
-    detail(liabilitiesEnd, first, '-', 1, 0);
-    add(kLineFsRange, "Net Income (Loss) - Current Year", std::to_string(first) + "-99", 1, '-', 0);
-    add(kLineTotalLine, "", "", 1, 'S', 0);
-    add(kLineSubtotal, "Total Equity", "", 1, '-', 0);
-    add(kLineTotalLine, "", "", 2, 'S', 0);
-    add(kLineTotal, "TOTAL LIABILITIES AND EQUITY", "", 2, '-', 0);
-    add(kLineTotalLine, "", "", 2, 'G', 0);
-    ++page;
-  }
-
-  const int incomeEnd = std::min(first + 10, 100);
-  heading("STATEMENT OF INCOME", "For the Period Ended ^");
-  add(kLinePointer, "", std::to_string(first) + "-" + std::to_string(std::max(first, incomeEnd - 1)), 0, '-', 1);
-  int start = 0;
-  const std::string captions =
-      Captions({{48, "Current Period"}, {54, "%"}, {70, SecondPairName(second)}, {76, "%"}}, &start);
-  add(kLineText, "", captions, start, ' ', 0);
-  add(kLineText, "", "INCOME", 3, ' ', 0);
-  detail(first, incomeEnd, '-', 3, 1);
-  add(kLineTotalLine, "", "", 3, 'S', 0);
-  add(kLineSubtotal, "Total Income", "", 4, '-', 1);
-  add(kLineText, "", "EXPENSES", 3, ' ', 0);
-  detail(incomeEnd, 100, '+', 3, 1);
-  add(kLineTotalLine, "", "", 3, 'S', 0);
-  add(kLineSubtotal, "Total Expenses", "", 4, '+', 1);
-  add(kLineTotalLine, "", "", 4, 'S', 0);
-  add(kLineTotal, "NET INCOME (LOSS)", "", 4, '-', 1);
-  add(kLineTotalLine, "", "", 4, 'G', 0);
-  s.inputs.clear();
 }
 
 }  // namespace qm

@@ -161,21 +161,9 @@ std::optional<std::vector<std::pair<std::string, std::string>>> ParseAccountRang
 // ends in `fiscalYearEndMonth`.
 int FiscalMonthOf(int month, int fiscalYearEndMonth);
 
-// Computes every line, then lays out the pages and the checks.
+// Computes every line, then lays out the pages and the checks.  The
+// standard statements (standard_statements.h) are computed here too, once
+// made.
 Statement ComputeStatement(const StatementSources& sources, const StatementOptions& options);
-
-// The standard statements of a client without a report file: a balance
-// sheet of the F/S lines below the first income-statement line and an
-// income statement of those from it on, one line per F/S line that has
-// accounts, named from the F/S line file.  Balance-sheet sections: assets
-// (lines below 20), liabilities (20-39), equity (40 up to the first
-// income-statement line, with the current year's net income); income
-// statement sections: income (the first ten lines from the first
-// income-statement line) and expenses (the rest), each as a percentage of
-// income.  Assets and expenses print as they stand, liabilities, equity,
-// income and net income negated, so that each reads positive in its usual
-// direction.  With the header's two-page switch the liabilities and equity
-// go on a page of their own.  Replaces the lines and the field records.
-void MakeStandardStatements(StatementSources& sources, SecondPair second);
 
 }  // namespace qm

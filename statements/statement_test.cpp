@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "statements/standard_statements.h"
+
 namespace qm {
 namespace {
 

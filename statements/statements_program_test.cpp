@@ -109,7 +109,7 @@ TEST_F(StatementsProgramTest, StandardStatementsForAClientWithoutAReportFile) {
   EXPECT_EQ(run.printed.find("on no line"), std::string::npos);
 }
 
-TEST_F(StatementsProgramTest, MonthEndPdfsForEveryClientReadBack) {
+TEST_F(StatementsProgramTest, StatementPdfsForEveryClientReadBack) {
   int code = 0;
   const std::string dir = install_.Path("pdf");
   const std::string out = Run(kBin + "/gltool statements --all --period 0326 --pdf '" + dir + "'", &code);

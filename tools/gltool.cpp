@@ -21,7 +21,7 @@
 #include "qmlib/services/library.h"
 #include "qmlib/services/session.h"
 #include "records/record_file.h"
-#include "statements/month_end.h"
+#include "statements/statement_pdfs.h"
 #include "tools/budget_csv.h"
 #include "tools/chart_csv.h"
 #include "tools/data_check.h"
@@ -393,7 +393,7 @@ int StatementsCommand(const std::vector<std::string>& args) {
   const Parsed p = ParseCommand(
       "statements", args, {{"all", false}, {"period", true}, {"standard", false}, {"pdf", true}, {"second", true}});
   if (!p.ok) return 2;
-  qm::MonthEndOptions options;
+  qm::StatementPdfOptions options;
   options.home = std::filesystem::absolute(qm::InstallationHome()).lexically_normal().string();
   options.all = p.options.count("all") > 0;
   options.standard = p.options.count("standard") > 0;
@@ -437,9 +437,9 @@ int StatementsCommand(const std::vector<std::string>& args) {
       return 2;
     }
   }
-  const std::vector<qm::MonthEndClient> results = qm::RunMonthEndStatements(qm::PosixEnv(), options);
+  const std::vector<qm::ClientStatementPdf> results = qm::WriteStatementPdfs(qm::PosixEnv(), options);
   int failed = 0;
-  for (const qm::MonthEndClient& r : results) {
+  for (const qm::ClientStatementPdf& r : results) {
     if (!r.pdf.empty()) std::cout << r.designation << ": " << r.pdf;
     if (r.problems > 0)
       std::cout << " (" << r.problems << " problem" << (r.problems == 1 ? "" : "s") << " of the report file listed)";

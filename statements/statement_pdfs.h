@@ -1,5 +1,7 @@
-// Month-end runs: every client's statements for a period as one PDF per
-// client, through the suite's PDF output.  `gltool statements` is this.
+// Statements as PDF files, without the terminal: every client's (or the
+// named clients') statements for one period, one PDF per client, through
+// the suite's PDF output.  `gltool statements` is this; it changes no data
+// file (the month start and year-end are QLG421's, in monthend/).
 #pragma once
 
 #include <string>
@@ -10,7 +12,7 @@
 
 namespace qm {
 
-struct MonthEndOptions {
+struct StatementPdfOptions {
   std::string home;                       // QM_HOME
   std::vector<std::string> designations;  // empty with `all`: every client of the register
   bool all = false;
@@ -20,7 +22,7 @@ struct MonthEndOptions {
   std::string pdfDir;  // host directory the PDFs go to
 };
 
-struct MonthEndClient {
+struct ClientStatementPdf {
   std::string designation;
   std::string pdf;  // the file written ("" when none)
   bool foots = true;
@@ -34,6 +36,6 @@ struct MonthEndClient {
 // given, or every client of the register).  File errors are run-time
 // errors; a client without a ledger for the period is reported, not
 // fatal.
-std::vector<MonthEndClient> RunMonthEndStatements(FileEnv& env, const MonthEndOptions& options);
+std::vector<ClientStatementPdf> WriteStatementPdfs(FileEnv& env, const StatementPdfOptions& options);
 
 }  // namespace qm

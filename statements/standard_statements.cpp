@@ -1,0 +1,195 @@
+#include "statements/standard_statements.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "statements/statement_parts.h"
+
+namespace qm {
+namespace {
+
+// The field records the standard statements print through: each
+// statement's detail (with the section subtotals) and its totals.
+constexpr int kBalanceSheetDetail = 1;
+constexpr int kBalanceSheetTotals = 2;
+constexpr int kIncomeDetail = 3;
+constexpr int kIncomeTotals = 4;
+// Percentage base 1: the income lines, which every income-statement line
+// is a percentage of.
+constexpr int kIncomeBase = 1;
+
+ReportLineRecord Line(int page, int line, int level, std::string_view description, std::string_view data, int fieldNo,
+                      char sign, int percent) {
+  ReportLineRecord r = ReportLineRecord::Blank(page, line, level);
+  r.SetText(report_fields::kDescription, description);
+  r.SetText(report_fields::kData, data);
+  r.SetByte(report_fields::kFieldNo, fieldNo);
+  r.SetText(report_fields::kSign, std::string(1, sign));
+  r.SetByte(report_fields::kPercent, percent);
+  return r;
+}
+
+FieldRecord Layout(int descTab, std::array<int, 5> tabs, std::array<const char*, 5> pictures) {
+  FieldRecord f = FieldRecord::Blank();
+  f.SetDescTab(descTab);
+  for (int c = 1; c <= kValueColumns; ++c) {
+    f.SetTab(c, tabs[static_cast<size_t>(c)]);
+    f.SetFormat(c, pictures[static_cast<size_t>(c)]);
+  }
+  return f;
+}
+
+// A caption row: each text ends at its print position (1-based); *start is
+// where the row begins.
+std::string Captions(std::initializer_list<std::pair<int, std::string_view>> texts, int* start) {
+  std::string row;
+  *start = 1000;
+  for (const auto& [end, text] : texts) *start = std::min(*start, end - static_cast<int>(text.size()) + 1);
+  for (const auto& [end, text] : texts) {
+    const size_t at = static_cast<size_t>(end - static_cast<int>(text.size()) + 1 - *start);
+    if (row.size() < at) row.resize(at, ' ');
+    row += text;
+  }
+  return row;
+}
+
+// The balance sheet shows a second pair only when it differs from the
+// current column: with prior-month balances, or another pair chosen.
+bool BalanceSheetHasSecondPair(const LedgerHeader& header, SecondPair second) {
+  return header.PriorMonthBalances() || second != SecondPair::kYearToDate;
+}
+
+// The balance sheet's detail and totals, then the income statement's, with
+// percentages of income.
+std::vector<FieldRecord> StandardLayouts(bool bsSecond) {
+  return {
+      Layout(5, {0, 44, 0, bsSecond ? 62 : 0, 0}, {"", "##,###,###.##", "", bsSecond ? "##,###,###.##" : "", ""}),
+      Layout(3, {0, 44, 0, bsSecond ? 62 : 0, 0}, {"", "$#,###,###.##", "", bsSecond ? "$#,###,###.##" : "", ""}),
+      Layout(5, {0, 36, 50, 58, 72}, {"", "#,###,###.##", "###.#", "#,###,###.##", "###.#"}),
+      Layout(3, {0, 36, 50, 58, 72}, {"", "#,###,###.##", "###.#", "#,###,###.##", "###.#"}),
+  };
+}
+
+// Writes the report lines page by page, line by line.
+class StandardLines {
+ public:
+  StandardLines(const StatementSources& s, std::vector<ReportLineRecord>& lines) : s_(s), lines_(lines) {
+    for (const AccountRecord& a : s.accounts) {
+      const int fs = a.FsLine();
+      if (fs >= 0 && fs < 100) used_[static_cast<size_t>(fs)] = true;
+    }
+  }
+
+  void Add(int level, std::string_view description, std::string_view data, int fieldNo, char sign, int percent) {
+    lines_.push_back(Line(page_, ++row_, level, description, data, fieldNo, sign, percent));
+  }
+  void Text(std::string_view text) { Add(kLineText, "", text, 3, ' ', 0); }
+  void TotalLine(int fieldNo, char kind) { Add(kLineTotalLine, "", "", fieldNo, kind, 0); }
+  void Heading(std::string_view title, std::string_view subtitle) {
+    row_ = 0;
+    lines_.push_back(Line(page_, 0, kLineHeading, title, subtitle, 80, 'Y', 0));
+  }
+  void NextPage() { ++page_; }
+  void SkipRow() { ++row_; }
+
+  // One F/S Range line for each F/S line from `from` to before `to` that
+  // has accounts.
+  void Detail(int from, int to, char sign, int fieldNo, int percent) {
+    for (int fs = from; fs < to; ++fs)
+      if (used_[static_cast<size_t>(fs)]) Add(kLineFsRange, Name(fs), std::to_string(fs), fieldNo, sign, percent);
+  }
+
+ private:
+  std::string Name(int fs) const {
+    const std::string n = Trim(s_.fsLineNames[static_cast<size_t>(fs)]);
+    if (fs == 0) return std::string("Accounts Without an F/S Line");
+    return n.empty() ? "F/S Line " + std::to_string(fs) : n;
+  }
+
+  const StatementSources& s_;
+  std::vector<ReportLineRecord>& lines_;
+  std::array<bool, 100> used_{};
+  int page_ = 1;
+  int row_ = 0;
+};
+
+// Assets, then liabilities and equity (on a page of their own with the
+// two-page switch); the equity carries the current year's net income.
+void AddBalanceSheet(StandardLines& out, const LedgerHeader& header, SecondPair second, int first) {
+  const int assetsEnd = std::min(20, first);
+  const int liabilitiesEnd = std::min(40, first);
+  out.Heading("BALANCE SHEET", "As of ^");
+  if (BalanceSheetHasSecondPair(header, second)) {
+    const std::string secondName =
+        second == SecondPair::kYearToDate && header.PriorMonthBalances() ? "Prior Month" : SecondPairName(second);
+    int start = 0;
+    const std::string captions = Captions({{56, "Current"}, {74, secondName}}, &start);
+    out.Add(kLineText, "", captions, start, ' ', 0);
+  }
+  out.Text("ASSETS");
+  out.Detail(0, assetsEnd, '+', kBalanceSheetDetail, 0);
+  out.TotalLine(kBalanceSheetTotals, 'S');
+  out.Add(kLineTotal, "TOTAL ASSETS", "", kBalanceSheetTotals, '+', 0);
+  out.TotalLine(kBalanceSheetTotals, 'G');
+  if (header.TwoPageBalanceSheet()) {
+    out.NextPage();
+    out.Heading("BALANCE SHEET", "As of ^");
+  } else {
+    out.SkipRow();
+  }
+  out.Text("LIABILITIES AND EQUITY");
+  out.Text("Liabilities");
+  out.Detail(assetsEnd, liabilitiesEnd, '-', kBalanceSheetDetail, 0);
+  out.TotalLine(kBalanceSheetDetail, 'S');
+  out.Add(kLineSubtotal, "Total Liabilities", "", kBalanceSheetDetail, '-', 0);
+  out.Text("Equity");
+  out.Detail(liabilitiesEnd, first, '-', kBalanceSheetDetail, 0);
+  out.Add(kLineFsRange, "Net Income (Loss) - Current Year", std::to_string(first) + "-99", kBalanceSheetDetail, '-', 0);
+  out.TotalLine(kBalanceSheetDetail, 'S');
+  out.Add(kLineSubtotal, "Total Equity", "", kBalanceSheetDetail, '-', 0);
+  out.TotalLine(kBalanceSheetTotals, 'S');
+  out.Add(kLineTotal, "TOTAL LIABILITIES AND EQUITY", "", kBalanceSheetTotals, '-', 0);
+  out.TotalLine(kBalanceSheetTotals, 'G');
+  out.NextPage();
+}
+
+// Income (the first ten F/S lines from the first income-statement line),
+// expenses and the net income, each a percentage of the income, which a
+// Pointer over the income lines sets.
+void AddIncomeStatement(StandardLines& out, SecondPair second, int first) {
+  const int incomeEnd = std::min(first + 10, 100);
+  out.Heading("STATEMENT OF INCOME", "For the Period Ended ^");
+  out.Add(kLinePointer, "", std::to_string(first) + "-" + std::to_string(std::max(first, incomeEnd - 1)), 0, '-',
+          kIncomeBase);
+  int start = 0;
+  const std::string captions =
+      Captions({{48, "Current Period"}, {54, "%"}, {70, SecondPairName(second)}, {76, "%"}}, &start);
+  out.Add(kLineText, "", captions, start, ' ', 0);
+  out.Text("INCOME");
+  out.Detail(first, incomeEnd, '-', kIncomeDetail, kIncomeBase);
+  out.TotalLine(kIncomeDetail, 'S');
+  out.Add(kLineSubtotal, "Total Income", "", kIncomeTotals, '-', kIncomeBase);
+  out.Text("EXPENSES");
+  out.Detail(incomeEnd, 100, '+', kIncomeDetail, kIncomeBase);
+  out.TotalLine(kIncomeDetail, 'S');
+  out.Add(kLineSubtotal, "Total Expenses", "", kIncomeTotals, '+', kIncomeBase);
+  out.TotalLine(kIncomeTotals, 'S');
+  out.Add(kLineTotal, "NET INCOME (LOSS)", "", kIncomeTotals, '-', kIncomeBase);
+  out.TotalLine(kIncomeTotals, 'G');
+}
+
+}  // namespace
+
+void MakeStandardStatements(StatementSources& s, SecondPair second) {
+  const int first = std::clamp(s.header.FirstIncomeStatementLine(), 0, 100);
+  s.fields = StandardLayouts(BalanceSheetHasSecondPair(s.header, second));
+  s.lines.clear();
+  StandardLines out(s, s.lines);
+  // Without balance-sheet lines (the income statement starts at line 0)
+  // there is no balance sheet.
+  if (first > 0) AddBalanceSheet(out, s.header, second, first);
+  AddIncomeStatement(out, second, first);
+  s.inputs.clear();
+}
+
+}  // namespace qm

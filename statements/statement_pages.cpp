@@ -1,0 +1,210 @@
+// The printed layout of a computed statement: each page's heading rows and
+// its lines placed through their field records, then the rows of the
+// checks.  Nothing is computed here that a test of the figures would need.
+#include <algorithm>
+
+#include "records/picture.h"
+#include "statements/statement_parts.h"
+
+namespace qm {
+namespace {
+
+constexpr int kDefaultWidth = 80;
+
+// A field file picture as the number picture that prints it: a leading "$"
+// prints directly in front of the first digit (and keeps its position), and
+// a sign place follows, so a negative amount prints with a trailing "-".
+std::string ColumnPicture(const FieldRecord& field, int c) {
+  std::string picture = PictureProper(field.Format(c));
+  if (picture.empty()) picture = c == 2 || c == 4 ? "###.#" : "##,###,###.##";
+  if (picture.size() >= 2 && picture[0] == '$' && picture[1] == '#') picture[1] = '$';
+  return picture + "-";
+}
+
+// The columns of a field record with a tab above 0, by ascending tab (equal
+// tabs keep their column order).
+std::vector<int> ColumnOrder(const FieldRecord& field) {
+  std::vector<int> order;
+  for (int c = 1; c <= kValueColumns; ++c)
+    if (field.Tab(c) > 0) order.push_back(c);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return field.Tab(a) < field.Tab(b); });
+  return order;
+}
+
+// Builds printed rows: text goes to a print position (1-based); a position
+// the row has already passed ends the row and continues on the next.
+class RowBuilder {
+ public:
+  void At(int position, std::string_view text) {
+    const size_t column = static_cast<size_t>(std::max(position, 1) - 1);
+    if (current_.size() > column) Flush();
+    current_.resize(column, ' ');
+    current_ += text;
+    used_ = true;
+  }
+  void Flush() {
+    rows_.push_back(TrimRight(current_));
+    current_.clear();
+    used_ = false;
+  }
+  std::vector<std::string> Take() {
+    if (used_ || rows_.empty()) Flush();
+    return std::move(rows_);
+  }
+
+ private:
+  std::vector<std::string> rows_;
+  std::string current_;
+  bool used_ = false;
+};
+
+std::string Centred(std::string_view text, int width) {
+  const int pad = std::max(0, (width - static_cast<int>(text.size())) / 2);
+  return TrimRight(std::string(static_cast<size_t>(pad), ' ') + std::string(text));
+}
+
+std::string Money(double v) { return FormatPicture("$$##,###,###.##-", v); }
+
+void AddRow(StatementPage& page, std::string row, int line) {
+  page.rows.push_back(std::move(row));
+  page.rowLine.push_back(line);
+}
+
+// The page's width and head: the company (when the heading asks for it)
+// and the heading's three texts centred, or one blank row without a
+// heading; then two blank rows.
+void AddPageHead(StatementPage& page, const ReportLineRecord* heading, const LedgerHeader& header,
+                 const std::string& reportDate) {
+  if (heading != nullptr) {
+    const ReportLineRecord& h = *heading;
+    page.width = h.FieldNo() > 0 ? h.FieldNo() : kDefaultWidth;
+    if (h.Sign() == 'Y') AddRow(page, Centred(TrimRight(header.CompanyName()), page.width), -1);
+    for (int t = 0; t < 3; ++t) {
+      const std::string text = t == 0 ? h.Description() : h.DataHalf(t);
+      const std::optional<std::string> shown = HeadingLineText(text, reportDate);
+      if (shown) AddRow(page, Centred(TrimRight(*shown), page.width), -1);
+    }
+  } else {
+    page.width = kDefaultWidth;
+    AddRow(page, "", -1);
+  }
+  AddRow(page, "", -1);
+  AddRow(page, "", -1);
+}
+
+// The rows one line prints as (more than one when its texts overlap);
+// none for a line its field record keeps out of print.
+std::vector<std::string> LineRows(const ComputedLine& c, const ReportLineRecord& r,
+                                  const std::vector<FieldRecord>& fields) {
+  RowBuilder row;
+  const int fieldNo = r.FieldNo();
+  const bool hasField = fieldNo >= 1 && fieldNo <= static_cast<int>(fields.size());
+  if (c.level == kLineText) {
+    std::string text = TextBeforeStar(r.Data());
+    row.At(r.FieldNo(), TrimRight(text));
+  } else if (c.level == kLineTotalLine) {
+    if (!hasField) return {};
+    const FieldRecord& field = fields[static_cast<size_t>(fieldNo - 1)];
+    for (const int col : ColumnOrder(field))
+      row.At(field.Tab(col),
+             std::string(static_cast<size_t>(PictureWidth(ColumnPicture(field, col))), r.Sign() == 'G' ? '=' : '-'));
+  } else if (!hasField) {
+    if (fieldNo == 0) return {};  // a line kept out of print
+    row.At(1, c.description);     // what it can: the description, no layout
+  } else {
+    const FieldRecord& field = fields[static_cast<size_t>(fieldNo - 1)];
+    if (!Trim(c.description).empty()) row.At(field.DescTab(), c.description);
+    for (const int col : ColumnOrder(field)) {
+      const std::string picture = ColumnPicture(field, col);
+      const std::optional<double> v = c.column[static_cast<size_t>(col)];
+      row.At(field.Tab(col),
+             v ? FormatPicture(picture, *v) : std::string(static_cast<size_t>(PictureWidth(picture)), ' '));
+    }
+  }
+  return row.Take();
+}
+
+// One page: its head, then each printed line on the row its line number
+// gives it (moved up by the zero lines left out above it).
+StatementPage LayOutPage(int pageNo, const std::vector<int>& lineIndexes, const StatementSources& s,
+                         const StatementOptions& options, const std::vector<ComputedLine>& lines,
+                         const PageHeadings& headings) {
+  StatementPage page;
+  page.page = pageNo;
+  const auto heading = headings.find(pageNo);
+  AddPageHead(page, heading == headings.end() ? nullptr : heading->second, s.header, options.reportDate);
+  const int head = static_cast<int>(page.rows.size());
+  int skipped = 0;
+  for (const int k : lineIndexes) {
+    const ComputedLine& c = lines[static_cast<size_t>(k)];
+    if (!c.printed) {
+      if (options.suppressZeroLines && (c.amountLine || c.totalLine)) ++skipped;
+      continue;
+    }
+    const int target = head + std::max(1, c.line - skipped);
+    while (static_cast<int>(page.rows.size()) < target - 1) AddRow(page, "", -1);
+    for (std::string& text : LineRows(c, s.lines[static_cast<size_t>(c.index)], s.fields))
+      AddRow(page, std::move(text), k);
+  }
+  return page;
+}
+
+// One statement's check: its pages, whether every account is on one line,
+// and for a balance sheet whether it balances.
+void AddCheckRows(std::vector<std::string>& rows, const StatementCheck& check,
+                  const std::vector<AccountRecord>& accounts) {
+  auto accountText = [&](int a) {
+    const AccountRecord& account = accounts[static_cast<size_t>(a)];
+    return "    " + account.AccountNumber() + " " + account.AccountName() + " " + Money(account.Balance());
+  };
+  const std::string pages = check.firstPage == check.lastPage
+                                ? "page " + std::to_string(check.firstPage)
+                                : "pages " + std::to_string(check.firstPage) + "-" + std::to_string(check.lastPage);
+  rows.push_back((check.title.empty() ? std::string("Statement") : check.title) + " (" + pages + ")");
+  if (check.foots()) {
+    rows.push_back("  Every account with a balance or period activity is on one line.");
+  } else {
+    if (!check.missing.empty()) {
+      rows.push_back("  Accounts on no line of the statement:");
+      for (const int a : check.missing) rows.push_back(accountText(a));
+    }
+    if (!check.twice.empty()) {
+      rows.push_back("  Accounts on more than one line:");
+      for (const auto& [a, n] : check.twice) rows.push_back(accountText(a) + "  on " + std::to_string(n) + " lines");
+    }
+  }
+  if (check.balanceSheet) {
+    if (check.balances())
+      rows.push_back("  Assets equal liabilities and equity.");
+    else
+      rows.push_back("  OUT OF BALANCE: assets less liabilities and equity = " + Money(check.outOfBalance));
+  }
+  rows.push_back("");
+}
+
+}  // namespace
+
+std::vector<StatementPage> LayOutPages(const StatementSources& s, const StatementOptions& options,
+                                       const std::vector<ComputedLine>& lines, const PageHeadings& headings) {
+  std::map<int, std::vector<int>> linesOfPage;  // page -> indexes into lines
+  for (size_t k = 0; k < lines.size(); ++k) linesOfPage[lines[k].page].push_back(static_cast<int>(k));
+  std::vector<StatementPage> pages;
+  for (const auto& [pageNo, lineIndexes] : linesOfPage)
+    pages.push_back(LayOutPage(pageNo, lineIndexes, s, options, lines, headings));
+  return pages;
+}
+
+std::vector<std::string> CheckRows(const Statement& statement, const std::vector<AccountRecord>& accounts) {
+  std::vector<std::string> rows = {"Statement checks", ""};
+  for (const StatementCheck& check : statement.checks) AddCheckRows(rows, check, accounts);
+  if (!statement.problems.empty()) {
+    rows.push_back("Problems in the report file:");
+    for (const StatementProblem& p : statement.problems)
+      rows.push_back(p.page == 0
+                         ? "  " + p.text
+                         : "  Page " + std::to_string(p.page) + " line " + std::to_string(p.line) + ": " + p.text);
+  }
+  return rows;
+}
+
+}  // namespace qm

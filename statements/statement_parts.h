@@ -1,0 +1,47 @@
+// What the files of the statement computation share: the text helpers, the
+// headings that open the report file's pages, and the layout of the
+// computed lines into pages and check rows (statement_pages.cpp).  Not for
+// use outside this folder.
+#pragma once
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "statements/statement.h"
+
+namespace qm {
+
+// Amounts within half a cent of 0 print as 0 and count as 0.
+inline bool IsZero(double v) { return std::fabs(v) < 0.005; }
+
+// Without the blanks at either end, or at the end only.
+std::string Trim(std::string_view text);
+std::string TrimRight(std::string text);
+
+// An account number as the chart holds it: padded (or cut) to 10.
+std::string PadAccount(std::string_view number);
+
+// The line types that hold accounts a statement must hold once each.
+inline bool IsHoldingLevel(int level) {
+  return level == kLineAccount || level == kLineFsRange || level == kLineAccountRanges;
+}
+
+// Page number -> the first Heading on line 0 of that page.
+using PageHeadings = std::map<int, const ReportLineRecord*>;
+PageHeadings HeadingsOfPages(const std::vector<ReportLineRecord>& lines);
+
+// The first non-blank heading text of a page, before its "*" or "^": what
+// the statement is called.
+std::string FirstHeading(const ReportLineRecord& heading);
+
+// The computed lines laid out as printed pages, page by page.
+std::vector<StatementPage> LayOutPages(const StatementSources& s, const StatementOptions& options,
+                                       const std::vector<ComputedLine>& lines, const PageHeadings& headings);
+
+// The checks and problems as printed after the last page.
+std::vector<std::string> CheckRows(const Statement& statement, const std::vector<AccountRecord>& accounts);
+
+}  // namespace qm

@@ -1,0 +1,110 @@
+#include "statements/statement_pdfs.h"
+
+#include "formats/client_control.h"
+#include "formats/config_file.h"
+#include "qmlib/os/dos_names.h"
+#include "qmlib/os/file_util.h"
+#include "qmlib/pdf/pdf_report.h"
+#include "qmlib/services/library.h"
+#include "records/record_file.h"
+#include "statements/file_slots.h"
+#include "statements/standard_statements.h"
+#include "statements/statement_files.h"
+#include "statements/statement_parts.h"
+
+namespace qm {
+namespace {
+
+constexpr const char* kDefaultProgramPath = "C:\\QM\\";
+constexpr const char* kDefaultDataPath = "C:\\QM\\DATA\\";
+
+std::vector<std::string> RegisteredClients(RecordFiles& files, const std::string& systemPath) {
+  std::vector<std::string> clients;
+  if (!files.FileExists(systemPath, kClientControlName)) return clients;
+  files.OpenDataFile(kStatementFile, kClientRecordLength, systemPath, kClientControlName, LockMode::kShared,
+                     OpenMode::kReadOnly);
+  ClientControlFile control(files, kStatementFile);
+  const int n = files.RecordCount(kStatementFile);
+  for (int r = 2; r <= n; ++r) {
+    const ClientRecord c = control.ReadClient(r);
+    if (c.IsDeleted()) continue;
+    const std::string designation = TrimRight(c.Designation());
+    if (!designation.empty() && IsValidDesignationText(designation)) clients.push_back(designation);
+  }
+  files.CloseDataFile(kStatementFile);
+  return clients;
+}
+
+// The installation's program and data paths: the configuration's, or the
+// defaults where it names none.
+struct InstallationPaths {
+  std::string program = kDefaultProgramPath;
+  std::string data = kDefaultDataPath;
+};
+
+InstallationPaths PathsOf(FileEnv& env, const std::string& home) {
+  InstallationPaths paths;
+  const ConfigLoad config = ConfigFile::Load(env, home + "/" + std::string(kStandardConfigName));
+  if (config.state == ConfigState::kLoaded) {
+    if (!config.config.ProgramPath().empty()) paths.program = config.config.ProgramPath();
+    if (!config.config.DataPath().empty()) paths.data = config.config.DataPath();
+  }
+  return paths;
+}
+
+// One client's statements computed and written as its PDF, and what the
+// checks found.
+ClientStatementPdf WriteClientPdf(FileEnv& env, RecordFiles& files, const InstallationPaths& paths,
+                                  const StatementPdfOptions& options, const std::string& designation) {
+  ClientStatementPdf result;
+  result.designation = designation;
+  if (designation.empty() || designation.size() > 2 || !IsValidDesignationText(designation)) {
+    result.missing = true;
+    result.note = "\"" + designation + "\" is no client designation";
+    return result;
+  }
+  StatementPlace place{paths.data, paths.program, "C", designation, options.period};
+  std::optional<LoadedSources> loaded = LoadStatementSources(files, kStatementFile, place);
+  if (!loaded) {
+    result.missing = true;
+    result.note = "no ledger for period " + options.period.substr(0, 2) + "/" + options.period.substr(2);
+    return result;
+  }
+  StatementSources& s = loaded->sources;
+  if (options.standard || !loaded->hasReportFile) MakeStandardStatements(s, options.second);
+  StatementOptions statementOptions;
+  statementOptions.second = options.second;
+  statementOptions.reportDate = PeriodEndText(options.period);
+  statementOptions.fiscalMonth = FiscalMonthOf(std::stoi(options.period.substr(0, 2)), s.header.FiscalYearEndMonth());
+  const Statement statement = ComputeStatement(s, statementOptions);
+  result.foots = statement.foots();
+  result.balances = statement.balances();
+  result.problems = static_cast<int>(statement.problems.size());
+  const std::string company = TrimRight(s.header.CompanyName());
+  const std::string pdf =
+      RenderReportPdf(StatementText(statement), company + " - Financial Statements " + options.period.substr(0, 2) +
+                                                    "/" + options.period.substr(2));
+  result.pdf = options.pdfDir + "/" + designation + "-" + options.period + ".pdf";
+  WriteFileAtomically(env, result.pdf, {reinterpret_cast<const uint8_t*>(pdf.data()), pdf.size()});
+  if (!result.foots) result.note = "accounts on no line or on two lines of a statement";
+  if (!result.balances)
+    result.note += std::string(result.note.empty() ? "" : "; ") + "the balance sheet does not balance";
+  return result;
+}
+
+}  // namespace
+
+std::vector<ClientStatementPdf> WriteStatementPdfs(FileEnv& env, const StatementPdfOptions& options) {
+  const InstallationPaths paths = PathsOf(env, options.home);
+  const DriveMap drives(env, options.home);
+  RecordFiles files(drives, 0);
+  const std::vector<std::string> designations =
+      options.all ? RegisteredClients(files, paths.program) : options.designations;
+  std::vector<ClientStatementPdf> results;
+  env.MakeDirectories(options.pdfDir);
+  for (const std::string& designation : designations)
+    results.push_back(WriteClientPdf(env, files, paths, options, designation));
+  return results;
+}
+
+}  // namespace qm
