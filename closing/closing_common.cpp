@@ -1,7 +1,5 @@
 #include "closing/closing_common.h"
 
-#include <cctype>
-
 #include "formats/ledger_file.h"
 
 namespace qm::closing {
@@ -22,45 +20,27 @@ bool OpenClosingFile(Frame& f, LockMode lock, bool create) {
   return true;
 }
 
+void ReleaseSlot(Frame& f, ChosenSlot& slot) {
+  if (slot.locked) f.files.UnlockRecord(kClosingFile);
+  slot.locked = false;
+}
+
 void OpenLedger(Frame& f, LockMode lock) {
   OpenClientFile(f, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, lock);
 }
 
 void ShowHeader(Frame& f, std::string_view title, int gap) {
   f.ClearScreen();
-  f.LibRow = 0;
-  f.LibText = "Company : " + f.Designation + std::string(static_cast<size_t>(gap), ' ') + f.CompanyName;
-  f.PrintCentredOnClearLine();
-  f.LibRow = 1;
-  f.LibText = std::string(title);
-  f.PrintCentred();
-  f.LibRow = 0;
+  f.PrintCentredOnClearLineAt(
+      0, "Company : " + f.Designation + std::string(static_cast<size_t>(gap), ' ') + f.CompanyName);
+  f.PrintCentredAt(1, title);
 }
 
 void At(Frame& f, int row, int column, std::string_view text) {
-  f.LibRow = row;
-  f.LibColumn = column;
-  f.Locate();
+  f.LocateAt(row, column);
   f.Print(text);
-  f.LibRow = 0;
-  f.LibColumn = 0;
 }
 
 int FiscalYearEndMonth(Frame& f) { return LedgerFile(f.files, kLedgerFile).ReadHeader().RawFiscalYearEndMonth(); }
-
-bool IsAmountText(std::string_view reply) {
-  bool digit = false;
-  int points = 0;
-  for (const char c : reply) {
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      digit = true;
-    } else if (c == '.') {
-      ++points;
-    } else if (c != ' ' && c != '-' && c != '+' && c != '$' && c != ',') {
-      return false;
-    }
-  }
-  return digit && points <= 1;
-}
 
 }  // namespace qm::closing

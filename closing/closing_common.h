@@ -1,20 +1,15 @@
-// What the options of the closing-entries program share: the file numbers,
-// opening the closing-entry file (completing an interrupted posting first
-// and refusing a damaged file), the screen header and the fiscal year-end.
+// What the options of the closing-entries program share: opening the closing-entry file (completing an interrupted
+// posting first and refusing a damaged file), the screen header and the fiscal year-end.
 #pragma once
 
 #include <string_view>
 
+#include "closing/file_slots.h"
 #include "formats/closing_file.h"
 #include "frame/client_selection.h"
-#include "frame/file_slots.h"
 #include "frame/frame.h"
 
 namespace qm::closing {
-
-// The ledger is kLedgerFile (1), the posting journal kJournalFile (2), the
-// closing-entry file kClosingFile (3).
-constexpr int kControlFile = 7;
 
 // Where the client's closing-entry file lies: its name and DOS directory.
 struct ClosingLocation {
@@ -22,6 +17,19 @@ struct ClosingLocation {
   std::string path;
 };
 ClosingLocation LocateClosingFile(const Frame& f);
+
+// The slot the entry-number question chose: entry n, its record, the record
+// as read, and whether it is held under a record lock.
+struct ChosenSlot {
+  int n = 0;
+  int record = 0;
+  ClosingEntry entry;
+  bool locked = false;
+  bool reversing() const { return record % 2 == 0; }
+};
+
+// The slot's record lock released, when it holds one.
+void ReleaseSlot(Frame& f, ChosenSlot& slot);
 
 // Opens the closing-entry file as kClosingFile in lock mode `lock` (the
 // frame completes an interrupted posting of the client first).  A missing
@@ -37,16 +45,11 @@ void OpenLedger(Frame& f, LockMode lock);
 // `gap` blanks and the company name, centred; then `title`, centred.
 void ShowHeader(Frame& f, std::string_view title, int gap = 3);
 
-// Text at a screen position (0-based), the position left as it was.
+// Text at a screen position (0-based).
 void At(Frame& f, int row, int column, std::string_view text);
 
 // FiscalYearEndMonth of the open ledger's header as stored (0 or above 12
 // mean none).
 int FiscalYearEndMonth(Frame& f);
-
-// The reply as an amount: false when it is not a number at all (digits
-// with at most one point, blanks, a sign or a trailing "-", "$" and
-// thousands commas are numbers; letters are not).
-bool IsAmountText(std::string_view reply);
 
 }  // namespace qm::closing

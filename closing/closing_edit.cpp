@@ -1,9 +1,9 @@
 #include "closing/closing_edit.h"
 
 #include <array>
-#include <cmath>
 
 #include "closing/closing_common.h"
+#include "closing/closing_replies.h"
 #include "formats/ledger_file.h"
 #include "frame/forms.h"
 #include "records/picture.h"
@@ -48,11 +48,8 @@ const std::vector<FormField>& Table() {
 }
 
 void ClearRow(Frame& f, int row) {
-  At(f, row, 0, "");
-  f.LibRow = row;
-  f.Locate();
+  f.LocateAt(row, 0);
   f.ClearToEndOfLine();
-  f.LibRow = 0;
 }
 
 // The screen of one entry: its description, type, period and status, and
@@ -89,9 +86,7 @@ class EntryScreen {
     for (;;) {
       ClearRow(f_, kQuestionRow);
       At(f_, kQuestionRow, 2, "Press ENTER to validate the above (or enter field # for changes) ? ");
-      f_.InputLine();
-      const double v = f_.InputValue;
-      const int field = !f_.LibText.empty() && v == std::floor(v) && v >= 1 && v <= 26 ? static_cast<int>(v) : 0;
+      const int field = EntryFieldOf(f_.InputLine());
       if (field >= 1 && field <= 22) {
         form_.EnterField(field);
         ClearRow(f_, kMessageRow);
@@ -113,26 +108,22 @@ class EntryScreen {
         continue;
       }
       ClosingEntryFile(f_.files, kClosingFile).Write(slot_.record, e);
-      if (slot_.locked) f_.files.UnlockRecord(kClosingFile);
-      slot_.locked = false;
+      ReleaseSlot(f_, slot_);
       return;
     }
   }
 
   void Delete() {
     At(f_, 18, 2, "Do you want to DELETE this entry ? ");
-    f_.AskYesNo();
-    if (f_.LibText == "Y") {
+    if (f_.AskYes()) {
       slot_.entry.MarkDeleted();
       ClosingEntryFile(f_.files, kClosingFile).Write(slot_.record, slot_.entry);
-      if (slot_.locked) f_.files.UnlockRecord(kClosingFile);
-      slot_.locked = false;
+      ReleaseSlot(f_, slot_);
       At(f_, 20, 2, "ENTRY DELETED...Press ENTER to continue : ");
       f_.InputLine();
       return;
     }
-    if (slot_.locked) f_.files.UnlockRecord(kClosingFile);
-    slot_.locked = false;
+    ReleaseSlot(f_, slot_);
   }
 
  private:
@@ -153,13 +144,9 @@ class EntryScreen {
   // One character at (row, column); empty keeps the value.
   char AskLetter(int row, int column, std::string_view allowed) {
     for (;;) {
-      f_.LibRow = row;
-      f_.LibColumn = column;
-      f_.FieldLength = 1;
-      f_.InputField();
-      if (f_.ReplyIsCommand()) return 0;
-      f_.AskCapitals();
-      if (f_.LibText.size() == 1 && allowed.find(f_.LibText[0]) != std::string_view::npos) return f_.LibText[0];
+      const Reply reply = f_.InputField({row, column}, 1);
+      if (reply.IsCommand()) return 0;
+      if (const char c = LetterOf(reply, allowed)) return c;
       f_.Bell();
     }
   }
@@ -167,11 +154,8 @@ class EntryScreen {
   void EditTopField(int field) {
     ClosingEntry& e = slot_.entry;
     if (field == 23) {
-      f_.LibRow = 3;
-      f_.LibColumn = 25;
-      f_.FieldLength = 16;
-      f_.InputField();
-      if (!f_.ReplyIsCommand()) e.SetUserText(f_.LibText);
+      const Reply reply = f_.InputField({3, 25}, 16);
+      if (!reply.IsCommand()) e.SetUserText(reply.text);
     } else if (field == 24) {
       if (const char c = AskLetter(3, 54, "CR")) e.SetEntryType(c);
     } else if (field == 25) {

@@ -4,20 +4,10 @@
 // and the period.  The entry is written back only when it balances.
 #pragma once
 
-#include "formats/closing_file.h"
+#include "closing/closing_common.h"
 #include "frame/frame.h"
 
 namespace qm::closing {
-
-// The slot the entry-number question chose: entry n, its record, the record
-// as read, and whether it is held under a record lock.
-struct ChosenSlot {
-  int n = 0;
-  int record = 0;
-  ClosingEntry entry;
-  bool locked = false;
-  bool reversing() const { return record % 2 == 0; }
-};
 
 // Actions 2 and 3: edits the entry until it is written back (balanced) or
 // ESC leaves for the menu.  `title` is the action's text.

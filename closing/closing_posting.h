@@ -18,8 +18,8 @@
 // posted and marked or untouched.  The accounts are changed under the same
 // record locks the batch posting takes, so two workstations posting into
 // one ledger never lose each other's amounts; the closing-entry file is
-// held in lock mode 7 for the run, so only one posting of closing entries
-// runs per client at a time.
+// held alone (LockMode::kAlone) for the run, so only one posting of
+// closing entries runs per client at a time.
 #pragma once
 
 #include "frame/frame.h"

@@ -1,8 +1,7 @@
 #include "closing/closing_report.h"
 
-#include <algorithm>
-
 #include "closing/closing_common.h"
+#include "closing/closing_replies.h"
 #include "formats/ledger_file.h"
 #include "records/picture.h"
 
@@ -36,14 +35,13 @@ Range AskRange(Frame& f, int count) {
   Range range{2, count};
   for (;;) {
     At(f, 4, 2, "What is the starting entry number to print (press ENTER for first entry) ? ");
-    f.InputLine();
-    const double v = f.InputValue;
+    const double v = f.InputLine().value;
     if (v > kMaxClosingEntry) {
       f.InvalidEntry(0);
       ShowHeader(f, kTitle);
       continue;
     }
-    range.first = v < 2 ? 2 : static_cast<int>(2 * v);
+    range.first = FirstReportRecord(v);
     if (range.first > count) {
       f.InvalidEntry(0);
       ShowHeader(f, kTitle);
@@ -55,9 +53,7 @@ Range AskRange(Frame& f, int count) {
     At(f, 6, 0, "");
     f.ClearToEndOfLine();
     At(f, 6, 2, "What is the ending entry number to print (press ENTER for last entry) ? ");
-    f.InputLine();
-    const double v = f.InputValue;
-    range.last = v < 1 || v > count ? count : std::min(count, static_cast<int>(2 * v + 1));
+    range.last = LastReportRecord(f.InputLine().value, count);
     if (range.first > range.last) {
       f.InvalidEntry(0);
       continue;

@@ -1,7 +1,6 @@
-// "Set-Up or Edit Closing Entries": the sub-menu of five actions, the entry
-// number they all begin with, and adding a new entry on the journal-entry
-// screen, which keeps running debit and credit totals and saves only a
-// balanced entry.  Editing and deleting are in closing_edit.h.
+// "Set-Up or Edit Closing Entries": the sub-menu of five actions and the
+// entry number they all begin with.  Adding is in closing_add.h, editing
+// and deleting in closing_edit.h.
 #pragma once
 
 #include "frame/frame.h"
