@@ -10,6 +10,8 @@
 #include "formats/ledger_file.h"
 #include "qmlib/os/dos_names.h"
 #include "qmlib/services/library.h"
+#include "records/binary_fields.h"
+#include "records/byte_text.h"
 #include "records/mbf.h"
 #include "records/record_file.h"
 
@@ -22,24 +24,12 @@ bool EndsWithNoCase(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && EqualNoCase(text.substr(text.size() - end.size()), end);
 }
 
-std::string Hex(const uint8_t* p, int width) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string out = "0x";
-  for (int k = 0; k < width; ++k) {
-    out += kDigits[p[k] >> 4];
-    out += kDigits[p[k] & 15];
-  }
-  return out;
-}
-
 // A text as the user reads it in a message: printable bytes as they are
 // (trailing blanks left off), others as hex.
 std::string Shown(const uint8_t* p, int width) {
   for (int k = 0; k < width; ++k)
     if (p[k] < 32 || p[k] >= 127) return Hex(p, width);
-  std::string text(reinterpret_cast<const char*>(p), static_cast<size_t>(width));
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return "\"" + text + "\"";
+  return "\"" + GetTrimmedText(p, static_cast<size_t>(width)) + "\"";
 }
 
 class Collector {

@@ -1,5 +1,6 @@
 // Field encodings shared by every record format: 16-bit little-endian
-// integers, single bytes and fixed-width blank-padded text.
+// integers, single bytes and fixed-width blank-padded text (and texts
+// without their padding).
 //
 // Records are kept as raw bytes; these helpers read and write one field in
 // place so that bytes no field names pass through unchanged.
@@ -26,11 +27,23 @@ inline std::string GetText(const uint8_t* p, size_t width) {
   return std::string(reinterpret_cast<const char*>(p), width);
 }
 
+// A text without its trailing blanks (the padding of a field).
+inline std::string TrimTrailingBlanks(std::string_view text) {
+  size_t n = text.size();
+  while (n > 0 && text[n - 1] == ' ') --n;
+  return std::string(text.substr(0, n));
+}
+
+// A text without its leading and trailing blanks.
+inline std::string TrimBlanks(std::string_view text) {
+  size_t b = 0;
+  while (b < text.size() && text[b] == ' ') ++b;
+  return TrimTrailingBlanks(text.substr(b));
+}
+
 // The stored text without its trailing blanks.
 inline std::string GetTrimmedText(const uint8_t* p, size_t width) {
-  size_t n = width;
-  while (n > 0 && p[n - 1] == ' ') --n;
-  return std::string(reinterpret_cast<const char*>(p), n);
+  return TrimTrailingBlanks(std::string_view(reinterpret_cast<const char*>(p), width));
 }
 
 // Left-justified, blank-padded; a longer value is cut to the width.

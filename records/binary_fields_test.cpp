@@ -30,5 +30,20 @@ TEST(BinaryFields, TextIsBlankPaddedAndCut) {
   EXPECT_EQ(PadText("12345678901", 10), "1234567890");
 }
 
+TEST(BinaryFields, TrimmingTakesOffBlanksOnly) {
+  struct Row {
+    const char* text;
+    const char* trailing;  // TrimTrailingBlanks
+    const char* both;      // TrimBlanks
+  } rows[] = {
+      {"", "", ""},           {"   ", "", ""},          {"AB  ", "AB", "AB"},
+      {"  AB", "  AB", "AB"}, {" A B ", " A B", "A B"}, {"\tAB\t", "\tAB\t", "\tAB\t"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(TrimTrailingBlanks(row.text), row.trailing) << '"' << row.text << '"';
+    EXPECT_EQ(TrimBlanks(row.text), row.both) << '"' << row.text << '"';
+  }
+}
+
 }  // namespace
 }  // namespace qm

@@ -226,6 +226,13 @@ std::string StrSingle(double v) {
 
 std::string PrintNumber(double v) { return StrDouble(v) + ' '; }
 
+std::string PlainDecimal(double v) {
+  if (v == 0) return "0";
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  return std::string(buf, res.ptr);
+}
+
 double RoundHalfEven(double v) {
   const double a = std::fabs(v);
   // NaN, infinities and magnitudes from 2^52 up (already integers).

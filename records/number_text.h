@@ -48,6 +48,11 @@ std::string StrSingle(double v);
 // What PRINT shows for a double: StrDouble followed by one blank.
 std::string PrintNumber(double v);
 
+// The shortest decimal without an exponent that reads back as the same
+// double ("1234.5", "-0.01", "100000000000000000000"); "0" for either zero.
+// Amounts as the tools export them.
+std::string PlainDecimal(double v);
+
 // The significant digits STR$ shows for a finite, nonzero magnitude (see
 // StrDouble): digits[0..count) with no trailing zero, digits[0] standing for
 // 10^exp10.

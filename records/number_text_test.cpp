@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
 #include "qmlib/os/run_time_error.h"
+#include "records/binary_fields.h"
 #include "records/vector_table.h"
 
 namespace qm {
@@ -26,12 +28,6 @@ int ErrorOf(F f) {
   return 0;
 }
 
-std::string Trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 // VAL of each text, as PRINT shows it, and as a number.
 TEST(Val, MatchesVectors) {
   const auto rows = ReadVectors("val.tsv", 2);
@@ -41,7 +37,7 @@ TEST(Val, MatchesVectors) {
     SCOPED_TRACE("val.tsv:" + std::to_string(row.line) + " [" + text + "]");
     const double v = Val(text);
     EXPECT_EQ(PrintNumber(v), printed);
-    EXPECT_EQ(v, ParseDouble(Trim(printed)));
+    EXPECT_EQ(v, ParseDouble(TrimBlanks(printed)));
   }
   RecordProperty("rows", static_cast<int>(rows.size()));
 }
@@ -180,6 +176,26 @@ TEST(Str, ReadsBackThroughVal) {
   for (long long cents = -100000000000LL; cents <= 100000000000LL; cents += 999999937LL) {
     const double v = Val(std::to_string(cents) + "E-2");
     EXPECT_EQ(Val(StrDouble(v)), v) << cents;
+  }
+}
+
+TEST(PlainDecimal, ShortestWithoutExponent) {
+  struct Row {
+    double value;
+    const char* text;
+  } rows[] = {
+      {0.0, "0"},
+      {-0.0, "0"},
+      {1234.5, "1234.5"},
+      {-0.01, "-0.01"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {1e20, "100000000000000000000"},
+      {1.5e-7, "0.00000015"},
+      {-42, "-42"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(PlainDecimal(row.value), row.text) << row.text;
+    EXPECT_EQ(std::strtod(PlainDecimal(row.value).c_str(), nullptr), row.value) << row.text;
   }
 }
 

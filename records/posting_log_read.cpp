@@ -116,8 +116,8 @@ bool RangesFit(const uint8_t* g, size_t q, size_t end, uint16_t count, int lengt
 }
 
 // A record entry (kind 1 or 2) from `q` (its record).
-Parsed ParseRecord(const uint8_t* g, size_t q, size_t end, uint8_t kind, const EntryFile& file,
-                   PostingLogGroup& group, size_t* next) {
+Parsed ParseRecord(const uint8_t* g, size_t q, size_t end, uint8_t kind, const EntryFile& file, PostingLogGroup& group,
+                   size_t* next) {
   PostingLogImage image;
   image.name = file.name;
   image.length = file.length;
@@ -192,7 +192,8 @@ PostingLogGroup ParsePostingLogGroup(const std::vector<uint8_t>& bytes, size_t a
   group.state = GetU32(g + kStateAt);
   group.size = claimed;
   const bool sizeFits = claimed >= kGroupHeader + kCrcBytes && claimed <= left;
-  if (sizeFits && IsGroupMagic(magic)) group.valid = GroupCrc(g, claimed - kCrcBytes) == GetU32(g + claimed - kCrcBytes);
+  if (sizeFits && IsGroupMagic(magic))
+    group.valid = GroupCrc(g, claimed - kCrcBytes) == GetU32(g + claimed - kCrcBytes);
   if (!group.valid && !lenient) return group;
   // The entries end before the checksum; a damaged size leaves only the
   // bytes there are.

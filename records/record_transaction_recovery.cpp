@@ -132,9 +132,9 @@ bool RecordTransaction::SettleTail(const PostingLogGroup& last, int spareFile, R
   const bool untouched = first == Holds::kBefore && after == 0;
   const bool written = allAfter && after > 0;
   if (!untouched && !written)
-    throw RunTimeError(kErrLogDamaged, logName_,
-                       "group at byte " + std::to_string(last.at) +
-                           (last.images.empty() ? " unreadable" : " partly written"));
+    throw RunTimeError(
+        kErrLogDamaged, logName_,
+        "group at byte " + std::to_string(last.at) + (last.images.empty() ? " unreadable" : " partly written"));
   if (untouched) {
     ++result.groupsDiscarded;  // never reached the files
     return false;
@@ -145,8 +145,8 @@ bool RecordTransaction::SettleTail(const PostingLogGroup& last, int spareFile, R
 
 // Each group not marked done is marked so; the last (unless a damaged end
 // written after it follows) is written again first.
-void RecordTransaction::CompleteGroups(std::vector<PostingLogGroup>& groups, bool tailFollows, File& log,
-                                       int spareFile, Recovery& result) {
+void RecordTransaction::CompleteGroups(std::vector<PostingLogGroup>& groups, bool tailFollows, File& log, int spareFile,
+                                       Recovery& result) {
   for (size_t k = 0; k < groups.size(); ++k) {
     PostingLogGroup& group = groups[k];
     const bool lastGroup = k + 1 == groups.size() && !tailFollows;
@@ -159,9 +159,9 @@ void RecordTransaction::CompleteGroups(std::vector<PostingLogGroup>& groups, boo
         for (const PostingLogImage& image : group.images)
           if (Compare(image, spareFile) == Holds::kNeither) {
             CloseCompared(spareFile);
-            throw RunTimeError(kErrLogDamaged, logName_,
-                               "record " + std::to_string(image.record) + " of " + std::string(image.name) +
-                                   " was changed since");
+            throw RunTimeError(
+                kErrLogDamaged, logName_,
+                "record " + std::to_string(image.record) + " of " + std::string(image.name) + " was changed since");
           }
       CloseCompared(spareFile);
       Apply(group.images, spareFile, &result);

@@ -339,7 +339,8 @@ size_t RecordTransaction::WriteHeldRun(const ChangedEntries& changed, size_t k, 
 
 // The records from entry k on as the group leaves them, built in `run`
 // and written in one write.  Returns the entry after the run.
-size_t RecordTransaction::WriteRun(const ChangedEntries& changed, size_t k, ErrorTrap* trap, std::vector<uint8_t>& run) {
+size_t RecordTransaction::WriteRun(const ChangedEntries& changed, size_t k, ErrorTrap* trap,
+                                   std::vector<uint8_t>& run) {
   // Alone on the files, a few unchanged records between two changed ones
   // are written too, as the file holds them: one write instead of two, and
   // rewriting a record's own bytes can harm nothing, torn or not.  Shared,

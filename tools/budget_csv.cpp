@@ -1,11 +1,11 @@
 #include "tools/budget_csv.h"
 
-#include <charconv>
-
 #include "formats/budget_file.h"
 #include "formats/ledger_file.h"
 #include "qmlib/os/cp437.h"
 #include "qmlib/os/dos_names.h"
+#include "records/binary_fields.h"
+#include "records/number_text.h"
 #include "records/record_file.h"
 
 namespace qm {
@@ -14,18 +14,6 @@ namespace {
 std::string Upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-
-std::string Trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-// The F/S line as a number is written: " 5" is 5.
-std::string FsLine(std::string s) {
-  s = Trimmed(s);
-  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
   return s;
 }
 
@@ -40,13 +28,6 @@ std::string CsvField(const std::string& cp437) {
     out += c;
   }
   return out + "\"";
-}
-
-std::string Amount(double v) {
-  if (v == 0) return "0";
-  char buf[400];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  return std::string(buf, res.ptr);
 }
 
 }  // namespace
@@ -80,15 +61,16 @@ std::string ExportBudgetsFile(FileEnv& env, const std::string& ledgerPath) {
   if (!damage.empty()) throw BudgetExportError("the budget file " + budgetPath + " is damaged: " + damage);
 
   std::string csv = "Account Number,Account Name,F/S Line";
-  for (int m = 1; m <= kBudgetMonths; ++m) csv += "," + Trimmed(FiscalMonthName(yearEnd, m));
+  for (int m = 1; m <= kBudgetMonths; ++m) csv += "," + TrimTrailingBlanks(FiscalMonthName(yearEnd, m));
   csv += "\n";
   BudgetFile budgets(files, 2);
   for (int r = 1; r <= budgets.Count(); ++r) {
     const BudgetRecord b = budgets.Read(r);
     if (b.IsDeletionMarker()) continue;
-    csv += CsvField(Trimmed(b.BudgetAccount())) + "," + CsvField(Trimmed(b.BudgetName())) + "," +
-           CsvField(FsLine(b.BudgetFsLine()));
-    for (int m = 1; m <= kBudgetMonths; ++m) csv += "," + Amount(b.MonthBudget(m));
+    // The F/S line as a number is written: " 5" is 5.
+    csv += CsvField(TrimTrailingBlanks(b.BudgetAccount())) + "," + CsvField(TrimTrailingBlanks(b.BudgetName())) + "," +
+           CsvField(TrimBlanks(b.BudgetFsLine()));
+    for (int m = 1; m <= kBudgetMonths; ++m) csv += "," + PlainDecimal(b.MonthBudget(m));
     csv += "\n";
   }
   return csv;

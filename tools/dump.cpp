@@ -1,7 +1,6 @@
 #include "tools/dump.h"
 
 #include <array>
-#include <charconv>
 #include <cstring>
 
 #include "chartmaint/change_log.h"
@@ -16,6 +15,8 @@
 #include "formats/payroll_files.h"
 #include "formats/report_file.h"
 #include "qmlib/os/cp437.h"
+#include "records/byte_text.h"
+#include "records/number_text.h"
 
 namespace qm {
 namespace {
@@ -217,29 +218,6 @@ constexpr DumpKind kKinds[] = {
      kBudgetRecordLength, IsBudgetName, ClassifyBudget},
 };
 
-bool Printable(const uint8_t* p, int width) {
-  for (int k = 0; k < width; ++k)
-    if (p[k] < 32 || p[k] == 127 || p[k] == 255) return false;
-  return true;
-}
-
-std::string Hex(const uint8_t* p, int width) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string out = "0x";
-  for (int k = 0; k < width; ++k) {
-    out += kDigits[p[k] >> 4];
-    out += kDigits[p[k] & 15];
-  }
-  return out;
-}
-
-std::string Decimal(double v) {
-  if (v == 0) return "0";
-  char buf[400];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  return std::string(buf, res.ptr);
-}
-
 void HeaderLine(const RecordFormat* format, std::ostream& out) {
   out << "#record";
   if (format == nullptr) {
@@ -277,7 +255,7 @@ std::string DumpValue(const uint8_t* record, const Field& field) {
       return std::to_string(GetInt16(p));
     case FieldKind::kMbfDouble:
     case FieldKind::kMbfSingle:
-      return Decimal(GetMbfField(record, field));
+      return PlainDecimal(GetMbfField(record, field));
     case FieldKind::kText:
     case FieldKind::kRaw:
       break;

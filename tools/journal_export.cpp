@@ -12,18 +12,12 @@
 #include "formats/journal_file.h"
 #include "formats/ledger_file.h"
 #include "qmlib/os/cp437.h"
+#include "records/binary_fields.h"
 #include "records/mbf.h"
 #include "records/number_text.h"
 
 namespace qm {
 namespace {
-
-std::string Trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  size_t start = 0;
-  while (start < s.size() && s[start] == ' ') ++start;
-  return s.substr(start);
-}
 
 bool Digits(const std::string& s) {
   for (const char c : s)
@@ -78,12 +72,12 @@ Transaction FromEntry(const std::string& entry) {
   }
   if (source == 1 || source == 3) {
     const double reference = DecodeMbfSingle(reinterpret_cast<const uint8_t*>(entry.data()) + 2);
-    if (reference != 0) t.code = Trimmed(StrSingle(reference));
+    if (reference != 0) t.code = TrimBlanks(StrSingle(reference));
     t.description = entry.substr(6, 20);
   } else {
     t.description = entry.substr(2, 24);
   }
-  t.description = Trimmed(Cp437ToUtf8(t.description));
+  t.description = TrimBlanks(Cp437ToUtf8(t.description));
   if (t.description.empty()) t.description = "(no description)";
   return t;
 }
@@ -93,7 +87,7 @@ void AddPairs(const std::string& entry, Transaction& t) {
   for (int k = 0; k < pairs; ++k) {
     const size_t at = static_cast<size_t>(kEntryHeaderLength + kEntryPairLength * k);
     if (at + kEntryPairLength > entry.size()) break;
-    std::string account = Trimmed(Cp437ToUtf8(entry.substr(at, 10)));
+    std::string account = TrimBlanks(Cp437ToUtf8(entry.substr(at, 10)));
     const double amount = DecodeMbfDouble(reinterpret_cast<const uint8_t*>(entry.data()) + at + 10);
     t.postings.push_back({account, std::llround(amount * 100.0)});
   }
@@ -226,7 +220,7 @@ void ReadExportChart(RecordFiles& files, int f, JournalExportOptions& options) {
   const int first = ledger.ReadHeader().FirstIncomeStatementLine();
   if (first > 0) options.firstIncomeStatementLine = first;
   ledger.ForEachAccount([&](int, const AccountRecord& a) {
-    options.chart[Trimmed(a.AccountNumber())] = {Trimmed(Cp437ToUtf8(a.AccountName())), a.FsLine()};
+    options.chart[TrimBlanks(a.AccountNumber())] = {TrimBlanks(Cp437ToUtf8(a.AccountName())), a.FsLine()};
   });
 }
 

@@ -11,6 +11,9 @@
 #include "qmlib/os/dos_names.h"
 #include "qmlib/services/library.h"
 #include "qmlib/services/session.h"
+#include "records/binary_fields.h"
+#include "records/byte_text.h"
+#include "records/number_text.h"
 #include "records/record_file.h"
 #include "tools/chart_csv.h"
 
@@ -67,42 +70,6 @@ std::string HeaderKey(std::string_view text) {
   return key;
 }
 
-bool Printable(const uint8_t* p, int width) {
-  for (int k = 0; k < width; ++k)
-    if (p[k] < 32 || p[k] == 127 || p[k] == 255) return false;
-  return true;
-}
-
-std::string Hex(const uint8_t* p, int width) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string out = "0x";
-  for (int k = 0; k < width; ++k) {
-    out += kDigits[p[k] >> 4];
-    out += kDigits[p[k] & 15];
-  }
-  return out;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// The bytes of "0x" and two hex digits for each of `width` bytes.
-bool ReadHex(std::string_view text, int width, uint8_t* out) {
-  if (text.size() != static_cast<size_t>(2 + 2 * width) || (text.substr(0, 2) != "0x" && text.substr(0, 2) != "0X"))
-    return false;
-  for (int k = 0; k < width; ++k) {
-    const int hi = HexDigit(text[static_cast<size_t>(2 + 2 * k)]);
-    const int lo = HexDigit(text[static_cast<size_t>(3 + 2 * k)]);
-    if (hi < 0 || lo < 0) return false;
-    out[k] = static_cast<uint8_t>(hi * 16 + lo);
-  }
-  return true;
-}
-
 std::string CsvField(const std::string& utf8) {
   const bool quote = utf8.find_first_of(",\"") != std::string::npos || (!utf8.empty() && utf8.front() == ' ');
   if (!quote) return utf8;
@@ -116,9 +83,7 @@ std::string CsvField(const std::string& utf8) {
 
 std::string ExportText(const uint8_t* p, int width) {
   if (!Printable(p, width)) return Hex(p, width);
-  int n = width;
-  while (n > 0 && p[n - 1] == ' ') --n;
-  return CsvField(Cp437ToUtf8(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(n))));
+  return CsvField(Cp437ToUtf8(GetTrimmedText(p, static_cast<size_t>(width))));
 }
 
 std::string ExportAmount(const uint8_t* p) {
@@ -126,10 +91,7 @@ std::string ExportAmount(const uint8_t* p) {
   uint8_t again[8];
   EncodeMbfDouble(v, again);
   if (std::memcmp(again, p, 8) != 0) return Hex(p, 8);
-  if (v == 0) return "0";
-  char buf[400];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  return std::string(buf, res.ptr);
+  return PlainDecimal(v);
 }
 
 void ImportNumber(const std::string& text, const Column& c, int line, uint8_t* record) {
