@@ -17,6 +17,11 @@
 // and the end of 4 a small mark beside the new ledger ("C" + designation +
 // ".GLN") says the rest is still to do: a crash there has the next month
 // start of the client do 3 and 4 instead of refusing the existing file.
+//
+// The option's screens are month_start.cpp (the run), month_start_clients.h
+// (choosing the clients) and month_start_error_listing.h; the work of one
+// client is client_month_start.cpp, over month_start_files.h (what it looks
+// at) and month_start_mark.h (the mark).
 #pragma once
 
 #include <string>

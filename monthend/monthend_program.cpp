@@ -1,9 +1,10 @@
 #include "monthend/monthend_program.h"
 
 #include "frame/client_selection.h"
-#include "monthend/balance_options.h"
 #include "monthend/month_start.h"
 #include "monthend/monthend_log.h"
+#include "monthend/update_balances.h"
+#include "monthend/year_end_closing.h"
 
 namespace qm {
 

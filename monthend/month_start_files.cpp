@@ -1,0 +1,77 @@
+#include "monthend/month_start_files.h"
+
+#include "formats/batch_file.h"
+#include "formats/closing_file.h"
+#include "formats/ledger_file.h"
+#include "frame/posting_recovery.h"
+#include "monthend/file_slots.h"
+#include "monthend/month_period.h"
+
+namespace qm::monthend {
+
+ClientFiles FilesOf(const Frame& f, const std::string& designation) {
+  ClientFiles c;
+  c.designation = designation;
+  c.oldPath = f.DataPath[1];
+  c.oldName = f.FilePrefix + designation + f.CurrentPeriod + ".GL1";
+  c.newPath = f.DataPath[4];
+  c.newName = f.FilePrefix + designation + NextPeriod(f.SystemDate) + ".GL1";
+  c.batchPath = f.DataPath[2];
+  c.batchName = f.FilePrefix + designation + ".GL6";
+  c.closingPath = f.DataPath[2];
+  c.closingName = ClosingFileName(f.FilePrefix, designation);
+  c.pendingName = f.FilePrefix + designation + ".GLN";
+  return c;
+}
+
+OpenMode LookMode(const Frame& f) { return f.ShareMode > 0 ? OpenMode::kReadWriteCreate : OpenMode::kReadOnly; }
+
+int64_t SizeOf(Frame& f, const std::string& path, const std::string& name) {
+  if (!f.files.FileExists(path, name)) return -1;
+  int64_t size = -1;
+  RunTrapped(
+      f.files.errorTrap(), [&] { return "looking at " + name; },
+      [&] {
+        size = static_cast<int64_t>(f.files.env().Open(f.files.ResolvePath(path, name), OpenMode::kReadOnly)->Size());
+      });
+  return size;
+}
+
+bool NewLedgerExists(Frame& f, const ClientFiles& c) { return SizeOf(f, c.newPath, c.newName) >= kLedgerRecordLength; }
+
+BatchLook LookAtBatch(Frame& f, const ClientFiles& c) {
+  BatchLook look;
+  if (!f.files.FileExists(c.batchPath, c.batchName)) return look;
+  look.exists = true;
+  f.CurrentFile = c.batchName;
+  f.files.OpenDataFile(kClientFile, kBatchRecordLength, c.batchPath, c.batchName, LockMode::kShared, LookMode(f));
+  look.records = f.files.RecordCount(kClientFile);
+  for (int r = 1; r <= look.records && look.firstUnposted == 0; ++r) {
+    f.files.ReadRecord(kClientFile, r);
+    if (BatchLine::From(f.files.Buffer(kClientFile)).Posted() != 'Y') look.firstUnposted = r;
+  }
+  f.files.CloseDataFile(kClientFile);
+  return look;
+}
+
+ClosingLook LookAtClosing(Frame& f, const ClientFiles& c) {
+  ClosingLook look;
+  if (!f.files.FileExists(c.closingPath, c.closingName)) return look;
+  look.exists = true;
+  f.CurrentFile = c.closingName;
+  f.files.OpenDataFile(kClientFile, kClosingRecordLength, c.closingPath, c.closingName, LockMode::kAlone, LookMode(f));
+  // A re-arming or posting a crash interrupted is completed first.
+  RecoverClosingEntriesPosting(f, c.designation);
+  ClosingEntryFile closing(f.files, kClientFile);
+  try {
+    closing.CheckSound();
+    look.records = closing.RecordCount();
+    look.firstUnposted = closing.FirstNotYetPosted();
+  } catch (const RunTimeError& error) {
+    look.damage = error.what();
+  }
+  f.files.CloseDataFile(kClientFile);
+  return look;
+}
+
+}  // namespace qm::monthend
