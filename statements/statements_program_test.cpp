@@ -1,6 +1,7 @@
 // QLG414 and gltool statements on the demo installation: the retailer's
 // custom statements printed and read on the screen with a drill-down, the
-// other clients' standard statements, and the month-end PDFs read back.
+// other clients' standard statements, and every client's statements as
+// PDFs read back.
 #include <gtest/gtest.h>
 
 #include <cmath>
