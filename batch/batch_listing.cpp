@@ -95,10 +95,11 @@ void BeginListingReport(Frame& f, const ListingState& s) {
   f.BeginReport();
 }
 
-void ShowLine(Frame& f, const ListingState& s, int lineNo, const BatchLine& line) {
+void ShowLine(Frame& f, const ListedLine& listed) {
+  const BatchLine& line = listed.line;
   const int m = f.LeftMargin;
   std::string text;
-  PutAt(text, m + 2, FormatCounter(Frame::LineNumberPicture, lineNo));
+  PutAt(text, m + 2, FormatCounter(Frame::LineNumberPicture, listed.lineNo));
   PutAt(text, m + 7, line.EntryDate());
   PutAt(text, m + 17, line.Description());
   PutAt(text, m + 43, line.LineAccount());
@@ -106,10 +107,10 @@ void ShowLine(Frame& f, const ListingState& s, int lineNo, const BatchLine& line
     PutAt(text, m + 53, "(" + Money(std::fabs(line.Amount())) + ")");
   else
     PutAt(text, m + 54, Money(line.Amount()));
-  const bool rejected = s.ListMode == ListingMode::kPosting && line.Posted() != 'Y';
+  const bool rejected = listed.outcome == ListedOutcome::kRejected;
   // One column clear of the amount's sign, so a credit's "-" never runs
   // into the outcome, and the line still fits 80 columns with a margin of 1.
-  if (s.ListMode == ListingMode::kPosting) PutAt(text, m + 71, rejected ? "REJECTED" : "Accepted");
+  if (listed.outcome != ListedOutcome::kNone) PutAt(text, m + 71, rejected ? "REJECTED" : "Accepted");
   if (rejected) f.Bell();
   f.ShowLine(text);
 }
@@ -125,17 +126,15 @@ std::string LedgerName(Frame& f, const BatchLine& line) {
 
 // The printed line is built in the listing's own buffer, without a copy of
 // any field: the posting register prints one for every batch line.
-void PrintLine(Frame& f, ListingState& s, int lineNo, const BatchLine& line, std::string_view accountName) {
-  std::string looked;
-  if (s.ListMode == ListingMode::kPlain) looked = LedgerName(f, line);
-  const std::string_view name = s.ListMode == ListingMode::kPlain ? std::string_view(looked) : accountName;
+void PrintLine(Frame& f, ListingState& s, const ListedLine& listed) {
+  const BatchLine& line = listed.line;
   const int source = line.Source();
   const std::string_view sourceName =
       source >= 1 && source <= 7 ? std::string_view(f.SourceName[static_cast<size_t>(source)]) : std::string_view();
   const uint8_t* bytes = line.bytes.data();
   LineBuffer text(s.PrintedLine);
   text.Pad(1);
-  text.Counter(Frame::LineNumberPicture, lineNo);
+  text.Counter(Frame::LineNumberPicture, listed.lineNo);
   text.Pad(5);
   text.Picture(Frame::SourcePicture, source);
   text.Put(' ');
@@ -162,7 +161,7 @@ void PrintLine(Frame& f, ListingState& s, int lineNo, const BatchLine& line, std
     text.Picture(Frame::MoneyFormat, std::fabs(amount));
     if (amount < 0) text.Put("CR");
   }
-  text.At(82, name);
+  text.At(82, listed.accountName);
   f.ReportLine(text.Text());
   f.CountPrinted();
 }
@@ -175,6 +174,10 @@ void PutAt(std::string& line, int column, std::string_view text) {
 }
 
 double CentsTotal(double v) { return std::round(v * 100) / 100 + 0.0; }
+
+// The amounts are whole cents: so is their total, whatever the binary
+// sum's last bits say (a balanced batch never shows "Cr").
+double ListingTotals::Total() const { return CentsTotal(amounts); }
 
 void ListBatch(Frame& f) {
   EnsureClient(f);
@@ -218,7 +221,7 @@ void ListBatch(Frame& f) {
 }
 
 void SetUpListing(Frame& f, ListingState& s) {
-  s.ListTotal = 0;
+  s.totals = ListingTotals{};
   s.StartLine = 1;
   s.Printing = AskInWindowUnlessNo(f, "Do you want a hard-copy printout ?");
   if (s.ListMode == ListingMode::kPosting)
@@ -231,20 +234,36 @@ void SetUpListing(Frame& f, ListingState& s) {
     ShowScreenHeadings(f);
 }
 
+std::optional<ListedLine> TakeListedLine(ListingState& s, int lineNo, const BatchLine& line,
+                                         std::string_view accountName) {
+  if (s.ValidityOn == 0) return std::nullopt;
+  if (s.OnlyUnposted && line.Posted() == 'Y') return std::nullopt;
+  const bool posting = s.ListMode == ListingMode::kPosting;
+  const ListedOutcome outcome =
+      !posting ? ListedOutcome::kNone : (line.Posted() == 'Y' ? ListedOutcome::kAccepted : ListedOutcome::kRejected);
+  ++s.totals.linesListed;
+  if (outcome == ListedOutcome::kRejected) ++s.totals.rejected;
+  if (!line.IsMemo()) s.totals.amounts += line.Amount();
+  return ListedLine{lineNo, line, posting ? accountName : std::string_view(), outcome};
+}
+
 void ListLine(Frame& f, ListingState& s, int lineNo, const BatchLine& line, std::string_view accountName) {
-  if (s.ValidityOn == 0) return;
-  if (s.OnlyUnposted && line.Posted() == 'Y') return;
-  if (!line.IsMemo()) s.ListTotal += line.Amount();
-  if (s.Printing)
-    PrintLine(f, s, lineNo, line, accountName);
-  else
-    ShowLine(f, s, lineNo, line);
+  std::optional<ListedLine> listed = TakeListedLine(s, lineNo, line, accountName);
+  if (!listed) return;
+  if (!s.Printing) {
+    ShowLine(f, *listed);
+    return;
+  }
+  std::string looked;
+  if (s.ListMode == ListingMode::kPlain) {
+    looked = LedgerName(f, line);
+    listed->accountName = looked;
+  }
+  PrintLine(f, s, *listed);
 }
 
 void ListTotals(Frame& f, ListingState& s) {
-  // The amounts are whole cents: so is their total, whatever the binary
-  // sum's last bits say (a balanced batch never shows "Cr").
-  const double total = CentsTotal(s.ListTotal);
+  const double total = s.totals.Total();
   if (s.Printing) {
     std::string rule;
     PutAt(rule, 66, "------------");

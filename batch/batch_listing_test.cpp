@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -251,6 +252,99 @@ TEST_F(BatchListingTest, PostingModeOnTheScreenShowsEachOutcome) {
                                    "                                        Batch Total :          $40.00",
                                    std::string(57, ' ') + "============",
                                }));
+}
+
+// The listing's computation of each line, before the screen or the
+// printer: which lines are listed, what the posting run made of them, and
+// the totals, for a plain and a posting listing.
+TEST(ListedLineTest, WhichLinesTheirOutcomesAndTheTotals) {
+  const auto line = [](const Line& l) { return BatchLine::From(BatchBytes({l}).data()); };
+  const Line debit{kSourceJournal, "03/05/87", 0, "Accrued rent", "5000", 0.30};
+  const Line credit1{kSourceJournal, "03/05/87", 0, "Accrued rent", "2000", -0.10};
+  const Line credit2{kSourceJournal, "03/05/87", 0, "Accrued rent", "2000", -0.20};
+  const Line memo{kSourcePayroll, "03/06/87", 77, "7/Jane Roe           /10", "T", -30.00};
+  const Line extra{kSourceJournal, "03/05/87", 0, "One side only", "5000", 0.01};
+  using O = ListedOutcome;
+  struct Case {
+    std::string name;
+    ListingMode mode;
+    bool onlyUnposted;
+    int validityOn;
+    std::vector<std::pair<Line, char>> lines;  // and the Posted the line has
+    std::vector<int> listed;                   // the line numbers listed
+    std::vector<O> outcomes;
+    int rejected;
+    double total;
+  };
+  const std::vector<Case> cases = {
+      {"empty batch", ListingMode::kPlain, false, 1, {}, {}, {}, 0, 0},
+      // 0.30 - 0.10 - 0.20 is a hair below zero in binary: the total is 0.
+      {"balanced, memo left out of the total",
+       ListingMode::kPlain,
+       false,
+       1,
+       {{debit, 'N'}, {credit1, 'N'}, {credit2, 'N'}, {memo, 'N'}},
+       {1, 2, 3, 4},
+       {O::kNone, O::kNone, O::kNone, O::kNone},
+       0,
+       0},
+      {"out of balance",
+       ListingMode::kPlain,
+       false,
+       1,
+       {{debit, 'N'}, {credit1, 'N'}, {credit2, 'N'}, {extra, 'N'}},
+       {1, 2, 3, 4},
+       {O::kNone, O::kNone, O::kNone, O::kNone},
+       0,
+       0.01},
+      {"only the unposted lines",
+       ListingMode::kPlain,
+       true,
+       1,
+       {{debit, 'Y'}, {credit1, 'N'}, {credit2, 'R'}},
+       {2, 3},
+       {O::kNone, O::kNone},
+       0,
+       -0.30},
+      {"posting: rejected lines counted and in the total",
+       ListingMode::kPosting,
+       false,
+       1,
+       {{debit, 'Y'}, {credit1, 'R'}, {memo, 'Y'}, {credit2, 'R'}},
+       {1, 2, 3, 4},
+       {O::kAccepted, O::kRejected, O::kAccepted, O::kRejected},
+       2,
+       0},
+      {"validity off lists nothing", ListingMode::kPlain, false, 0, {{debit, 'N'}}, {}, {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListingState s;
+    s.ListMode = c.mode;
+    s.OnlyUnposted = c.onlyUnposted;
+    s.ValidityOn = c.validityOn;
+    std::vector<int> listed;
+    std::vector<O> outcomes;
+    for (size_t k = 0; k < c.lines.size(); ++k) {
+      BatchLine b = line(c.lines[k].first);
+      b.SetPosted(c.lines[k].second);
+      const int lineNo = static_cast<int>(k) + 1;
+      const std::optional<ListedLine> l = TakeListedLine(s, lineNo, b, "Name from the run");
+      if (!l) continue;
+      listed.push_back(l->lineNo);
+      outcomes.push_back(l->outcome);
+      EXPECT_EQ(&l->line, &b);
+      // The run's name only in posting mode: the plain listing looks its own up.
+      EXPECT_EQ(l->accountName, c.mode == ListingMode::kPosting ? "Name from the run" : "");
+    }
+    EXPECT_EQ(listed, c.listed);
+    EXPECT_EQ(outcomes, c.outcomes);
+    EXPECT_EQ(s.totals.linesListed, static_cast<int>(c.listed.size()));
+    EXPECT_EQ(s.totals.rejected, c.rejected);
+    EXPECT_DOUBLE_EQ(s.totals.Total(), c.total);
+    // A zero total is a true zero, never a credit of 0.
+    EXPECT_FALSE(c.total == 0 && std::signbit(s.totals.Total()));
+  }
 }
 
 }  // namespace

@@ -129,8 +129,7 @@ PostingResume RecoverPosting(Frame& f) {
   return resume;
 }
 
-PostingEngine::PostingEngine(Frame& f, BatchContext& context, const PostingResume& resume,
-                             PostingProgress& progress)
+PostingEngine::PostingEngine(Frame& f, BatchContext& context, const PostingResume& resume, PostingProgress& progress)
     : f_(f),
       context_(context),
       resume_(resume),
@@ -173,8 +172,7 @@ void PostingEngine::OpenPersonFiles() {
     OpenClientFile(f_, kCodeFile, DataFile::kPayrollCodes, kPayrollCodeRecordLength, LockMode::kShared);
     LoadEDTable(f_, context_.payroll, kCodeFile);
   }
-  payroll_.hasVendors =
-      OpenIfPresent(f_, kVendorFile, DataFile::kVendors, kVendorRecordLength, LockMode::kPosting);
+  payroll_.hasVendors = OpenIfPresent(f_, kVendorFile, DataFile::kVendors, kVendorRecordLength, LockMode::kPosting);
 }
 
 bool PostingEngine::PostLedger() {

@@ -33,10 +33,8 @@ const std::string kHeading3 = "\r----------     ------------------------------  
 const std::string kHeading4 = "   ------------ ------------   ----------------------";
 const std::string kScreenRule(78, '-');
 
-enum TBMode { kPeriodActivity = 1, kBalance = 2 };
-
 struct TBSettings {
-  TBMode mode;
+  TrialBalanceBasis basis;
   bool toPrinter;
   bool working;
   std::string title;
@@ -44,20 +42,13 @@ struct TBSettings {
 
 TBSettings SettingsFor(int choice) {
   TBSettings s;
-  s.mode = choice % 2 == 1 ? kPeriodActivity : kBalance;
+  s.basis = choice % 2 == 1 ? TrialBalanceBasis::kPeriodActivity : TrialBalanceBasis::kBalance;
   s.toPrinter = choice >= 3;
   s.working = choice >= 5;
-  s.title =
-      std::string(s.mode == kPeriodActivity ? "Period" : "Y-T-D") + (s.working ? " Working" : "") + " Trial Balance";
+  s.title = std::string(s.basis == TrialBalanceBasis::kPeriodActivity ? "Period" : "Y-T-D") +
+            (s.working ? " Working" : "") + " Trial Balance";
   return s;
 }
-
-struct TBTotals {
-  double GrandTotal = 0;
-  double BalanceSheetTotal = 0;
-  double YearIncome = 0;
-  double PeriodProfit = 0;
-};
 
 // A number typed outside the list asks again.
 int AskTBChoice(Frame& f) {
@@ -100,32 +91,16 @@ void ShowScreenHeading(Frame& f, const std::string& title) {
   f.SetScrollTop();
 }
 
-// Every record in use from 2 to the end of the file (empty slots skipped
-// wherever they stand), printed and added up.
-TBTotals PrintAccounts(Frame& f, const TBSettings& s) {
-  TBTotals t;
-  LedgerFile ledger(f.files, kLedgerFile);
-  const int n = f.files.RecordCount(kLedgerFile);
-  for (int r = 2; r <= n; ++r) {
-    const AccountRecord account = ledger.ReadAccount(r);
-    if (account.Status() <= 0) continue;
-    const double a = s.mode == kPeriodActivity ? account.PeriodActivity() : account.Balance();
-    t.GrandTotal += a;
-    if (account.IsBalanceSheet(f.FirstIncomeStatementLine)) {
-      t.BalanceSheetTotal += a;
-    } else {
-      t.YearIncome += account.Balance();
-      t.PeriodProfit += account.PeriodActivity();
-    }
-    PrintTBLine(f, s.toPrinter, FieldText(account.bytes.data(), ledger_fields::kAccountNumber),
-                FieldText(account.bytes.data(), ledger_fields::kAccountName), a);
+void PrintAccounts(Frame& f, const TBSettings& s, const TrialBalanceReport& report) {
+  for (const TrialBalanceLine& line : report.lines) {
+    PrintTBLine(f, s.toPrinter, line.number, line.name, line.amount);
     // Counting no lines tests the halt key on every account.
     f.CountPrinted();
   }
-  return t;
 }
 
-void PrintTrialBalance(Frame& f, const TBSettings& s) {
+// The printout begun, or the screen's headings shown.
+void BeginTrialBalance(Frame& f, const TBSettings& s) {
   SetTBHeadings(f, s.working);
   if (s.toPrinter) {
     f.ReportTitle = s.title;
@@ -135,8 +110,11 @@ void PrintTrialBalance(Frame& f, const TBSettings& s) {
   } else {
     ShowScreenHeading(f, s.title);
   }
+}
 
-  const TBTotals t = PrintAccounts(f, s);
+// The lines and the totals under the headings, and the report's end.
+void PrintTrialBalance(Frame& f, const TBSettings& s, const TrialBalanceReport& report) {
+  PrintAccounts(f, s, report);
 
   if (s.toPrinter) {
     for (int k = 0; k < 3; ++k) f.ReportLine(" ");
@@ -144,13 +122,12 @@ void PrintTrialBalance(Frame& f, const TBSettings& s) {
   } else {
     f.ShowLine(kScreenRule);
   }
-  // The amounts are whole cents, and so are their totals: a balanced chart
-  // shows a grand total of 0 in the debit column, whatever the binary sum's
-  // last bits.
-  PrintTBLine(f, s.toPrinter, "", "Grand Total", CentsTotal(t.GrandTotal));
-  PrintTBLine(f, s.toPrinter, "", "Balance Sheet Total", CentsTotal(t.BalanceSheetTotal));
-  PrintTBLine(f, s.toPrinter, "", "Y-T-D Income", CentsTotal(t.YearIncome));
-  PrintTBLine(f, s.toPrinter, "", "Current Period Profit", CentsTotal(t.PeriodProfit));
+  // A balanced chart shows a grand total of 0 in the debit column.
+  const TrialBalanceTotals& t = report.totals;
+  PrintTBLine(f, s.toPrinter, "", "Grand Total", t.grand);
+  PrintTBLine(f, s.toPrinter, "", "Balance Sheet Total", t.balanceSheet);
+  PrintTBLine(f, s.toPrinter, "", "Y-T-D Income", t.yearIncome);
+  PrintTBLine(f, s.toPrinter, "", "Current Period Profit", t.periodProfit);
 
   if (s.toPrinter) {
     f.EjectPage();
@@ -174,6 +151,30 @@ void OpenLedgerToRead(Frame& f) {
 
 }  // namespace
 
+TrialBalanceReport ComputeTrialBalance(Frame& f, TrialBalanceBasis basis) {
+  TrialBalanceReport report;
+  TrialBalanceTotals sums;  // the binary sums, in whole cents at the end
+  LedgerFile ledger(f.files, kLedgerFile);
+  const int n = f.files.RecordCount(kLedgerFile);
+  for (int r = 2; r <= n; ++r) {
+    const AccountRecord account = ledger.ReadAccount(r);
+    if (account.Status() <= 0) continue;
+    const double a = basis == TrialBalanceBasis::kPeriodActivity ? account.PeriodActivity() : account.Balance();
+    sums.grand += a;
+    if (account.IsBalanceSheet(f.FirstIncomeStatementLine)) {
+      sums.balanceSheet += a;
+    } else {
+      sums.yearIncome += account.Balance();
+      sums.periodProfit += account.PeriodActivity();
+    }
+    report.lines.push_back({std::string(FieldText(account.bytes.data(), ledger_fields::kAccountNumber)),
+                            std::string(FieldText(account.bytes.data(), ledger_fields::kAccountName)), a});
+  }
+  report.totals = {CentsTotal(sums.grand), CentsTotal(sums.balanceSheet), CentsTotal(sums.yearIncome),
+                   CentsTotal(sums.periodProfit)};
+  return report;
+}
+
 void PrintTBLine(Frame& f, bool toPrinter, std::string_view number, std::string_view name, double amount) {
   const int column = amount < 0 ? kCreditColumn : kDebitColumn;
   const int margin = toPrinter ? 0 : f.LeftMargin;
@@ -195,7 +196,11 @@ void TrialBalance(Frame& f) {
   EnsureClient(f);
   OpenLedgerToRead(f);
   // ESC at the choice list (or any question) leaves for the menu.
-  for (;;) PrintTrialBalance(f, SettingsFor(AskTBChoice(f)));
+  for (;;) {
+    const TBSettings settings = SettingsFor(AskTBChoice(f));
+    BeginTrialBalance(f, settings);
+    PrintTrialBalance(f, settings, ComputeTrialBalance(f, settings.basis));
+  }
 }
 
 }  // namespace qm

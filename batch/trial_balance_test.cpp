@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 
 #include "formats/ledger_test_util.h"
+#include "frame/file_slots.h"
 #include "frame/in_process_frame.h"
 #include "frame/program_harness.h"
 #include "qmlib/os/mem_file_env.h"
@@ -46,8 +48,14 @@ class TrialBalanceTest : public InProcessFrameTest {
     env_.MakeDirectories("/h/C/D");
     session_.SetItem(20, 0, "0", 0);
     ::setenv("QM_PRINT", kPrintFile, 1);
+    WriteChart(kChart);
+  }
+  ~TrialBalanceTest() override { ::unsetenv("QM_PRINT"); }
+
+  // The ledger of `chart`, an empty slot at its end.
+  void WriteChart(const std::vector<ChartAccount>& chart) {
     std::vector<uint8_t> bytes = LedgerBytes(MakeHeader("Acme Supply"), {}, 0);
-    for (const ChartAccount& c : kChart) {
+    for (const ChartAccount& c : chart) {
       AccountRecord a = MakeAccount({c.number, c.name, c.balance, c.fsLine});
       a.SetPeriodActivity(c.period);
       a.SetStatus(c.status);
@@ -57,11 +65,9 @@ class TrialBalanceTest : public InProcessFrameTest {
     bytes.insert(bytes.end(), empty.bytes.begin(), empty.bytes.end());
     env_.SetContents(kLedger, bytes);
   }
-  ~TrialBalanceTest() override { ::unsetenv("QM_PRINT"); }
 
-  // Client AB chosen, its ledger for 03/87 on C:\D\; runs the option with
-  // `keys`, which must end at the choice list with ESC.
-  void Run(const std::string& keys) {
+  // Client AB chosen, its ledger for 03/87 on C:\D\ (`keys` typed).
+  Frame& Client(const std::string& keys) {
     Frame& f = StartFrame(keys);
     f.Designation = "AB";
     f.CurrentPeriod = "0387";
@@ -69,6 +75,12 @@ class TrialBalanceTest : public InProcessFrameTest {
     for (std::string& path : f.DataPath) path = "C:\\D\\";
     f.FirstIncomeStatementLine = 50;
     f.ClientState = 2;
+    return f;
+  }
+
+  // Runs the option with `keys`, which must end at the choice list with ESC.
+  void Run(const std::string& keys) {
+    Frame& f = Client(keys);
     EXPECT_THROW(TrialBalance(f), AbandonWork);
     EXPECT_EQ(terminal_->State().keyPosition, ParseKeyScript(keys).size());
   }
@@ -97,6 +109,74 @@ class TrialBalanceTest : public InProcessFrameTest {
 
 const std::string kHeading = " Account #           Account Name                     Debit          Credit  ";
 const std::string kRule = "----------     ------------------------------     ------------   ------------";
+
+std::string Trimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// The value before it is printed: the accounts in use in ledger order, and
+// totals in whole cents, on either basis and for charts in and out of
+// balance.
+TEST_F(TrialBalanceTest, TheValueHoldsTheAccountsInUseAndTheTotals) {
+  std::vector<ChartAccount> outOfBalance = kChart;
+  outOfBalance[0].balance += 0.01;  // cash a cent too high
+  outOfBalance[4].period -= 25;     // a sale posted to one side only
+  struct Case {
+    std::string name;
+    std::vector<ChartAccount> chart;
+    TrialBalanceBasis basis;
+    std::vector<double> amounts;  // of the accounts listed: 1000 2000 3000 4000 5000
+    TrialBalanceTotals totals;
+  };
+  const std::vector<Case> cases = {
+      {"balanced, year to date",
+       kChart,
+       TrialBalanceBasis::kBalance,
+       {1500.30, -700.10, -500.20, -900.00, 600.00},
+       {0, 300.00, -300.00, -150.10}},
+      {"balanced, the period",
+       kChart,
+       TrialBalanceBasis::kPeriodActivity,
+       {200.10, -50.00, 0, -300.30, 150.20},
+       {0, 150.10, -300.00, -150.10}},
+      {"out of balance, year to date",
+       outOfBalance,
+       TrialBalanceBasis::kBalance,
+       {1500.31, -700.10, -500.20, -900.00, 600.00},
+       {0.01, 300.01, -300.00, -175.10}},
+      {"out of balance, the period",
+       outOfBalance,
+       TrialBalanceBasis::kPeriodActivity,
+       {200.10, -50.00, 0, -325.30, 150.20},
+       {-25.00, 150.10, -300.00, -175.10}},
+      {"no accounts", {}, TrialBalanceBasis::kBalance, {}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteChart(c.chart);
+    Frame& f = Client("");
+    f.files.OpenDataFile(kLedgerFile, kLedgerRecordLength, "C:\\D\\", "CAB0387.GL1", LockMode::kShared);
+    const TrialBalanceReport report = ComputeTrialBalance(f, c.basis);
+    ASSERT_EQ(report.lines.size(), c.amounts.size());
+    const std::vector<std::string> numbers = {"1000", "2000", "3000", "4000", "5000"};
+    for (size_t k = 0; k < report.lines.size(); ++k) {
+      EXPECT_EQ(Trimmed(report.lines[k].number), numbers[k]);
+      EXPECT_NEAR(report.lines[k].amount, c.amounts[k], 1e-9) << numbers[k];
+    }
+    if (!report.lines.empty()) {
+      EXPECT_EQ(Trimmed(report.lines[1].name), "Accounts Payable");
+    }
+    EXPECT_DOUBLE_EQ(report.totals.grand, c.totals.grand);
+    EXPECT_DOUBLE_EQ(report.totals.balanceSheet, c.totals.balanceSheet);
+    EXPECT_DOUBLE_EQ(report.totals.yearIncome, c.totals.yearIncome);
+    EXPECT_DOUBLE_EQ(report.totals.periodProfit, c.totals.periodProfit);
+    // A balanced chart's grand total is a true zero, never a credit of 0.
+    EXPECT_EQ(report.Balances(), c.totals.grand == 0);
+    EXPECT_FALSE(report.Balances() && std::signbit(report.totals.grand));
+    f.files.CloseDataFile(0);
+  }
+}
 
 TEST_F(TrialBalanceTest, PrintedTotalsOfABalancedChart) {
   struct Case {
