@@ -1,18 +1,18 @@
-// The first installation: run by QLG4SYS when the configuration file holds
-// no records (QM starts QLG4SYS for a new installation).
+#include "setup/installation.h"
+
 #include <cstdio>
 
+#include "formats/config_file.h"
 #include "qmlib/os/run_time_error.h"
 #include "qmlib/services/items.h"
-#include "setup/config_program.h"
+#include "setup/file_slots.h"
 
 namespace qm {
 namespace {
 
-constexpr int kFirstTestFile = 2;
-constexpr int kTestFiles = 14;  // TEST02 to TEST15, all open at once
-
-std::string TestFileName(int k) {
+// The name of the test file opened as file `slot`: TEST02 for the first.
+std::string TestFileName(int slot) {
+  const int k = slot - kFirstTestFile + 2;
   char name[16];
   std::snprintf(name, sizeof name, "TEST%02d", k);
   return name;
@@ -25,8 +25,9 @@ std::string OpenFilesTest(Frame& f) {
   std::string refused;
   int opened = 0;
   try {
-    for (int k = 0; k < kTestFiles; ++k) {
-      f.files.OpenHostFile(k + 1, 128, home + "/" + TestFileName(kFirstTestFile + k), OpenMode::kReadWriteCreate);
+    for (int k = 0; k < kTestFileCount; ++k) {
+      const int slot = kFirstTestFile + k;
+      f.files.OpenHostFile(slot, 128, home + "/" + TestFileName(slot), OpenMode::kReadWriteCreate);
       ++opened;
     }
   } catch (const RunTimeError& e) {
@@ -81,25 +82,19 @@ std::string OpenFilesTest(Frame& f) {
 // The display questions; true for a colour display.
 bool AskDisplay(Frame& f) {
   for (;;) {
-    f.LibRow = 2;
-    f.LibColumn = 0;
-    f.Locate();
+    f.LocateAt(2, 0);
     f.ClearToEndOfScreen();
     f.Print("Are you using a monochrome (single color) display screen (Y/N) ? ");
-    f.AskYesNo();
+    const Reply monochrome = f.AskYesNo();
     bool colour = false;
-    if (f.LibText != "Y") {
-      if (f.LibText == "@") continue;
-      f.LibRow = 3;
-      f.Locate();
+    if (monochrome != "Y") {
+      if (monochrome == "@") continue;
+      f.LocateAt(3, 0);
       f.Print("Are you using a color graphics display screen (Y/N) ? ");
-      f.AskYesNo();
-      if (f.LibText != "Y") continue;
+      if (!f.AskYes()) continue;
       colour = true;
     }
-    f.LibRow = 19;
-    f.LibColumn = 0;
-    f.Locate();
+    f.LocateAt(19, 0);
     f.Print("Note : You are now ready to set up the Master Menu options for your");
     f.NextLine();
     f.Print("       Quillmark packages.  The following screen will display a menu");
@@ -107,10 +102,8 @@ bool AskDisplay(Frame& f) {
     f.Print("       that allows you to choose the packages that you want to run.");
     f.PromptRow = 1;
     f.PromptColumn = 0;
-    f.LibText = "Press ENTER to continue (F1 to redo the above configuration) :";
-    f.PromptAt();
-    f.InputLine();
-    if (f.LibText == "@") continue;
+    f.PromptAt("Press ENTER to continue (F1 to redo the above configuration) :");
+    if (f.InputLine() == "@") continue;
     return colour;
   }
 }

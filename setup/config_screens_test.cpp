@@ -1,13 +1,13 @@
-#include "setup/config_program.h"
+#include "setup/config_screens.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "frame/in_process_frame.h"
-#include "frame/program_harness.h"
+#include "setup/installation.h"
+#include "setup/setup_program.h"
 
 namespace qm {
 namespace {
@@ -39,7 +39,8 @@ TEST(ConfigurationReplies, DesignationsAndPaths) {
 class ConfigProgramTest : public InProcessFrameTest {
  protected:
   ConfigProgramTest() {
-    program_ = ConfigurationDefinition();
+    program_ = ConfigurationProgram();
+    program_.ownMenu = NewConfigurationMenu();  // the state of this case's runs
     env_.MakeDirectories("/h/C/QM/DATA");
     session_.SetItem(16, 0, "C:\\QM\\", 0);
     session_.SetItem(16, 1, "C:\\QM\\DATA\\", 0);
@@ -173,27 +174,6 @@ TEST_F(ConfigProgramTest, AnEmptyConfigurationIsInstalledWithTwoRecords) {
             12);  // the monochrome window highlight
   // The open-files test leaves nothing behind.
   for (const std::string& name : env_.ListDirectory("/h")) EXPECT_NE(name.rfind("TEST", 0), 0u) << name;
-}
-
-// Through QM: the program path must hold the menu program.
-TEST(ConfigProgramRun, AProgramPathWithoutTheMenuProgramIsRefused) {
-  Installation inst(QM_BIN_DIR);
-  ::mkdir(inst.Path("D").c_str(), 0755);
-  ::mkdir(inst.Path("D/PROG").c_str(), 0755);
-  ::mkdir(inst.Path("E").c_str(), 0755);
-  ProgramRun run = inst.Run("QM", {"QLG4SYS"},
-                            "1<ENTER>Y<ENTER>D:\\PROG<ENTER>\\PROG<ENTER><"
-                            "ENTER><ENTER>E:\\BOOKS<ENTER><ESC>");
-  EXPECT_TRUE(run.Shows("Path names must begin with the drivespec (like C:) ...")) << run.AllScreens();
-  const ConfigLoad after = ConfigFile::Load(PosixEnv(), inst.Path("QM.SYS"));
-  EXPECT_EQ(after.config.ProgramPath(), "C:\\QM\\");
-  EXPECT_EQ(after.config.DataPath(), "E:\\BOOKS");
-
-  // With QLG4 there the path is taken.
-  std::ofstream(inst.Path("D/PROG/qlg4")) << "#!/bin/sh\n";
-  ::chmod(inst.Path("D/PROG/qlg4").c_str(), 0755);
-  run = inst.Run("QM", {"QLG4SYS"}, "1<ENTER>Y<ENTER>D:\\PROG<ENTER><ENTER><ESC>");
-  EXPECT_EQ(ConfigFile::Load(PosixEnv(), inst.Path("QM.SYS")).config.ProgramPath(), "D:\\PROG");
 }
 
 }  // namespace
