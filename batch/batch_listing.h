@@ -75,8 +75,8 @@ void ListBatch(Frame& f);
 // The questions and the headings: "hard-copy printout ?" in a window and,
 // in plain mode, only the unposted lines and the first line (the batch open
 // as file 3 gives the line count); then the screen's column headings or the
-// printed report's title and headings (BeginReport).  The totals start at
-// 0.
+// printed report's title and headings (BeginReport).  The totals start
+// from nothing.
 void SetUpListing(Frame& f, ListingState& s);
 
 // The listing's computation of line `lineNo`: nothing when ValidityOn is 0,

@@ -121,6 +121,57 @@ TEST(PostingTest, LinesAccountsHistoriesJournalAndTheClientRecord) {
   EXPECT_FALSE(x.env.Exists(std::string(PostingFixture::kData) + "CAB.GLP"));
 }
 
+// What the engine tells of a run, kept by a test.
+struct RecordedRun : PostingProgress {
+  std::vector<int> passes;
+  std::string outcomes;  // each line's Posted, in the order told
+  std::vector<std::string> names;
+  std::vector<int> lineNos;
+  void PayrollPassStarted(int pass) override { passes.push_back(pass); }
+  void LineDone(const LineOutcome& o) override {
+    lineNos.push_back(o.lineNo);
+    outcomes += o.line.Posted();
+    names.emplace_back(o.accountName);
+  }
+};
+
+// The engine alone, without the screens: no key read, nothing shown, and
+// the outcome of every line told as it is posted.
+TEST(PostingTest, TheEngineRunsWithoutTheScreens) {
+  PostingFixture x;
+  x.Batch(MixedBatch());
+  Frame& f = x.Start(x.env, "");
+  OpenClientFile(f, kBatchFile, DataFile::kBatch, kBatchRecordLength, LockMode::kAlone);
+  const PostingResume resume = RecoverPosting(f);
+  RecordedRun run;
+  bool anyRejected = false;
+  {
+    PostingEngine engine(f, x.context, resume, run);
+    engine.PostPayroll();
+    anyRejected = engine.PostLedger();
+    engine.Finish();
+  }
+  f.files.CloseDataFile(0);
+  EXPECT_TRUE(anyRejected);
+  EXPECT_EQ(run.passes, (std::vector<int>{1, 2}));
+  EXPECT_EQ(run.lineNos, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+  EXPECT_EQ(run.outcomes, "YYRYYRYYYRYYY");
+  const auto name = [](const std::string& n) { return n.substr(0, n.find_last_not_of(' ') + 1); };
+  EXPECT_EQ(name(run.names[0]), "Office supplies");
+  EXPECT_EQ(run.names[2], ">>> INVALID ACCOUNT NUMBER <<<");
+  EXPECT_EQ(run.names[5], ">>>     INVALID VENDOR     <<<");
+  EXPECT_EQ(run.names[9], ">>>    INVALID EMPLOYEE    <<<");
+  EXPECT_EQ(run.names[10], "");  // the memo line has no account
+  EXPECT_EQ(x.rig->terminal->State().keyPosition, 0u);
+  for (int r = 0; r < 25; ++r)
+    EXPECT_EQ(x.rig->lib->screen().RowText(r).find_first_not_of(' '), std::string::npos) << r;
+  // What the screens' run leaves in the files.
+  for (int n = 1; n <= 13; ++n) EXPECT_EQ(x.Line(n).Posted(), run.outcomes[static_cast<size_t>(n - 1)]);
+  EXPECT_DOUBLE_EQ(GetMbfField(x.File("CAB87.AP1").data(), pf::kVendorPaid), 50);
+  EXPECT_EQ(GetField(x.File("CAB0387.GL1").data(), ledger_fields::kLastPostingDate), "03/31/87");
+  EXPECT_FALSE(x.env.Exists(std::string(PostingFixture::kData) + "CAB.GLP"));
+}
+
 TEST(PostingTest, EntriesMergeUpToElevenPairs) {
   PostingFixture x;
   std::vector<BatchLine> lines;
