@@ -1,9 +1,10 @@
-// Opening a client's report file and the installation's field file.
+#include "reportdefs/client_files.h"
+
 #include <cstdint>
 
 #include "frame/client_selection.h"
 #include "records/number_text.h"
-#include "reportdefs/report_defs.h"
+#include "reportdefs/file_slots.h"
 
 namespace qm {
 namespace {
@@ -65,13 +66,12 @@ void ShowMissingFieldFile(Frame& f, const std::string& why) {
   }
   f.NextLine();
   f.Print("    Press ENTER to return to menu : ");
-  f.WaitKey();
-  if (f.LibKey == key_codes::kEscape) throw AbandonWork{};
+  if (f.WaitKey().code == key_codes::kEscape) throw AbandonWork{};
 }
 
-// Step 5 of opening: the field file, deleted again when it holds nothing
-// but an end marker.  A file with bytes that are no field records is
-// reported and kept.
+// The field file, once the report file is open: deleted again when it
+// holds nothing but an end marker.  A file with bytes that are no field
+// records is reported and kept.
 void CheckFieldFile(Frame& f) {
   if (!f.files.FileExists(DataDirectory(f), kFieldFileName)) {
     ShowMissingFieldFile(f, "");

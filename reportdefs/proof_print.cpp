@@ -1,11 +1,11 @@
-// The proof print ("dummy custom report"): the layout of a client's
-// statement with placeholders in place of the amounts, page by page, each
-// line at its line number, printed.
+#include "reportdefs/proof_print.h"
+
 #include <algorithm>
 #include <optional>
 
 #include "records/number_text.h"
-#include "reportdefs/report_defs.h"
+#include "reportdefs/file_slots.h"
+#include "reportdefs/print_position.h"
 
 namespace qm {
 namespace {
@@ -166,14 +166,14 @@ int AskPages(Frame& f, int highestPage) {
   std::string question;
   PutAtPosition(question, 14, "DO YOU WANT TO PRINT ALL PAGES (Y/N)  ? ");
   f.Print(question);
-  f.AskYesNo();
-  if (f.LibText.empty() || f.LibText[0] != 'N') return 0;
+  const Reply all = f.AskYesNo();
+  if (all.empty() || all.text[0] != 'N') return 0;
   for (;;) {
     std::string which;
     PutAtPosition(which, 14, "WHAT PAGE DO YOU WANT TO PRINT ? ");
     f.Print(which);
-    f.InputLine();
-    if (f.InputValue >= 1 && f.InputValue <= highestPage) return static_cast<int>(f.InputValue);
+    const double page = f.InputLine().value;
+    if (page >= 1 && page <= highestPage) return static_cast<int>(page);
     f.InvalidEntry(0);
   }
 }
@@ -243,18 +243,10 @@ void PrintDummyReport(Frame& f, ReportDefsContext& c) {
   s.index = BuildPageIndex(keys);
 
   if (const ReportLineRecord* bad = MissingField(s, chosenPage)) {
-    f.Bell();
-    f.LibText = "Field Record Missing";
-    f.LibValue = 1;
-    f.OpenWindow();
-    f.LibText = "Page" + PrintNumber(bad->Page()) + "line" + PrintNumber(bad->Line()) + "names field record" +
-                PrintNumber(bad->FieldNo()) + "but the field file holds" + PrintNumber(s.fieldCount) +
-                "records.|Nothing was printed.";
-    f.ShowInWindow();
-    f.LibText = "Press ENTER to continue ::";
-    f.ShowInWindow();
-    f.LibValue = 0;
-    f.CloseWindow();
+    f.NoticeWindow("Field Record Missing", "Page" + PrintNumber(bad->Page()) + "line" + PrintNumber(bad->Line()) +
+                                               "names field record" + PrintNumber(bad->FieldNo()) +
+                                               "but the field file holds" + PrintNumber(s.fieldCount) +
+                                               "records.|Nothing was printed.");
     return;
   }
 

@@ -1,16 +1,15 @@
-// Copying a report file to another designation.  The copy is written under
-// a temporary name, made durable and only then renamed into place, so a
-// copy that fails half way leaves no report file behind, and a designation
-// that already has a report file is never written to.
+#include "reportdefs/report_copy.h"
+
+#include <optional>
 #include <vector>
 
+#include "formats/report_file.h"
 #include "frame/client_selection.h"
-#include "reportdefs/report_defs.h"
+#include "reportdefs/file_slots.h"
+#include "reportdefs/print_position.h"
 
 namespace qm {
 namespace {
-
-constexpr int kCopyTemporary = kCopyTarget;
 
 std::string Quoted(const std::string& text) { return Frame::Quote + text + Frame::Quote; }
 
@@ -21,17 +20,15 @@ uint64_t BytesOf(Frame& f, const std::string& name) {
 // A designation typed for the copy, in capitals; nullopt (after the
 // invalid-entry signal) when no file name can carry it.
 std::optional<std::string> AskDesignation(Frame& f, int row, const std::string& question) {
-  f.LibRow = row;
-  f.LibText = question;
-  f.PrintCentredOnClearLine();
+  f.PrintCentredOnClearLineAt(row, question);
   f.NextLine();
-  f.InputLine();
-  f.AskCapitals();
-  if (f.LibText.empty() || f.LibText.size() > 2 || !IsValidDesignation(f.LibText)) {
+  // In capitals, as designations are.
+  const std::string designation = f.AskYesNo().text;
+  if (designation.empty() || designation.size() > 2 || !IsValidDesignation(designation)) {
     f.InvalidEntry(6);
     return std::nullopt;
   }
-  return f.LibText;
+  return designation;
 }
 
 // The source: a designation whose report file holds whole records; its
@@ -48,9 +45,8 @@ std::string AskSource(Frame& f, std::vector<uint8_t>* records) {
     const uint64_t bytes = BytesOf(f, name);
     if (bytes % kReportLineRecordLength != 0) {
       f.Bell();
-      f.LibRow = 9;
-      f.LibText = ">>> " + name + " holds " + std::to_string(bytes) + " bytes, no whole number of records: not copied.";
-      f.PrintCentredOnClearLine();
+      f.PrintCentredOnClearLineAt(
+          9, ">>> " + name + " holds " + std::to_string(bytes) + " bytes, no whole number of records: not copied.");
       continue;
     }
     f.CurrentFile = name;
@@ -83,12 +79,9 @@ std::string AskDestination(Frame& f, const std::string& source) {
     const std::string name = ReportFileName(f.FilePrefix, *destination);
     if (f.files.FileExists(f.DataPath[1], name) && BytesOf(f, name) > 0) {
       f.Bell();
-      f.LibRow = 9;
-      f.LibText = ">>> This file designation is already being used.";
-      f.PrintCentredOnClearLine();
+      f.PrintCentredOnClearLineAt(9, ">>> This file designation is already being used.");
       f.PromptRow = 2;
-      f.LibText = "Press ENTER to try again :";
-      f.PromptAt();
+      f.PromptAt("Press ENTER to try again :");
       f.InputLine();
       continue;
     }
@@ -148,18 +141,14 @@ void CopyReportFile(Frame& f, ReportDefsContext&) {
   f.ChoiceQuestion = "Copy a Report File";
   f.ClearScreen();
   f.ShowTitle();
-  f.LibRow = 3;
-  f.LibColumn = 0;
-  f.Locate();
+  f.LocateAt(3, 0);
   f.Print("This option allows you to copy a report file to another designation.");
 
   std::vector<uint8_t> records;
   const std::string source = AskSource(f, &records);
   const std::string destination = AskDestination(f, source);
 
-  f.LibRow = 2;
-  f.LibColumn = 0;
-  f.Locate();
+  f.LocateAt(2, 0);
   f.ClearToEndOfScreen();
   f.NextLine();
   f.Print("Copying file " + Quoted(source) + " to file " + Quoted(destination) + " . . .");
@@ -174,8 +163,7 @@ void CopyReportFile(Frame& f, ReportDefsContext&) {
   f.Print(done);
   f.NextLine();
   f.PromptRow = 2;
-  f.LibText = "Press ENTER to return to the menu :";
-  f.PromptAt();
+  f.PromptAt("Press ENTER to return to the menu :");
   f.InputLine();
 }
 

@@ -1,12 +1,12 @@
-// The report file listing: every line of a client's report file with its
-// type, description, field, codes and data, for a range of pages and
-// levels.
+#include "reportdefs/report_listing.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "records/number_text.h"
 #include "records/picture.h"
-#include "reportdefs/report_defs.h"
+#include "reportdefs/file_slots.h"
+#include "reportdefs/print_position.h"
 
 namespace qm {
 namespace {
@@ -23,11 +23,6 @@ constexpr int kDataAt = 88;
 constexpr int kSecondAmountAt = 108;
 constexpr int kTextTabAt = 68;
 const char* const kContinued = "    (CONTINUED)";
-
-std::string RightAligned(int value, size_t width) {
-  std::string text = std::to_string(value);
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
 
 bool AllBlanks(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -89,11 +84,11 @@ struct Selection {
 void AskRange(Frame& f, const std::string& word, int* first, int* last) {
   f.NextLine();
   f.Print("What is the starting " + word + " number ? ");
-  f.InputLine();
-  const double start = f.InputValue < 1 ? 1 : std::floor(f.InputValue);
+  const double typedStart = f.InputLine().value;
+  const double start = typedStart < 1 ? 1 : std::floor(typedStart);
   f.Print("What is the ending " + word + " number ? ");
-  f.InputLine();
-  const double end = f.InputValue < start ? 99 : std::floor(f.InputValue);
+  const double typedEnd = f.InputLine().value;
+  const double end = typedEnd < start ? 99 : std::floor(typedEnd);
   // Keys hold bytes: anything beyond 255 selects the same as 255.
   *first = static_cast<int>(std::min(start, 255.0));
   *last = static_cast<int>(std::min(end, 255.0));
@@ -110,8 +105,7 @@ Selection AskSelection(Frame& f) {
   f.NextLine();
   f.NextLine();
   f.Print("Do you want to set limited parameters (Y=PARTIAL,N=ALL LINES) ? ");
-  f.AskYesNo();
-  if (f.LibText != "Y") return s;
+  if (!f.AskYes()) return s;
   AskRange(f, "PAGE", &s.firstPage, &s.lastPage);
   AskRange(f, "LEVEL", &s.firstLevel, &s.lastLevel);
   return s;

@@ -1,4 +1,11 @@
-#include "reportdefs/report_defs.h"
+#include "reportdefs/reportdefs_program.h"
+
+#include "reportdefs/client_files.h"
+#include "reportdefs/field_listing.h"
+#include "reportdefs/field_maintenance.h"
+#include "reportdefs/proof_print.h"
+#include "reportdefs/report_copy.h"
+#include "reportdefs/report_listing.h"
 
 namespace qm {
 

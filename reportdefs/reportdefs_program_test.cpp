@@ -7,8 +7,9 @@
 #include <fstream>
 
 #include "formats/client_control.h"
+#include "formats/field_file.h"
+#include "formats/report_file.h"
 #include "frame/program_harness.h"
-#include "reportdefs/report_defs.h"
 
 namespace qm {
 namespace {

@@ -2,7 +2,10 @@
 // the field record line, the proof print's placeholders and page index.
 #include <gtest/gtest.h>
 
-#include "reportdefs/report_defs.h"
+#include "reportdefs/field_records.h"
+#include "reportdefs/print_position.h"
+#include "reportdefs/proof_print.h"
+#include "reportdefs/report_listing.h"
 
 namespace qm {
 namespace {
