@@ -7,7 +7,7 @@ using qm::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return qm::fuzz::ReadFile(data, size, [](qm::RecordFiles& files, size_t size) {
-    files.OpenDataFile(7, qm::kBudgetRecordLength, "C:\\D\\", "F", LockMode::kShared);
+    files.OpenDataFile(7, qm::kBudgetRecordLength, "C:\\D\\", "F", qm::LockMode::kShared);
     const std::string damage = qm::BudgetFileDamage(files, 7, size);
     Check(damage.empty() || size % qm::kBudgetRecordLength != 0 || files.RecordCount(7) >= 2);
     if (!damage.empty()) return;

@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool sound =
       qm::CheckDataFile(qm::CheckedFile::kClientControl, "F", std::span<const uint8_t>(data, size), 5).empty();
   return qm::fuzz::ReadFile(data, size, [&](qm::RecordFiles& files, size_t) {
-    files.OpenDataFile(2, qm::kClientRecordLength, "C:\\D\\", "F", LockMode::kShared);
+    files.OpenDataFile(2, qm::kClientRecordLength, "C:\\D\\", "F", qm::LockMode::kShared);
     qm::ClientControlFile control(files, 2);
     const int n = files.RecordCount(2);
     for (const char* key : {"AB", "  ", "ZZ", "0"}) {

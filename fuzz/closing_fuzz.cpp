@@ -7,7 +7,7 @@ using qm::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return qm::fuzz::ReadFile(data, size, [](qm::RecordFiles& files, size_t) {
-    files.OpenDataFile(5, qm::kClosingRecordLength, "C:\\D\\", "F", LockMode::kShared);
+    files.OpenDataFile(5, qm::kClosingRecordLength, "C:\\D\\", "F", qm::LockMode::kShared);
     qm::ClosingEntryFile file(files, 5);
     try {
       file.CheckSound();

@@ -21,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return qm::fuzz::ReadFile(
       data + 1, length,
       [&](qm::RecordFiles& files, size_t bytes) {
-        files.OpenDataFile(3, kind.recordLength, "C:\\D\\", "F", LockMode::kShared);
+        files.OpenDataFile(3, kind.recordLength, "C:\\D\\", "F", qm::LockMode::kShared);
         std::ostringstream out;
         qm::DumpRecords(files, 3, kind, out);
-        files.OpenDataFile(4, odd, "C:\\D\\", "F", LockMode::kShared);
+        files.OpenDataFile(4, odd, "C:\\D\\", "F", qm::LockMode::kShared);
         const int n = files.RecordCount(4);
         Check(n >= 0 && static_cast<size_t>(n) * static_cast<size_t>(odd) <= bytes);
         if (n > 0) files.ReadRecord(4, n);

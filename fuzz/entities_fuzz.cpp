@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return qm::fuzz::ReadFile(
         data, size,
         [](qm::RecordFiles& files, size_t) {
-          files.OpenDataFile(6, qm::kLedgerRecordLength, "C:\\D\\", "F", LockMode::kShared);
+          files.OpenDataFile(6, qm::kLedgerRecordLength, "C:\\D\\", "F", qm::LockMode::kShared);
           qm::Consolidator work(std::string(30, ' '));
           const int records = files.RecordCount(6);
           for (int r = 1; r <= records && r < 32; ++r) {
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         },
         /*shared=*/false);
   return qm::fuzz::ReadFile(data, size, [](qm::RecordFiles& files, size_t) {
-    files.OpenDataFile(5, qm::kEntityRecordLength, "C:\\D\\", "F", LockMode::kShared);
+    files.OpenDataFile(5, qm::kEntityRecordLength, "C:\\D\\", "F", qm::LockMode::kShared);
     qm::EntityFile entities(files, 5);
     const int n = files.RecordCount(5);
     const int last = entities.FindLastEntity();

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(problems.size() <= 5);
   if (problems.empty()) (void)qm::LedgerBalanceSum(std::span<const uint8_t>(data, size));
   return qm::fuzz::ReadFile(data, size, [&](qm::RecordFiles& files, size_t) {
-    files.OpenDataFile(1, qm::kLedgerRecordLength, "C:\\D\\", "F", LockMode::kShared);
+    files.OpenDataFile(1, qm::kLedgerRecordLength, "C:\\D\\", "F", qm::LockMode::kShared);
     qm::LedgerFile ledger(files, 1);
     const int n = files.RecordCount(1);
     if (n == 0) return;

@@ -24,7 +24,7 @@ std::vector<uint8_t> ValidLog() {
   env.SetContents(kLedger, std::vector<uint8_t>(4 * 128, ' '));
   qm::DriveMap drives(env, "/h");
   qm::RecordFiles files(drives, 0);
-  files.OpenDataFile(1, 128, "C:\\D\\", "CAB0387.GL1", LockMode::kPosting);
+  files.OpenDataFile(1, 128, "C:\\D\\", "CAB0387.GL1", qm::LockMode::kPosting);
   qm::RecordTransaction tx(files, "C:\\D\\", "CAB.GLP");
   for (int group = 0; group < 2; ++group) {
     for (int r = 2; r <= 4; ++r) {

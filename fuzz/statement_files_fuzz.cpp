@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case 2:
       qm::fuzz::ReadFile(bytes, n, [](qm::RecordFiles& files, size_t) {
-        files.OpenDataFile(1, qm::kChangeRecordLength, "C:\\D\\", "F", LockMode::kShared);
+        files.OpenDataFile(1, qm::kChangeRecordLength, "C:\\D\\", "F", qm::LockMode::kShared);
         for (const qm::ChangeRecord& c : qm::ChangesOfPeriod(files, 1, "0387")) {
           Check(c.Get(qm::change_fields::kPeriod) == "0387");
           (void)c.Workstation();
