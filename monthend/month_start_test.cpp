@@ -8,6 +8,7 @@
 #include "formats/ledger_test_util.h"
 #include "frame/in_process_frame.h"
 #include "monthend/month_start.h"
+#include "monthend/month_start_error_listing.h"
 #include "monthend/new_ledger.h"
 #include "qmlib/os/fault_file_env.h"
 #include "records/record_transaction.h"
@@ -231,6 +232,20 @@ TEST_F(MonthStartTest, ACrashAnywhereThenStartingAgainGivesTheWholeNewMonth) {
   }
   EXPECT_GE(n, 8);
   EXPECT_GT(completed, 0);  // some crashes fell after the ledger was in place
+}
+
+TEST(MonthStartErrorListing, EveryRefusalOrWarningIsListedAndNothingElse) {
+  using Flag = bool MonthStartClient::*;
+  for (const Flag flag :
+       {&MonthStartClient::NewFileExists, &MonthStartClient::BatchNotPosted, &MonthStartClient::ClosingNotPosted,
+        &MonthStartClient::OldFileMissing, &MonthStartClient::OldFileDamaged, &MonthStartClient::ClosingDamaged}) {
+    MonthStartClient client;
+    client.*flag = true;
+    EXPECT_TRUE(monthend::AnyFlag(client));
+  }
+  MonthStartClient clean;
+  clean.created = clean.completed = clean.batchDeleted = true;
+  EXPECT_FALSE(monthend::AnyFlag(clean));
 }
 
 }  // namespace

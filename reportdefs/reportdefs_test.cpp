@@ -97,5 +97,32 @@ TEST(ProofPrint, PageIndexAndItsGaps) {
   EXPECT_EQ(BuildPageIndex({}).highestPage, 0);
 }
 
+TEST(PrintPosition, TextAtAOneBasedPositionAndNumbersRightAligned) {
+  struct Put {
+    std::string line;
+    int position;
+    std::string text, expected;
+  };
+  for (const Put& c : std::vector<Put>{
+           {"", 1, "ab", "ab"},
+           {"", 4, "ab", "   ab"},
+           {"", 0, "ab", "ab"},           // before the first position: at the first
+           {"xy", 5, "ab", "xy  ab"},     // padded to the position
+           {"abcdef", 3, "Z", "abcdefZ"}  // a line already past it is only extended
+       }) {
+    std::string line = c.line;
+    PutAtPosition(line, c.position, c.text);
+    EXPECT_EQ(line, c.expected) << c.line << " @" << c.position;
+  }
+  struct Right {
+    int value;
+    size_t width;
+    std::string expected;
+  };
+  for (const Right& c :
+       std::vector<Right>{{7, 3, "  7"}, {123, 3, "123"}, {1234, 3, "1234"}, {-5, 3, " -5"}, {0, 1, "0"}})
+    EXPECT_EQ(RightAligned(c.value, c.width), c.expected) << c.value;
+}
+
 }  // namespace
 }  // namespace qm
