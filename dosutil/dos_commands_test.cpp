@@ -1,4 +1,4 @@
-#include "dosutil/dos_utilities.h"
+#include "dosutil/dos_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "dosutil/command_batch.h"
+#include "dosutil/dos_prompts.h"
 #include "frame/in_process_frame.h"
 
 namespace qm {

@@ -1,0 +1,63 @@
+#include "dosutil/dos_commands.h"
+
+#include <algorithm>
+
+#include "qmlib/os/run_time_error.h"
+#include "dosutil/dos_prompts.h"
+
+namespace qm {
+namespace {
+
+constexpr int kDirectoryColumns = 5;
+constexpr int kDirectoryColumnWidth = 16;
+constexpr int kDirectoryFirstRow = 5;
+constexpr int kDirectoryRows = 16;
+
+void ListDirectory(Frame& f, const std::string& resolved) {
+  const std::string dir = HostDirectoryOf(f.drives, resolved);
+  FileEnv& env = f.drives.env();
+  if (!env.IsDirectory(dir)) throw RunTimeError(kErrPathNotFound, resolved, "no such directory");
+  std::vector<std::string> names;
+  for (const std::string& entry : env.ListDirectory(dir))
+    names.push_back(env.IsDirectory(dir + "/" + entry) ? entry + "\\" : entry);
+  std::sort(names.begin(), names.end());
+  const int perPage = kDirectoryColumns * kDirectoryRows;
+  size_t shown = 0;
+  do {
+    f.LocateAt(kDirectoryFirstRow, 0);
+    f.ClearToEndOfScreen();
+    AtRow(f, 3);
+    f.Print("Directory of " + resolved + "  (" + std::to_string(names.size()) + " File(s))");
+    for (int k = 0; k < perPage && shown < names.size(); ++k, ++shown) {
+      f.LocateAt(kDirectoryFirstRow + k / kDirectoryColumns, (k % kDirectoryColumns) * kDirectoryColumnWidth);
+      f.Print(names[shown].substr(0, kDirectoryColumnWidth - 1));
+    }
+    if (shown < names.size()) {
+      AtRow(f, kDirectoryFirstRow + kDirectoryRows + 1);
+      f.Print("Press ENTER for more :");
+      f.InputLine();
+    }
+  } while (shown < names.size());
+}
+
+}  // namespace
+
+void ReviewDirectory(Frame& f) {
+  for (;;) {
+    f.LocateAt(3, 0);
+    f.ClearToEndOfScreen();
+    const std::string reply = CheckDriveReply(AskInCapitals(f, "***** What drive/subdirectory do you want to review ?"));
+    if (reply.empty()) return;
+    try {
+      ListDirectory(f, ResolveDriveEntry(reply));
+    } catch (const RunTimeError& e) {
+      UnableToExecute(f, e);
+      return;
+    }
+    AtRow(f, 23);
+    f.Print("***** Press ENTER to continue (F2 to review another directory) :");
+    if (f.InputLine() != "*") return;
+  }
+}
+
+}  // namespace qm
