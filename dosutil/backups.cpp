@@ -1,9 +1,9 @@
 #include "dosutil/dos_commands.h"
 
+#include "dosutil/dos_prompts.h"
 #include "formats/config_file.h"
 #include "frame/ask_choice.h"
 #include "qmlib/os/run_time_error.h"
-#include "dosutil/dos_prompts.h"
 
 namespace qm {
 namespace {
@@ -25,8 +25,8 @@ std::string AskDriveLetter(Frame& f, std::string_view question) {
 void BackupFloppy(Frame& f) {
   AtRow(f, 3);
   PrintLine(f,
-       "This utility allows you to backup a disk in drive A to another disk "
-       "in drive B.");
+            "This utility allows you to backup a disk in drive A to another disk "
+            "in drive B.");
   PrintLine(f, "The SOURCE disk is the disk you want to copy, and the DESTINATION disk");
   PrintLine(f, "is the disk you will copy onto.");
   PrintLine(f, std::string(79, '*'));
@@ -45,11 +45,11 @@ void BackupFloppy(Frame& f) {
 void BackupHardDisk(Frame& f) {
   AtRow(f, 3);
   PrintLine(f,
-       "Note : This option does not function on all hard disks. It should "
-       "normally");
+            "Note : This option does not function on all hard disks. It should "
+            "normally");
   PrintLine(f,
-       "       be configured by you for best operation.  You can do this by "
-       "choosing");
+            "       be configured by you for best operation.  You can do this by "
+            "choosing");
   PrintLine(f, "       the option to 'Set up Hard Disk Backup routine'.");
   f.NextLine();
   int which = 0;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "qmlib/os/run_time_error.h"
 #include "dosutil/dos_prompts.h"
+#include "qmlib/os/run_time_error.h"
 
 namespace qm {
 namespace {
@@ -46,7 +46,8 @@ void ReviewDirectory(Frame& f) {
   for (;;) {
     f.LocateAt(3, 0);
     f.ClearToEndOfScreen();
-    const std::string reply = CheckDriveReply(AskInCapitals(f, "***** What drive/subdirectory do you want to review ?"));
+    const std::string reply =
+        CheckDriveReply(AskInCapitals(f, "***** What drive/subdirectory do you want to review ?"));
     if (reply.empty()) return;
     try {
       ListDirectory(f, ResolveDriveEntry(reply));

@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "frame/ask_choice.h"
 #include "dosutil/dos_prompts.h"
+#include "frame/ask_choice.h"
 
 namespace qm {
 namespace {

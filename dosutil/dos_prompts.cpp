@@ -101,5 +101,4 @@ std::string ResolveDriveEntry(std::string_view entry) {
   return out;
 }
 
-
 }  // namespace qm

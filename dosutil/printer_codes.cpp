@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "dosutil/dos_prompts.h"
 #include "qmlib/os/run_time_error.h"
 #include "qmlib/services/report_output.h"
 #include "records/number_text.h"
-#include "dosutil/dos_prompts.h"
 
 namespace qm {
 
@@ -25,7 +25,6 @@ std::optional<std::string> ParsePrinterCodes(std::string_view reply) {
   }
   return bytes;
 }
-
 
 void SendPrinterCodes(Frame& f) {
   AtRow(f, 3);

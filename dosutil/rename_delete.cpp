@@ -1,7 +1,7 @@
 #include "dosutil/dos_commands.h"
 
-#include "qmlib/os/run_time_error.h"
 #include "dosutil/dos_prompts.h"
+#include "qmlib/os/run_time_error.h"
 
 namespace qm {
 namespace {

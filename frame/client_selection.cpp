@@ -171,7 +171,8 @@ void ReadLedgerTotals(Frame& f) {
 
 void SelectClient(Frame& f) {
   for (;;) {
-    // A client chosen from the list stays chosen while the program runs.
+    // A designation from the list takes the client state as its lock (a
+    // lock of 1 would skip the list the next time).
     if (TakeDesignation(f)) f.ClientLocked = f.ClientState;
     // Longer designations have a separate one for payroll and payables.
     f.PayrollDesignation = f.Designation;

@@ -16,7 +16,6 @@ std::string TwoDigits(int n) {
   return s.size() < 2 ? "0" + s : s;
 }
 
-
 [[noreturn]] void Leave(Frame& f, const ConfigEditing& st) {
   f.files.CloseDataFile(0);
   if (st.changed) f.lib.StoreItemText(items::kStatus, "sys");

@@ -15,7 +15,6 @@ std::optional<std::string> DesignationReply(std::string_view reply) {
   return value;
 }
 
-
 void DesignationScreen(Frame& f, ConfigEditing& st) {
   Lines(f, 3,
         {"This option allows you to change the default file designation, the",

@@ -53,7 +53,6 @@ bool IsDrivePath(std::string_view reply) {
   return reply.size() == 1 || reply[1] == ':';
 }
 
-
 void DrivePathScreen(Frame& f, ConfigEditing& st) {
   Lines(
       f, 3,

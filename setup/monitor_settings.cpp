@@ -15,7 +15,6 @@ int AskDigit(Frame& f, int row, std::string_view question, char low, char high, 
   }
 }
 
-
 }  // namespace
 
 void MonitorScreen(Frame& f, ConfigEditing& st) {

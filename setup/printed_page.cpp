@@ -19,7 +19,6 @@ int AskLineCount(Frame& f, int row, std::string_view question, int old, int atMo
   }
 }
 
-
 }  // namespace
 
 void PrinterParametersScreen(Frame& f, ConfigEditing& st) {

@@ -82,8 +82,6 @@ std::string CodesText(const std::array<uint8_t, kPrinterCodeCount>& codes) {
   return text;
 }
 
-
-
 void PrinterTypeScreen(Frame& f, ConfigEditing& st) {
   Lines(f, 3,
         {"The printer type options are:", "   1) Any wide carriage printer",

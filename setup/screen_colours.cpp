@@ -44,7 +44,6 @@ void ColourTable(Frame& f, const ConfigFile& c) {
   }
 }
 
-
 }  // namespace
 
 void ColoursScreen(Frame& f, ConfigEditing& st) {
