@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <vector>
 
 namespace qm {
@@ -12,10 +13,8 @@ TEST(ByteText, PrintableLeavesOutControlBytesDelAnd255) {
     std::vector<uint8_t> bytes;
     bool printable;
   } rows[] = {
-      {{'A', ' ', '~'}, true},  {{'A', 0x82, 0xFE}, true},  // code page 437 letters and signs
-      {{'A', 0x1F}, false},     {{0x7F}, false},
-      {{'A', 0xFF}, false},     {{0x00}, false},
-      {{}, true},
+      {{'A', ' ', '~'}, true}, {{'A', 0x82, 0xFE}, true},  // code page 437 letters and signs
+      {{'A', 0x1F}, false},    {{0x7F}, false},           {{'A', 0xFF}, false}, {{0x00}, false}, {{}, true},
   };
   for (const Row& row : rows)
     EXPECT_EQ(Printable(row.bytes.data(), static_cast<int>(row.bytes.size())), row.printable) << row.bytes.size();
