@@ -20,8 +20,7 @@ int ChooseFrom(Frame& f, std::string_view question, const Texts& texts) {
   size_t k = 1;
   for (const auto& text : texts)
     if (k < f.Choice.size()) f.Choice[k++] = text;
-  f.AskChoice();
-  return f.LibValue > 0 ? static_cast<int>(f.InputValue) : 0;
+  return f.AskChoice();
 }
 
 inline int ChooseFrom(Frame& f, std::string_view question, std::initializer_list<const char*> texts) {

@@ -138,7 +138,12 @@ bool Frame::IsCommandText(std::string_view text) const {
   return text.empty() || (text.size() == 1 && CommandChars.find(text[0]) != std::string::npos);
 }
 
-bool Frame::ReplyIsCommand() const { return IsCommandText(LibText); }
+std::string Capitals(std::string_view text) {
+  std::string capitals(text);
+  for (char& c : capitals)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return capitals;
+}
 
 // Every reply passes through here: the frame's own copy of it, then ESC
 // and Ctrl-C.
@@ -167,28 +172,25 @@ Reply Frame::InputField(ScreenPosition at, int length) {
   return reply;
 }
 
-Reply Frame::InputField() { return InputField({LibRow, LibColumn}, FieldLength); }
-
-void Frame::ConvertReply() {
-  InputValue = ReplyValue(LibText);
-  CheckLeave();
+void Frame::LeaveOnKey(int key) {
+  if (key == key_codes::kEscape && NoAbandon == 0) throw AbandonWork{};
 }
 
 void Frame::CheckLeave() {
-  if (LibKey == key_codes::kEscape && NoAbandon == 0) throw AbandonWork{};
+  LeaveOnKey(LibKey);
   if (LibText == "\x03") AbortProgram();
 }
 
 Reply Frame::AskYesNo() {
   TypedReply typed = lib.InputLine();
-  for (char& c : typed.text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  typed.text = Capitals(typed.text);
   return Keep(MakeReply(*this, typed));
 }
 
-void Frame::AskCapitals() {
-  for (char& c : LibText)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+Reply Frame::AskYesNoInWindow(std::string_view text) {
+  TypedReply typed = lib.AskInWindow(text);
+  typed.text = Capitals(typed.text);
+  return Keep(MakeReply(*this, typed));
 }
 
 KeyPress Frame::WaitKey() {
@@ -198,21 +200,11 @@ KeyPress Frame::WaitKey() {
   return key;
 }
 
-void Frame::WaitKey(int n) {
-  if (n == 2) {
-    WaitAnyKey();
-    return;
-  }
-  WaitKey();
-}
-
 void Frame::PromptAt(std::string_view text) {
   lib.PromptAt(PromptRow, PromptColumn, text);
   PromptRow = 0;
   PromptColumn = 0;
 }
-
-void Frame::PromptAt() { PromptAt(LibText); }
 
 int Frame::AskChoice() {
   std::vector<std::string> list;
@@ -243,8 +235,6 @@ int Frame::AskChoice() {
 
 void Frame::OpenWindow(std::string_view title, int size) { lib.OpenWindow(title, size); }
 
-void Frame::OpenWindow() { OpenWindow(LibText, static_cast<int>(LibValue)); }
-
 void Frame::CloseWindow() {
   lib.CloseWindow();
   SetColours();
@@ -252,15 +242,9 @@ void Frame::CloseWindow() {
 
 int Frame::ScrollWindow(int row) { return lib.ScrollWindow(row); }
 
-void Frame::ScrollWindow() { LibRow = ScrollWindow(LibRow); }
-
 Reply Frame::AskInWindow(std::string_view text) { return Keep(MakeReply(*this, lib.AskInWindow(text))); }
 
-void Frame::AskInWindow() { AskInWindow(std::string(LibText)); }
-
 Reply Frame::ShowInWindow(std::string_view text) { return Keep(MakeReply(*this, lib.ShowInWindow(text))); }
-
-void Frame::ShowInWindow() { ShowInWindow(std::string(LibText)); }
 
 std::string Frame::FormatMessage(std::string_view text) { return lib.FormatMessage(text); }
 

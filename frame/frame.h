@@ -209,27 +209,27 @@ class Frame {
   static constexpr const char* EraseBehindCursor = " \x1d\x1d";
 
   // --- positioning and output ----------------------------------------------
-  void Locate();
-  // The same routines with their input as arguments (they still leave
-  // LibRow, LibColumn and LibText set, as the programs expect afterwards).
+  // The cursor to (row, column) of the open window; off the screen (row 25,
+  // column 81) it stays where it is and the bell sounds.
   void LocateAt(int row, int column) {
     LibRow = row;
     LibColumn = column;
     Locate();
   }
+  // `text` centred on `row` (shifted by PromptColumn, which is then reset).
   void PrintCentredAt(int row, std::string_view text) {
     LibRow = row;
     LibText = std::string(text);
     PrintCentred();
   }
+  // The same on a row cleared first, and with it the rest of the screen
+  // unless `wholeScreen` is false.
   void PrintCentredOnClearLineAt(int row, std::string_view text, bool wholeScreen = true) {
     LibRow = row;
     LibText = std::string(text);
     PrintCentredOnClearLine(wholeScreen);
   }
   void Print(std::string_view text) { lib.Print(text); }
-  void PrintCentred();
-  void PrintCentredOnClearLine(bool wholeScreen = true);
   void ClearScreen();
   void ClearToEndOfLine() { lib.ClearToEndOfLine(); }
   void ClearToEndOfScreen() { lib.ClearToEndOfScreen(); }
@@ -254,6 +254,8 @@ class Frame {
   // A line typed at the cursor, in capitals: callers compare it with "Y",
   // "N" or the letters they offer.
   Reply AskYesNo();
+  // The same asked in the open window.
+  Reply AskYesNoInWindow(std::string_view text);
   // True when the user answers "Y" (a line typed at the cursor).
   bool AskYes() { return AskYesNo() == "Y"; }
   // Waits for one key; its library code, and in `value` a typed
@@ -267,9 +269,13 @@ class Frame {
   // chosen, 0 when nothing was (callers apply their default).  ChooseFrom
   // (ask_choice.h) is the form programs use.
   int AskChoice();
-  // True when the reply is a command (ENTER alone, "@", "*", ...), not data.
-  bool ReplyIsCommand() const;
+  // True when `text` as a reply is a command (ENTER alone, "@", "*", ...),
+  // not data.
   bool IsCommandText(std::string_view text) const;
+  // What every reply routine does with the key that ended a reply, for the
+  // answers of the library's own dialogs: ESC (unless NoAbandon is set)
+  // leaves for the menu.
+  void LeaveOnKey(int key);
 
   // --- windows and messages ------------------------------------------------
   // A window of `size` rows titled `title` ("Warning", a lookup's title).
@@ -294,21 +300,6 @@ class Frame {
   std::string FormatMessage(std::string_view text);
   void InvalidEntry(int messageNumber = 0) { lib.InvalidEntry(messageNumber); }
 
-  // --- the library-variable forms, being retired --------------------------
-  // The same routines with their input in LibRow, LibColumn, FieldLength,
-  // LibText and LibValue and their answer left there.
-  Reply InputField();
-  void InputFieldAt(int row, int column, int length) { InputField({row, column}, length); }
-  void ConvertReply();
-  void CheckLeave();
-  void AskCapitals();
-  void WaitKey(int n);
-  void PromptAt();
-  void OpenWindow();
-  void ScrollWindow();
-  void AskInWindow();
-  void ShowInWindow();
-
   // --- reports -----------------------------------------------------------------
   void BeginReport();
   void SetReportHeadings();
@@ -331,7 +322,9 @@ class Frame {
   void EndShown(std::string_view prompt, int roomAfter = 0);
 
   // --- the menu loop and leaving ---------------------------------------------
-  [[noreturn]] void ReturnToMenuProgram(bool fromStepTwo = false);
+  // Leaves for the menu program (item 10), or, when `programChosen`, for the
+  // program CurrentFile already names.
+  [[noreturn]] void ReturnToMenuProgram(bool programChosen = false);
   [[noreturn]] void AbortProgram();
   // Runs another program in place of this one (the session saved first).
   [[noreturn]] void RunInPlace(const std::string& program);
@@ -339,9 +332,20 @@ class Frame {
   void RaiseError(int n);
 
  private:
+  // The library-variable forms the routines above are built on: their
+  // input in LibRow, LibColumn and LibText.
+  void Locate();
+  void PrintCentred();
+  void PrintCentredOnClearLine(bool wholeScreen);
+  // ESC and Ctrl-C after a reply kept in LibKey and LibText.
+  void CheckLeave();
   Reply Keep(const Reply& reply);
   void AfterReportCount();
 };
+
+// `text` with its small letters a-z in capitals, as the library's capitals
+// service makes them (other characters, accented ones included, stay).
+std::string Capitals(std::string_view text);
 
 // A count (line number, record number) through a picture of "#"s: a value
 // wider than the picture is printed in full, widening the field, where an
