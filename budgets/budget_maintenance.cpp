@@ -54,13 +54,6 @@ constexpr int kReplicate = 14;
 constexpr int kMoneyMask = 1;
 constexpr int kAmountHook = 1;
 
-// A reply read as the window questions read it: small letters as capitals.
-std::string InCapitals(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return text;
-}
-
 const std::string kNotAvailable = "(n/a)";
 const std::string kNotSetUp = ">>> Not Set Up <<<";
 
@@ -378,8 +371,7 @@ void Maintenance::Delete() {
 
 void Maintenance::SetUpAll() {
   const int p = ElapsedFiscalMonths(f.SystemDate, fiscalYearEnd_);
-  const bool average =
-      InCapitals(f.AskInWindow("Do use want to use the Y-T-D average as an initial value ?").text) != "N";
+  const bool average = f.AskYesNoInWindow("Do use want to use the Y-T-D average as an initial value ?") != "N";
   const int n = f.files.RecordCount(kLedgerFile);
   for (int r = 2; r <= n; ++r) {
     const AccountRecord account = ledger.ReadAccount(r);

@@ -41,9 +41,9 @@ void OpenLedgerToRead(Frame& f) {
 bool AskWithBalances(Frame& f) {
   f.ChoiceQuestion = "Chart of Accounts";
   f.ShowTitle();
-  const Reply reply = f.AskInWindow("Do you want the account balance to print ?");
+  const Reply reply = f.AskYesNoInWindow("Do you want the account balance to print ?");
   f.CloseWindow();
-  return !(reply == "N" || reply == "n");
+  return reply != "N";
 }
 
 void BeginChartReport(Frame& f) {

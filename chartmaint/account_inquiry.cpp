@@ -180,7 +180,7 @@ void ShowAccountInquiry(Frame& f, std::string_view number) {
     if (key == key_codes::kCtrlC) f.AbortProgram();
     // ESC leaves for the menu unless the program holds it back; then it
     // ends the inquiry like ENTER.
-    if (key == key_codes::kEscape && f.NoAbandon == 0) throw AbandonWork{};
+    f.LeaveOnKey(key);
     if (key == key_codes::kEnter || key == key_codes::kF1 || key == key_codes::kEscape) return;
     if (key == key_codes::kPageDown && first + kListRows < postings.size()) first += kListRows;
     if (key == key_codes::kPageUp) first = first >= static_cast<size_t>(kListRows) ? first - kListRows : 0;

@@ -68,8 +68,7 @@ struct Work {
       return false;
     };
     form.Hooks[kSdCodeHook] = [](Frame&, Form&, int, Reply& reply) {
-      for (char& c : reply.text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      reply.text = Capitals(reply.text);
       return false;
     };
   }

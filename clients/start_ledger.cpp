@@ -50,13 +50,6 @@ void OpenBox(Frame& f, const std::string& title) { f.OpenWindow(title, kWindowSi
 
 void CloseBox(Frame& f) { f.CloseWindow(); }
 
-// The reply in capitals, as the designation prompts compare it.
-std::string Capitals(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 void ForgetClient(Frame& f) {
   f.Designation.clear();
   f.ClientState = 0;
@@ -303,7 +296,7 @@ void ShowCreatedNote(Frame& f, const Target& target) {
   ShowLine(f, "");
   ShowLine(f, "  Press ENTER to go to option #4");
   // ESC here leaves for the menu, as after any reply.
-  if (f.WaitKey().code == key_codes::kEscape && f.NoAbandon == 0) throw AbandonWork{};
+  f.LeaveOnKey(f.WaitKey().code);
   CloseBox(f);
 }
 

@@ -28,8 +28,7 @@ int EntryFieldOf(const Reply& reply) {
 
 char LetterOf(const Reply& reply, std::string_view allowed) {
   if (reply.text.size() != 1) return 0;
-  char c = reply.text[0];
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const char c = Capitals(reply.text)[0];
   return allowed.find(c) != std::string_view::npos ? c : 0;
 }
 

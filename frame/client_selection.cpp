@@ -114,7 +114,7 @@ namespace {
 // The key the client list ended with: ESC leaves for the menu (unless
 // NoAbandon is set), Ctrl-C ends the program.
 void LeaveOnListKey(Frame& f, const ClientChoice& choice) {
-  if (choice.key == key_codes::kEscape && f.NoAbandon == 0) throw AbandonWork{};
+  f.LeaveOnKey(choice.key);
   if (choice.designation == "\x03") f.AbortProgram();
 }
 
@@ -227,7 +227,7 @@ static bool NotInRegister(Frame& f, const std::string& designation) {
 void AskDateOrClient(Frame& f) {
   const MissingLedgerAnswer answer =
       f.lib.MissingLedger(f.Designation, f.CurrentPeriod, NotInRegister(f, f.Designation));
-  if (answer.key == key_codes::kEscape && f.NoAbandon == 0) throw AbandonWork{};
+  f.LeaveOnKey(answer.key);
   if (answer.newDate) {
     ReadDateAndPeriod(f);
   } else {

@@ -203,8 +203,7 @@ bool Form::Accepts(int i, Reply& reply) {
   if (f.hook != 0 && Hooks.at(f.hook)(frame, *this, i, reply)) HookRejects = 1;
   if (HookRejects != 0) return false;
   if (f.kind == FormKind::kText && f.mask == kYesNoMask) {
-    for (char& c : reply.text)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    reply.text = Capitals(reply.text);
     if (reply != "Y" && reply != "N") return false;
   }
   if (f.kind == FormKind::kByte && !(reply.value >= 0 && reply.value < 128)) return false;

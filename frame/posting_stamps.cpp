@@ -12,9 +12,7 @@ void StampPostingRun(Frame& f, RecordTransaction& tx, int ledgerFile, int contro
 
   if (!f.files.FileExists(f.DataPath[0], kClientControlName)) return;
   f.files.OpenDataFile(controlFile, kClientRecordLength, f.DataPath[0], kClientControlName, LockMode::kAlone);
-  std::string key = f.Designation;
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  const std::string key = Capitals(f.Designation);
   const SearchResult found = ClientControlFile(f.files, controlFile).FindClient(key);
   if (!found.found || found.record < 1) return;
   uint8_t* record = tx.Record(controlFile, found.record);

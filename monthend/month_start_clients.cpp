@@ -104,12 +104,6 @@ bool TypeDesignations(Frame& f, std::vector<MonthStartClient>& list) {
   }
 }
 
-std::string Capitals(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return text;
-}
-
 }  // namespace
 
 std::vector<MonthStartClient> SelectClients(Frame& f) {
@@ -135,8 +129,7 @@ std::vector<MonthStartClient> SelectClients(Frame& f) {
 
 bool ConfirmOneClient(Frame& f, std::vector<MonthStartClient>& list) {
   while (f.ClientState < 1) SelectClient(f);
-  const Reply okay = f.AskInWindow("{12}The Client file number is " + f.Designation + " - okay ? ");
-  if (Capitals(okay.text) == "N") {
+  if (f.AskYesNoInWindow("{12}The Client file number is " + f.Designation + " - okay ? ") == "N") {
     f.AskInWindow("{12}Preparing to change companies ...");
     f.ClientLocked = 0;
     SelectClient(f);

@@ -70,10 +70,4 @@ Reply AskAt(Frame& f, int row, std::string_view question, int fieldColumn, int l
 
 void Message(Frame& f, std::string_view text) { f.AskInWindow(text); }
 
-std::string InCapitals(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return text;
-}
-
 }  // namespace qm

@@ -52,6 +52,5 @@ Reply AskAt(Frame& f, int row, std::string_view question, int fieldColumn, int l
 // A message in a window, until ENTER.
 void Message(Frame& f, std::string_view text);
 // A reply with its small letters made capitals (paths, Y/N in a window).
-std::string InCapitals(std::string text);
 
 }  // namespace qm

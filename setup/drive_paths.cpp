@@ -22,7 +22,7 @@ bool ProgramPathHoldsMenu(Frame& f, const std::string& path) {
 std::string AskPath(Frame& f, int row, std::string_view what, const std::string& old, bool program) {
   for (;;) {
     const std::string reply =
-        InCapitals(AskAt(f, row, "What is the new " + std::string(what) + " drive assignment ?", 45, 20).text);
+        Capitals(AskAt(f, row, "What is the new " + std::string(what) + " drive assignment ?", 45, 20).text);
     if (reply.empty()) return old;
     if (static_cast<unsigned char>(reply[0]) < 33) continue;
     if (!IsDrivePath(reply)) {

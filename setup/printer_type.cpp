@@ -89,7 +89,7 @@ void PrinterTypeScreen(Frame& f, ConfigEditing& st) {
          "   4) Any other narrow printer with compressed mode"});
   f.LocateAt(10, 0);
   f.Print("The current printer type is : " + std::to_string(st.config.PrinterType()));
-  if (InCapitals(f.AskInWindow("Do you want to change the printer type ? ").text) == "N") return;
+  if (f.AskYesNoInWindow("Do you want to change the printer type ? ") == "N") return;
   int type = 0;
   for (;;) {
     const std::string reply = AskAt(f, 15, "What is the new printer type ?", 31, 1).text;

@@ -61,7 +61,7 @@ bool BeginStatementReport(Frame& f, int width) {
   const bool screen = f.report.Begin(kReportTitle, width, f.PrinterChoice, &key) < 0;
   // ESC at the destination question leaves for the menu, as at any
   // report's.
-  if (key == key_codes::kEscape && f.NoAbandon == 0) throw AbandonWork{};
+  f.LeaveOnKey(key);
   if (screen) {
     f.SetReportHeadings();
   } else {
