@@ -11,6 +11,7 @@
 
 #include "formats/ledger_test_util.h"
 #include "frame/frame.h"
+#include "frame/test_client.h"
 #include "qmlib/os/mem_file_env.h"
 #include "qmlib/os/test_dir.h"
 #include "qmlib/screen/keys.h"
@@ -64,17 +65,7 @@ class ChartFixture {
     w->terminal = std::make_unique<ScriptedTerminal>(ParseKeyScript(keys), TerminalState{}, w->screenFile);
     w->lib = std::make_unique<Library>(*w->session, env, *w->terminal);
     w->frame = std::make_unique<Frame>(*w->lib, *w->drives, program);
-    Frame& f = *w->frame;
-    f.files.SetShareMode(shareMode);
-    f.ShareMode = shareMode;
-    f.DataPath[0] = "C:\\QM\\";
-    for (size_t k = 1; k <= 10; ++k) f.DataPath[k] = "C:\\QM\\DATA\\";
-    f.Designation = "AB";
-    f.PayrollDesignation = "AB";
-    f.CurrentPeriod = "0387";
-    f.SystemDate = "03/31/87";
-    f.CompanyName = "Acme Supply";
-    f.ClientState = 2;
+    ChooseTestClient(*w->frame, shareMode);
     stations_.push_back(std::move(w));
     return *stations_.back();
   }

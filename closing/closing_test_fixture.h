@@ -16,6 +16,7 @@
 #include "formats/journal_file.h"
 #include "formats/ledger_test_util.h"
 #include "frame/frame.h"
+#include "frame/test_client.h"
 #include "qmlib/os/mem_file_env.h"
 #include "qmlib/os/test_dir.h"
 #include "qmlib/screen/keys.h"
@@ -92,16 +93,7 @@ class ClosingFixture {
     lib = std::make_unique<Library>(*session, env, *terminal);
     frame = std::make_unique<Frame>(*lib, *drives, program);
     Frame& f = *frame;
-    f.files.SetShareMode(shareMode);
-    f.ShareMode = shareMode;
-    f.DataPath[0] = "C:\\QM\\";
-    for (size_t k = 1; k <= 10; ++k) f.DataPath[k] = "C:\\QM\\DATA\\";
-    f.Designation = "AB";
-    f.PayrollDesignation = "AB";
-    f.CurrentPeriod = "0387";
-    f.SystemDate = date;
-    f.CompanyName = "Acme Supply";
-    f.ClientState = 2;
+    ChooseTestClient(f, shareMode, date);
     f.LastPrintLine = 60;
     return f;
   }
