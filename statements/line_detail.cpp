@@ -86,8 +86,10 @@ const ComputedLine* LineWithAccounts(const Statement& st, int page, int line) {
 std::optional<std::pair<int, int>> ParsePageAndLine(std::string_view text) {
   const std::string reply(text);
   const size_t dash = reply.find('-');
+  // The line number starts with a digit: "2--" would otherwise read the
+  // bare "-" as a number, which no line has.
   if (dash == std::string::npos || dash == 0 || dash + 1 >= reply.size() || dash > 2 || reply.size() - dash > 4 ||
-      reply.find_first_not_of("0123456789-") != std::string::npos)
+      reply.find_first_not_of("0123456789-") != std::string::npos || reply[dash + 1] == '-')
     return std::nullopt;
   return std::make_pair(std::stoi(reply.substr(0, dash)), std::stoi(reply.substr(dash + 1)));
 }

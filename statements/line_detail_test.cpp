@@ -26,9 +26,10 @@ TEST(LineDetailTest, APageAndLineAsTyped) {
       {"2 -5", std::nullopt},
       {"2-5a", std::nullopt},
       {"A-1", std::nullopt},
-      // A second dash reads as a sign or an end: no line has such a number
-      // or the line is 5.
-      {"2--5", At({2, -5})},
+      // A dash where the line number starts is no line (the bare "2--" once
+      // ended the program); a dash after it ends the number.
+      {"2--5", std::nullopt},
+      {"2--", std::nullopt},
       {"2-5-", At({2, 5})},
   };
   for (const auto& c : cases) EXPECT_EQ(ParsePageAndLine(c.typed), c.expected) << '"' << c.typed << '"';
