@@ -4,7 +4,6 @@
 
 #include "batch/entry_session.h"
 #include "batch/posting_engine.h"
-#include "batch/window_question.h"
 #include "formats/ledger_file.h"
 #include "formats/payroll_files.h"
 #include "frame/client_selection.h"
@@ -123,7 +122,7 @@ void EntrySession::DrawScreen() {
   At(7, 0, " Line Type   Date   Refer.    Payee/Description        A/C #        Amount");
   At(8, 0, std::string(" ---- ---- -------- ------ ------------------------ ---------- ") + "---------------");
   if (f_.ClientState == 2) {
-    if (AskInWindowUnlessNo(f_, "Do you want to perform validity checking of account numbers ? "))
+    if (f_.AskYesNoInWindow("Do you want to perform validity checking of account numbers ? ") != "N")
       context_.ValidityOn = 1;
     At(4, 20, context_.ValidityOn == 1 ? "ON " : "OFF");
   }

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "batch/file_slots.h"
-#include "batch/window_question.h"
 #include "formats/ledger_file.h"
 #include "frame/client_selection.h"
 #include "frame/line_buffer.h"
@@ -223,7 +222,7 @@ void ListBatch(Frame& f) {
 void SetUpListing(Frame& f, ListingState& s) {
   s.totals = ListingTotals{};
   s.StartLine = 1;
-  s.Printing = AskInWindowUnlessNo(f, "Do you want a hard-copy printout ?");
+  s.Printing = f.AskYesNoInWindow("Do you want a hard-copy printout ?") != "N";
   if (s.ListMode == ListingMode::kPosting)
     s.OnlyUnposted = false;
   else

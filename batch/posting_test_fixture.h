@@ -13,6 +13,7 @@
 #include "formats/payroll_files.h"
 #include "frame/frame.h"
 #include "frame/in_process_frame.h"
+#include "frame/test_client.h"
 #include "qmlib/os/fault_file_env.h"
 #include "qmlib/os/mem_file_env.h"
 #include "qmlib/screen/keys.h"
@@ -101,16 +102,7 @@ class PostingFixture {
   Frame& Start(FileEnv& on, const std::string& keys, int shareMode = 0, const std::string& screenFile = "") {
     rig = std::make_unique<FrameRig>(on, env, "/h", "/h/S/S1.SES");
     Frame& f = rig->Start(keys, screenFile);
-    f.files.SetShareMode(shareMode);
-    f.ShareMode = shareMode;
-    f.DataPath[0] = "C:\\QM\\";
-    for (size_t k = 1; k <= 10; ++k) f.DataPath[k] = "C:\\QM\\DATA\\";
-    f.Designation = "AB";
-    f.PayrollDesignation = "AB";
-    f.CurrentPeriod = "0387";
-    f.SystemDate = "03/31/87";
-    f.CompanyName = "Acme Supply";
-    f.ClientState = 2;
+    ChooseTestClient(f, shareMode);
     context = BatchContext{};
     context.payroll.WageLimit = 7000;
     for (size_t k = 1; k <= 26; ++k) context.payroll.CategoryKind[k] = k == 1 ? 'E' : 'D';
