@@ -1,5 +1,6 @@
 #include "records/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -26,97 +27,108 @@ constexpr int kKeptDigits = 800;
 // amount of input digits can overflow the arithmetic.
 constexpr int64_t kExponentClamp = 100000;
 
-}  // namespace
-
-double Val(std::string_view text) {
-  size_t i = 0;
-  const size_t n = text.size();
-  auto skip_blanks = [&] {
-    while (i < n && IsBlank(text[i])) ++i;
-  };
-
-  skip_blanks();
-  bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-
-  // The mantissa is 0.D1D2...Dk * 10^point_exp with D1 the first nonzero
-  // digit; the digits go straight into the text handed to from_chars.
+// The digits of a number as Val reads them: the mantissa is
+// 0.D1D2...Dk * 10^pointExp with D1 the first nonzero digit, the digits
+// kept in the text handed to from_chars.
+struct Mantissa {
   char digits[kKeptDigits + 1 + 16];
   int kept = 0;
-  bool sticky = false;
-  int64_t point_exp = 0;
-  bool seen_point = false;
-  bool exponent_follows = false;
-  for (; i < n; ++i) {
+  bool sticky = false;  // a nonzero digit beyond the ones kept
+  int64_t pointExp = 0;
+  bool exponentFollows = false;
+};
+
+void SkipBlanks(std::string_view text, size_t& i) {
+  while (i < text.size() && IsBlank(text[i])) ++i;
+}
+
+// An optional sign at i: true for "-".
+bool ReadSign(std::string_view text, size_t& i) {
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) return text[i++] == '-';
+  return false;
+}
+
+// The digits and point from i up to the first character that is neither
+// (blanks are skipped, a second point too); i is left after an exponent
+// letter when one ends them.
+Mantissa ReadMantissa(std::string_view text, size_t& i) {
+  Mantissa m;
+  bool seenPoint = false;
+  for (; i < text.size(); ++i) {
     const char c = text[i];
     if (IsBlank(c)) continue;
     if (c == '.') {
-      seen_point = true;  // a second point is skipped like a blank
+      seenPoint = true;
       continue;
     }
     if (IsDigit(c)) {
-      const bool leading_zero = kept == 0 && c == '0';
-      if (leading_zero) {
-        if (seen_point) --point_exp;
+      if (m.kept == 0 && c == '0') {
+        if (seenPoint) --m.pointExp;
         continue;
       }
-      if (!seen_point) ++point_exp;
-      if (kept < kKeptDigits) {
-        digits[kept++] = c;
+      if (!seenPoint) ++m.pointExp;
+      if (m.kept < kKeptDigits) {
+        m.digits[m.kept++] = c;
       } else if (c != '0') {
-        sticky = true;
+        m.sticky = true;
       }
-      if (point_exp > kExponentClamp) point_exp = kExponentClamp;
-      if (point_exp < -kExponentClamp) point_exp = -kExponentClamp;
+      m.pointExp = std::clamp(m.pointExp, -kExponentClamp, kExponentClamp);
       continue;
     }
     if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
-      exponent_follows = true;
+      m.exponentFollows = true;
       ++i;
     }
     break;
   }
+  return m;
+}
 
+// The exponent's sign and digits from i (blanks skipped), clamped.
+int64_t ReadExponent(std::string_view text, size_t& i) {
+  SkipBlanks(text, i);
+  const bool negative = ReadSign(text, i);
   int64_t exponent = 0;
-  if (exponent_follows) {
-    skip_blanks();
-    bool exponent_negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-      exponent_negative = text[i] == '-';
-      ++i;
-    }
-    for (; i < n; ++i) {
-      const char c = text[i];
-      if (IsBlank(c)) continue;
-      if (!IsDigit(c)) break;
-      if (exponent < kExponentClamp) exponent = exponent * 10 + (c - '0');
-    }
-    if (exponent_negative) exponent = -exponent;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsBlank(c)) continue;
+    if (!IsDigit(c)) break;
+    if (exponent < kExponentClamp) exponent = exponent * 10 + (c - '0');
   }
+  return negative ? -exponent : exponent;
+}
 
-  if (kept == 0) return 0.0;  // no nonzero digit: 0 whatever the exponent
-  if (sticky) digits[kept++] = '1';
+// D1..Dk * 10^(decimalExp - k) as the nearest double.  A magnitude of
+// 10^decimalExp above 10^309 is out of reach; below 10^-330 it rounds to 0.
+double ComposeValue(Mantissa& m, int64_t decimalExp) {
+  if (m.kept == 0) return 0.0;  // no nonzero digit: 0 whatever the exponent
+  if (m.sticky) m.digits[m.kept++] = '1';
+  if (decimalExp > 310) ThrowOverflow("number too large");
+  if (decimalExp < -330) return 0.0;
 
-  // Value = D1..Dk * 10^(decimal_exp - k).  A magnitude of 10^decimal_exp
-  // above 10^309 is out of reach; below 10^-330 it rounds to 0.
-  const int64_t decimal_exp = point_exp + exponent;
-  if (decimal_exp > 310) ThrowOverflow("number too large");
-  if (decimal_exp < -330) return 0.0;
-
-  digits[kept] = 'e';
-  const auto written = std::to_chars(digits + kept + 1, digits + sizeof digits, decimal_exp - kept);
-
+  m.digits[m.kept] = 'e';
+  const auto written = std::to_chars(m.digits + m.kept + 1, m.digits + sizeof m.digits, decimalExp - m.kept);
   double value = 0.0;
-  const auto parsed = std::from_chars(digits, written.ptr, value, std::chars_format::scientific);
+  const auto parsed = std::from_chars(m.digits, written.ptr, value, std::chars_format::scientific);
   if (parsed.ec == std::errc::result_out_of_range) {
-    if (decimal_exp > 0) ThrowOverflow("number too large");
+    if (decimalExp > 0) ThrowOverflow("number too large");
     return 0.0;
   }
   if (!std::isfinite(value)) ThrowOverflow("number too large");
-  return negative ? -value : value;
+  return value;
+}
+
+}  // namespace
+
+double Val(std::string_view text) {
+  size_t i = 0;
+  SkipBlanks(text, i);
+  const bool negative = ReadSign(text, i);
+  Mantissa m = ReadMantissa(text, i);
+  const int64_t exponent = m.exponentFollows ? ReadExponent(text, i) : 0;
+  const double value = ComposeValue(m, m.pointExp + exponent);
+  // A zero keeps no sign: "-0" reads as 0, not -0.
+  return negative && value != 0.0 ? -value : value;
 }
 
 double ReplyValue(std::string_view reply) {
