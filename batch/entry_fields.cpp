@@ -9,6 +9,7 @@
 #include "batch/entry_session.h"
 #include "formats/ledger_file.h"
 #include "formats/payroll_files.h"
+#include "records/binary_fields.h"
 #include "records/number_text.h"
 #include "records/picture.h"
 
@@ -39,11 +40,6 @@ double WholeCents(double cents) {
 double NextReference(double prior) {
   const double next = prior + 1;
   return next < 2 || next > 999999 ? 0 : next;
-}
-
-std::string TrimmedRight(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
 }
 
 }  // namespace
@@ -322,7 +318,7 @@ bool EntrySession::AccountValid() {
   const std::string account = line_.LineAccount();
   const SearchResult found = ledger.FindAccount(account);
   if (!found.found) {
-    AccountLookup(f_, TrimmedRight(account), found);
+    AccountLookup(f_, TrimTrailingBlanks(account), found);
     return false;
   }
   if (accountText_.empty()) accountText_ = ledger.ReadAccount(found.record).AccountName();

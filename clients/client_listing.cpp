@@ -6,17 +6,13 @@
 #include "clients/client_ledgers.h"
 #include "clients/file_slots.h"
 #include "frame/ask_choice.h"
+#include "records/binary_fields.h"
 
 namespace qm {
 namespace {
 
 constexpr int kListing = 2;  // the second choice; the first is the report
 constexpr int kScreenRows = 24;
-
-std::string TrimRight(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
 
 // The form's fields on screen row `row`, left to right.
 std::vector<const FormField*> FieldsOnRow(int row) {
@@ -106,7 +102,7 @@ std::vector<std::string> ClientReportLines(const ClientRecord& client) {
       line.resize(std::max(line.size(), column), ' ');
       line += field->label + " : " + client.Get(client_fields::kClientFields[field->slot]);
     }
-    lines.push_back(TrimRight(line));
+    lines.push_back(TrimTrailingBlanks(line));
   }
   lines.push_back(std::string(kClientRuleLength, '='));
   return lines;

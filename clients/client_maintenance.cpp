@@ -18,6 +18,7 @@
 #include "frame/ask_choice.h"
 #include "frame/client_selection.h"
 #include "frame/forms.h"
+#include "records/binary_fields.h"
 
 namespace qm {
 namespace {
@@ -221,11 +222,6 @@ void ChangeClients(Register& r) {
 
 // --- delete -----------------------------------------------------------------
 
-std::string TrimmedDesignation(std::string d) {
-  while (!d.empty() && d.back() == ' ') d.pop_back();
-  return d;
-}
-
 bool ConfirmDelete(Register& r) {
   ShowForm(r);
   r.f.LocateAt(kValidationRow, 5);
@@ -246,7 +242,7 @@ void DeleteClients(Register& r) {
       // The reason, on the hint line above the message.
       r.f.LocateAt(kSkipHintRow, 0);
       r.f.ClearToEndOfLine();
-      r.f.PrintCentredAt(kSkipHintRow, "Client " + TrimmedDesignation(r.client.Designation()) +
+      r.f.PrintCentredAt(kSkipHintRow, "Client " + TrimTrailingBlanks(r.client.Designation()) +
                                            " has a general ledger (" + ledger + ") and cannot be deleted.");
       continue;
     }

@@ -101,7 +101,7 @@ class StandardLines {
 
  private:
   std::string Name(int fs) const {
-    const std::string n = Trim(s_.fsLineNames[static_cast<size_t>(fs)]);
+    const std::string n = TrimBlanks(s_.fsLineNames[static_cast<size_t>(fs)]);
     if (fs == 0) return std::string("Accounts Without an F/S Line");
     return n.empty() ? "F/S Line " + std::to_string(fs) : n;
   }

@@ -12,7 +12,7 @@ namespace {
 constexpr int kLevels = 4;
 
 bool ParseNumber(std::string_view text, int* value) {
-  const std::string t = Trim(text);
+  const std::string t = TrimBlanks(text);
   if (t.empty() || t.size() > 3) return false;
   int v = 0;
   for (const char c : t) {
@@ -75,7 +75,7 @@ class Problems {
 // An Account line: the one account its data names.
 void HoldAccount(const ReportLineRecord& r, const std::map<std::string, int>& accountByNumber, std::vector<int>& held,
                  bool& bad, Problems& problems) {
-  const std::string number = Trim(TextBeforeStar(r.DataHalf(1)));
+  const std::string number = TrimBlanks(TextBeforeStar(r.DataHalf(1)));
   const auto found = accountByNumber.find(PadAccount(number));
   if (number.empty()) {
     problems.Add(r, "no account number");
@@ -92,7 +92,7 @@ void HoldFsRange(const ReportLineRecord& r, const std::vector<AccountRecord>& ac
                  bool& bad, Problems& problems) {
   const auto range = ParseFsRange(r.DataHalf(1));
   if (!range) {
-    problems.Add(r, "the F/S line range \"" + Trim(TextBeforeStar(r.DataHalf(1))) + "\" does not parse");
+    problems.Add(r, "the F/S line range \"" + TrimBlanks(TextBeforeStar(r.DataHalf(1))) + "\" does not parse");
     bad = true;
     return;
   }
@@ -108,7 +108,7 @@ void HoldAccountRanges(const ReportLineRecord& r, const std::vector<AccountRecor
                        bool& bad, Problems& problems) {
   std::string list;
   for (int half = 1; half <= 2; ++half) {
-    const std::string part = Trim(TextBeforeStar(r.DataHalf(half)));
+    const std::string part = TrimBlanks(TextBeforeStar(r.DataHalf(half)));
     if (part.empty()) continue;
     // A range may run on from the first half into the second.
     if (!list.empty() && list.back() != ',' && list.back() != '-' && part.front() != ',' && part.front() != '-')
@@ -202,11 +202,11 @@ void SumHeldAccounts(ComputedLine& c, const ReportLineRecord& r, const std::vect
   }
   c.amountLine = r.Level() != kLinePointer;
   if (r.Level() == kLineAccount && !held.empty())
-    c.description = TrimRight(s.accounts[static_cast<size_t>(held[0])].AccountName());
-  if (r.Level() == kLineFsRange && Trim(c.description).empty() && !bad) {
+    c.description = TrimTrailingBlanks(s.accounts[static_cast<size_t>(held[0])].AccountName());
+  if (r.Level() == kLineFsRange && TrimBlanks(c.description).empty() && !bad) {
     const auto range = ParseFsRange(r.DataHalf(1));
     if (range && range->first >= 0 && range->first < 100)
-      c.description = TrimRight(s.fsLineNames[static_cast<size_t>(range->first)]);
+      c.description = TrimTrailingBlanks(s.fsLineNames[static_cast<size_t>(range->first)]);
   }
 }
 
@@ -302,7 +302,7 @@ std::map<int, std::array<double, 2>> ComputeLines(const StatementSources& s, con
     c.page = r.Page();
     c.line = r.Line();
     c.level = r.Level();
-    c.description = TrimRight(TextBeforeStar(r.Description()));
+    c.description = TrimTrailingBlanks(TextBeforeStar(r.Description()));
     if (r.Line() == 0) {
       if (r.Level() != kLineHeading)
         problems.Add(r, "line 0 holds the page heading, not a line of type " + std::to_string(r.Level()));
@@ -431,7 +431,7 @@ LineAmounts AccountAmounts(const AccountRecord& account, const LedgerHeader& hea
 }
 
 std::optional<std::pair<int, int>> ParseFsRange(std::string_view text) {
-  const std::string t = Trim(TextBeforeStar(text));
+  const std::string t = TrimBlanks(TextBeforeStar(text));
   const size_t dash = t.find('-');
   int from = 0;
   int to = 0;
@@ -453,15 +453,15 @@ std::optional<std::vector<std::pair<std::string, std::string>>> ParseAccountRang
   while (at <= t.size()) {
     size_t comma = t.find(',', at);
     if (comma == std::string::npos) comma = t.size();
-    const std::string part = Trim(std::string_view(t).substr(at, comma - at));
+    const std::string part = TrimBlanks(std::string_view(t).substr(at, comma - at));
     at = comma + 1;
     if (part.empty()) {
       if (comma == t.size()) break;
       return std::nullopt;  // ",," or a leading comma
     }
     const size_t dash = part.find('-');
-    std::string from = Trim(part.substr(0, dash));
-    std::string to = dash == std::string::npos ? from : Trim(part.substr(dash + 1));
+    std::string from = TrimBlanks(part.substr(0, dash));
+    std::string to = dash == std::string::npos ? from : TrimBlanks(part.substr(dash + 1));
     if (from.empty() || to.empty() || from.size() > kAccountNumberLength || to.size() > kAccountNumberLength ||
         to.find('-') != std::string::npos)
       return std::nullopt;

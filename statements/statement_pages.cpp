@@ -43,7 +43,7 @@ class RowBuilder {
     used_ = true;
   }
   void Flush() {
-    rows_.push_back(TrimRight(current_));
+    rows_.push_back(TrimTrailingBlanks(current_));
     current_.clear();
     used_ = false;
   }
@@ -60,7 +60,7 @@ class RowBuilder {
 
 std::string Centred(std::string_view text, int width) {
   const int pad = std::max(0, (width - static_cast<int>(text.size())) / 2);
-  return TrimRight(std::string(static_cast<size_t>(pad), ' ') + std::string(text));
+  return TrimTrailingBlanks(std::string(static_cast<size_t>(pad), ' ') + std::string(text));
 }
 
 std::string Money(double v) { return FormatPicture("$$##,###,###.##-", v); }
@@ -78,11 +78,11 @@ void AddPageHead(StatementPage& page, const ReportLineRecord* heading, const Led
   if (heading != nullptr) {
     const ReportLineRecord& h = *heading;
     page.width = h.FieldNo() > 0 ? h.FieldNo() : kDefaultWidth;
-    if (h.Sign() == 'Y') AddRow(page, Centred(TrimRight(header.CompanyName()), page.width), -1);
+    if (h.Sign() == 'Y') AddRow(page, Centred(TrimTrailingBlanks(header.CompanyName()), page.width), -1);
     for (int t = 0; t < 3; ++t) {
       const std::string text = t == 0 ? h.Description() : h.DataHalf(t);
       const std::optional<std::string> shown = HeadingLineText(text, reportDate);
-      if (shown) AddRow(page, Centred(TrimRight(*shown), page.width), -1);
+      if (shown) AddRow(page, Centred(TrimTrailingBlanks(*shown), page.width), -1);
     }
   } else {
     page.width = kDefaultWidth;
@@ -101,7 +101,7 @@ std::vector<std::string> LineRows(const ComputedLine& c, const ReportLineRecord&
   const bool hasField = fieldNo >= 1 && fieldNo <= static_cast<int>(fields.size());
   if (c.level == kLineText) {
     std::string text = TextBeforeStar(r.Data());
-    row.At(r.FieldNo(), TrimRight(text));
+    row.At(r.FieldNo(), TrimTrailingBlanks(text));
   } else if (c.level == kLineTotalLine) {
     if (!hasField) return {};
     const FieldRecord& field = fields[static_cast<size_t>(fieldNo - 1)];
@@ -113,7 +113,7 @@ std::vector<std::string> LineRows(const ComputedLine& c, const ReportLineRecord&
     row.At(1, c.description);     // what it can: the description, no layout
   } else {
     const FieldRecord& field = fields[static_cast<size_t>(fieldNo - 1)];
-    if (!Trim(c.description).empty()) row.At(field.DescTab(), c.description);
+    if (!TrimBlanks(c.description).empty()) row.At(field.DescTab(), c.description);
     for (const int col : ColumnOrder(field)) {
       const std::string picture = ColumnPicture(field, col);
       const std::optional<double> v = c.column[static_cast<size_t>(col)];

@@ -2,19 +2,6 @@
 
 namespace qm {
 
-std::string Trim(std::string_view text) {
-  size_t b = 0;
-  size_t e = text.size();
-  while (b < e && text[b] == ' ') ++b;
-  while (e > b && text[e - 1] == ' ') --e;
-  return std::string(text.substr(b, e - b));
-}
-
-std::string TrimRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 std::string PadAccount(std::string_view number) {
   std::string n(number.substr(0, kAccountNumberLength));
   n.resize(kAccountNumberLength, ' ');
@@ -33,7 +20,7 @@ PageHeadings HeadingsOfPages(const std::vector<ReportLineRecord>& lines) {
 std::string FirstHeading(const ReportLineRecord& heading) {
   for (int t = 0; t < 3; ++t) {
     std::string text = TextBeforeStar(t == 0 ? heading.Description() : heading.DataHalf(t));
-    text = Trim(text.substr(0, text.find('^')));
+    text = TrimBlanks(text.substr(0, text.find('^')));
     if (!text.empty()) return text;
   }
   return "";

@@ -10,16 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "records/binary_fields.h"
 #include "statements/statement.h"
 
 namespace qm {
 
 // Amounts within half a cent of 0 print as 0 and count as 0.
 inline bool IsZero(double v) { return std::fabs(v) < 0.005; }
-
-// Without the blanks at either end, or at the end only.
-std::string Trim(std::string_view text);
-std::string TrimRight(std::string text);
 
 // An account number as the chart holds it: padded (or cut) to 10.
 std::string PadAccount(std::string_view number);

@@ -28,7 +28,7 @@ std::vector<std::string> RegisteredClients(RecordFiles& files, const std::string
   for (int r = 2; r <= n; ++r) {
     const ClientRecord c = control.ReadClient(r);
     if (c.IsDeleted()) continue;
-    const std::string designation = TrimRight(c.Designation());
+    const std::string designation = TrimTrailingBlanks(c.Designation());
     if (!designation.empty() && IsValidDesignationText(designation)) clients.push_back(designation);
   }
   files.CloseDataFile(kStatementFile);
@@ -80,7 +80,7 @@ ClientStatementPdf WriteClientPdf(FileEnv& env, RecordFiles& files, const Instal
   result.foots = statement.foots();
   result.balances = statement.balances();
   result.problems = static_cast<int>(statement.problems.size());
-  const std::string company = TrimRight(s.header.CompanyName());
+  const std::string company = TrimTrailingBlanks(s.header.CompanyName());
   const std::string pdf =
       RenderReportPdf(StatementText(statement), company + " - Financial Statements " + options.period.substr(0, 2) +
                                                     "/" + options.period.substr(2));
