@@ -219,7 +219,7 @@ TEST_F(LedgerChangeTest, YearEndClosesIncomeAccountsIntoRetainedEarnings) {
   EXPECT_EQ(Get("CAA0188.GL1"), after);
 }
 
-TEST_F(LedgerChangeTest, ClosingMovesTheUnclosedIncomeNotTheBalance) {
+TEST_F(LedgerChangeTest, ClosingLeavesTheUnclosedPartOfAnIncomeAccount) {
   Put("CAA0188.GL1", Ledger({Account("3000", -5000, 0, "30"), Account("4000", -1200, -100, "50")}));
   RecordFiles files(drives_, 0);
   EXPECT_EQ(Close(files, 2).netIncomeClosed, -1100);
