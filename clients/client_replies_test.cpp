@@ -5,19 +5,10 @@
 
 #include <string>
 
-#include "records/number_text.h"
+#include "frame/test_reply.h"
 
 namespace qm {
 namespace {
-
-// A reply as the frame returns it for `text` typed.
-Reply Typed(const std::string& text) {
-  Reply reply;
-  reply.text = text;
-  reply.value = ReplyValue(text);
-  reply.command = text.empty();
-  return reply;
-}
 
 TEST(ClientRepliesTest, TheRegisterHoldsTwoCharactersFromDoubleZeroToDoubleZed) {
   const struct {
