@@ -43,10 +43,10 @@ void MonitorScreen(Frame& f, ConfigEditing& st) {
   const int newMode = AskDigit(f, 14, "What is the screen mode ? ", '1', '2', mode);
   f.LocateAt(15, 0);
   f.ClearToEndOfScreen();
-  const std::string colour = AskAt(f, 16, "Are you using a color monitor ?", 33, 1).text;
+  const Reply colour = AskAt(f, 16, "Are you using a color monitor ?", 33, 1);
   st.config.SetSystemBell(newBell);
   st.config.SetScreenMode(newMode);
-  if (!colour.empty()) st.config.SetMonitorType(colour == "Y" || colour == "y" ? 2 : 1);
+  if (!colour.empty()) st.config.SetMonitorType(Capitals(colour.text) == "Y" ? 2 : 1);
   Write(f, st);
 }
 
