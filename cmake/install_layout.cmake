@@ -29,3 +29,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/completion.cmake)
 # this rather than every test.
 add_custom_target(installable)
 add_dependencies(installable programs man_pages qmpdfcairo)
+# An install (and CPack's, which runs one) then builds no test: what it
+# installs is built by `installable` first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)

@@ -10,14 +10,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Quillmark")
 set(CPACK_PACKAGE_CONTACT "Quillmark maintainers <maintainers@quillmark.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "multi-client general ledger for the terminal")
+# The synopsis is the summary; CPack puts it before this and indents both.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "multi-client general ledger for the terminal
- The general-ledger module of a multi-client accounting suite: ten
- interactive terminal programs (client register, chart of accounts, batch
- entry and posting, closing entries, month-end and year-end, budgets,
- custom and standard financial statements, consolidation) over the
- original fixed-length record files, and gltool, which reads, checks,
- exports and imports those files from the command line.")
+    "The general-ledger module of a multi-client accounting suite: ten
+interactive terminal programs (client register, chart of accounts, batch
+entry and posting, closing entries, month-end and year-end, budgets,
+custom and standard financial statements, consolidation) over the
+original fixed-length record files, and gltool, which reads, checks,
+exports and imports those files from the command line.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
