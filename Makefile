@@ -6,7 +6,7 @@ BUILD_FUZZ ?= build-fuzz
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_TYPE ?= RelWithDebInfo
 
-.PHONY: all deps build programs run test test-san test-release fuzz bench clean
+.PHONY: all deps build programs run install package test test-san test-release fuzz bench clean
 
 all: build
 
@@ -35,6 +35,22 @@ DEMO ?= $(CURDIR)/demo
 run: programs
 	@test -e $(DEMO)/QM.SYS || $(BUILD)/bin/gltool demo $(DEMO)
 	QM_HOME=$(DEMO) $(BUILD)/bin/QM
+
+# Installs the programs, the PDF module, the manual pages and gltool's shell
+# completion under PREFIX (QM and gltool in bin/, the rest in
+# lib/quillmark/), below DESTDIR when it is set (a staging root); builds
+# only what is installed.
+PREFIX ?= /usr/local
+install: deps
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target installable $(QUIET)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package of the same files (prefix /usr), in $(BUILD)/.
+package: deps
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target installable $(QUIET)
+	cd $(BUILD) && cpack -G DEB
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
