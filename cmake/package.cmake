@@ -3,7 +3,7 @@
 # are declared, never bundled: dpkg-shlibdeps reads them from the binaries
 # when it is there (dpkg-dev), else the list below names them.  The font
 # the PDF module asks fontconfig for is no linked library, so it is always
-# named.
+# named.  (CPack tells the binaries from the other files with `file`.)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillmark)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -25,7 +25,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_STRIP_FILES ON)
 
 find_program(QM_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(QM_DPKG_SHLIBDEPS)
+find_program(QM_FILE file)
+if(QM_DPKG_SHLIBDEPS AND QM_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 else()
