@@ -396,26 +396,32 @@ bool RecordFiles::TryLockDataFile(int f, LockMode lockRequest) {
   return true;
 }
 
+// A delete or a rename and the directory sync that makes it durable are two
+// steps for the error trap: once the name is gone (or moved), retrying the
+// whole would find no file, so a failing sync is retried alone.
 void RecordFiles::DeleteDataFile(int f, std::string_view filePath, std::string_view name) {
   if (f != 0) CloseDataFile(f);
+  const std::string host = ResolvePath(filePath, name);
+  const bool removed = RunTrapped(
+      trap_, [&] { return "deleting " + JoinDosPath(filePath, name); }, [&] { drives_.env().Remove(host); });
+  if (!removed) return;
   RunTrapped(
-      trap_, [&] { return "deleting " + JoinDosPath(filePath, name); },
-      [&] {
-        const std::string host = ResolvePath(filePath, name);
-        drives_.env().Remove(host);
-        drives_.env().SyncDirectory(host);
-      });
+      trap_, [&] { return "making the delete of " + JoinDosPath(filePath, name) + " durable"; },
+      [&] { drives_.env().SyncDirectory(host); });
 }
 
 void RecordFiles::ChangeFileName(std::string_view filePath, std::string_view from, std::string_view to) {
-  RunTrapped(
+  const std::string target = ResolvePath(filePath, to);
+  const bool renamed = RunTrapped(
       trap_, [&] { return "renaming " + JoinDosPath(filePath, from); },
       [&] {
-        const std::string target = ResolvePath(filePath, to);
         if (drives_.env().Exists(target)) throw RunTimeError(kErrFileAlreadyExists, JoinDosPath(filePath, to));
         drives_.env().Rename(ResolvePath(filePath, from), target);
-        drives_.env().SyncDirectory(target);
       });
+  if (!renamed) return;
+  RunTrapped(
+      trap_, [&] { return "making the rename to " + JoinDosPath(filePath, to) + " durable"; },
+      [&] { drives_.env().SyncDirectory(target); });
 }
 
 bool RecordFiles::FileExists(std::string_view filePath, std::string_view name) {

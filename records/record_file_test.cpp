@@ -228,6 +228,50 @@ TEST_F(RecordFilesTest, TheErrorTrapRetriesOrSkipsTheFailingOperation) {
   EXPECT_EQ(files.RecordCount(1), 1);
 }
 
+// A full disk at the directory sync after a delete or a rename: retry
+// repeats the sync, not the step before it (whose file is gone by then).
+TEST_F(RecordFilesTest, RetryAfterAFailingDirectorySyncRepeatsTheSyncAlone) {
+  struct Retry : ErrorTrap {
+    std::vector<int> numbers;
+    ErrorChoice Handle(const RunTimeError& e, std::string_view) override {
+      numbers.push_back(e.number());
+      return numbers.size() < 5 ? ErrorChoice::kRetry : ErrorChoice::kAbandon;
+    }
+  };
+  const struct {
+    const char* what;
+    void (*step)(RecordFiles&);
+    const char* gone;
+    const char* there;
+  } cases[] = {
+      {"delete", [](RecordFiles& files) { files.DeleteDataFile(0, kPath, "A"); }, "A", nullptr},
+      {"rename", [](RecordFiles& files) { files.ChangeFileName(kPath, "A", "B"); }, "A", "B"},
+  };
+  for (const auto& c : cases) {
+    MakeFile("A", 60, 1, true);
+    if (env_.Exists(std::string(kHost) + "B")) env_.Remove(std::string(kHost) + "B");
+    FaultFileEnv faulty(env_);
+    DriveMap drives(faulty, "/h");
+    RecordFiles files(drives, 0);
+    Retry trap;
+    files.SetErrorTrap(&trap);
+    // Operation 1 is the delete or the rename, operation 2 its sync.
+    faulty.FailAt(2, kErrDiskFull, 2);
+    c.step(files);
+    EXPECT_EQ(trap.numbers, (std::vector<int>{kErrDiskFull, kErrDiskFull})) << c.what;
+    EXPECT_FALSE(env_.Exists(std::string(kHost) + c.gone)) << c.what;
+    if (c.there != nullptr) {
+      EXPECT_TRUE(env_.Exists(std::string(kHost) + c.there)) << c.what;
+    }
+    // The sync went through in the end: the change survives a power cut.
+    env_.Crash();
+    EXPECT_FALSE(env_.Exists(std::string(kHost) + c.gone)) << c.what;
+    if (c.there != nullptr) {
+      EXPECT_TRUE(env_.Exists(std::string(kHost) + c.there)) << c.what;
+    }
+  }
+}
+
 TEST_F(RecordFilesTest, RenameRefusesToReplaceAnotherFile) {
   MakeFile("A", 60, 1, true);
   MakeFile("B", 60, 2, true);
