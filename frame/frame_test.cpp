@@ -153,14 +153,21 @@ TEST(SessionOnAFullDisk, SkipGoesOnWithTheOldFileAndAsksAgainOnlyAtTheNextSave) 
 
 TEST(SessionOnAFullDisk, AbandonGoesBackToTheMenu) {
   FullSessionDisk disk;
-  Frame& f = disk.Start("A");
+  Frame& f = disk.Start("Axy");
   f.lib.StoreItemText(items::kCompanyName, "AFTER");
   disk.faulty.FailAt(disk.faulty.operations() + 1, kErrDiskFull, 1000);
   EXPECT_THROW(f.lib.WaitKey(), AbandonWork);
   EXPECT_EQ(disk.Saved(), "BEFORE");
+  // The menu it went back to reads its keys: no dialog again at each wait.
+  EXPECT_EQ(f.lib.WaitKey().value, 'x');
+  EXPECT_EQ(Count(disk.Screens(), "Error 61: Disk full"), 1u) << disk.Screens();
   // Without the frame's dialog (the program ending on its own) the error
   // is the caller's.
   EXPECT_THROW(disk.rig.lib->SaveSession(/*trapped=*/false), RunTimeError);
+  // Space back: the next deliberate save writes the session.
+  disk.faulty.FailAt(0, 0);
+  f.lib.SaveSession();
+  EXPECT_EQ(disk.Saved(), "AFTER");
 }
 
 }  // namespace

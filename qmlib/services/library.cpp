@@ -44,10 +44,12 @@ void Library::SaveSession(bool trapped) {
       return;
     } catch (const RunTimeError& error) {
       if (!trapped || !sessionWriteTrap_) throw;
-      if (!sessionWriteTrap_(error)) {
-        sessionSaveSkipped_ = true;
-        return;
-      }
+      // Skipped until a retry goes through: whether the trap answers skip
+      // or throws to abandon the work, the next key wait (at the menu it
+      // goes back to) must not bring the same dialog back.
+      sessionSaveSkipped_ = true;
+      if (!sessionWriteTrap_(error)) return;
+      sessionSaveSkipped_ = false;
     }
   }
 }

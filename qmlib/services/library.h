@@ -115,8 +115,8 @@ class Library {
   // false to go on without saving (the file keeps what it had; the saves
   // before each key wait stay off until SaveSession is called again, so the
   // dialog does not come back at every key); it may also throw to abandon
-  // the work.  Without a trap, or with `trapped` false (the program ending
-  // on its own), the error propagates.
+  // the work, which leaves those saves off as skipping does.  Without a trap, or with `trapped` false (the program
+  // ending on its own), the error propagates.
   void SaveSession(bool trapped = true);
   using SessionWriteTrap = std::function<bool(const RunTimeError&)>;
   void SetSessionWriteTrap(SessionWriteTrap trap) { sessionWriteTrap_ = std::move(trap); }
