@@ -55,9 +55,10 @@ void PrintAccountChanges(Frame& f) {
   }
   f.ReportTitle = "Chart of Accounts Changes";
   f.ReportWidth = kChangesReportWidth;
-  f.ReportHeading[1] = "Period " + f.CurrentPeriod.substr(0, 2) + "/" + f.CurrentPeriod.substr(2) + "\r";
-  f.ReportHeading[2] = kHeading;
-  f.ReportHeading[3] = kRule;
+  // The page header names the client's period already.
+  f.ReportHeading[1] = kHeading;
+  f.ReportHeading[2] = kRule;
+  f.ReportHeading[3].clear();
   f.ReportHeading[4].clear();
   f.BeginReport();
   for (const ChangeRecord& c : changes) {
@@ -68,7 +69,8 @@ void PrintAccountChanges(Frame& f) {
   }
   f.ReportLine("");
   f.ReportLine(changes.empty() ? "No account was added, changed or deleted this period."
-                               : "End of Listing: " + std::to_string(changes.size()) + " changes");
+                               : "End of Listing: " + std::to_string(changes.size()) +
+                                     (changes.size() == 1 ? " change" : " changes"));
   f.CountListed();
   f.EjectPage();
   f.EndReport();

@@ -64,5 +64,27 @@ TEST_F(ChartMaintenanceProgramTest, AddAnAccountAndInquireIntoAnother) {
   EXPECT_TRUE(run.Shows("Cash - Operating Account")) << run.AllScreens();
 }
 
+TEST_F(ChartMaintenanceProgramTest, ChangesReportNamesThePeriodOnceAndCountsOneChange) {
+  const ProgramRun run = install_.Run("QM", {"QLG412"},
+                                      "2<ENTER>RT<ENTER>"
+                                      "1<ENTER>1040<ENTER>Cash - Register Fund<ENTER>1<ENTER>s<ENTER><ENTER>"
+                                      "<ENTER><ESC>"
+                                      // the changes report on the printer
+                                      "5<ENTER>P<ENTER>");
+  EXPECT_EQ(run.exitCode, 98) << run.output;
+  int periodLines = 0;
+  bool counted = false;
+  for (const std::string& line : SplitLines(run.printed)) {
+    if (line.find("Period 03/87") != std::string::npos) ++periodLines;
+    if (line.find("End of Listing") != std::string::npos) {
+      counted = true;
+      EXPECT_EQ(line, " End of Listing: 1 change");
+    }
+  }
+  // The page header names the period; the headings do not again.
+  EXPECT_EQ(periodLines, 1) << run.printed;
+  EXPECT_TRUE(counted) << run.printed;
+}
+
 }  // namespace
 }  // namespace qm
