@@ -33,7 +33,8 @@ void PostingScreens::PayrollPassesEnded() {
 
 void PostingScreens::PayrollPassStarted(int pass) {
   counterWidth_ = 3;
-  f_.Print("Posting to payroll & payables files, pass" + std::to_string(pass) + ", record    ");
+  // The pass number printed as a number is, after its sign's blank.
+  f_.Print("Posting to payroll & payables files, pass " + std::to_string(pass) + ", record    ");
 }
 
 // The counter reaches the screen and the terminal at most every 40 ms (and

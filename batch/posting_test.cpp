@@ -212,7 +212,7 @@ TEST(PostingTest, PayrollPassesOnlyForChecksAndPayroll) {
     std::ifstream in(screens);
     const std::string shown{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_NE(shown.find("The General Ledger has been updated."), std::string::npos) << shown;
-    EXPECT_EQ(shown.find("Posting to payroll & payables files, pass1") != std::string::npos, withCheck) << shown;
+    EXPECT_EQ(shown.find("Posting to payroll & payables files, pass 1") != std::string::npos, withCheck) << shown;
     EXPECT_EQ(x.Line(2).Posted(), 'Y');
     EXPECT_DOUBLE_EQ(x.Account(7).Balance(), 100);
     EXPECT_DOUBLE_EQ(GetMbfField(x.File("CAB87.AP1").data(), pf::kVendorPaid), withCheck ? 50 : 0);
@@ -238,8 +238,8 @@ TEST(PostingTest, ThePassCounterShowsLinesPast999) {
   f.files.CloseDataFile(0);
   std::ifstream in(screens);
   const std::string shown{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_NE(shown.find("pass1, record 1204"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("pass2, record 1204"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("pass 1, record 1204"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("pass 2, record 1204"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("record ***"), std::string::npos) << shown;
   EXPECT_EQ(x.Line(1204).Posted(), 'Y');
 }
