@@ -183,16 +183,6 @@ bool Validate(Work& w, bool numberEditable) {
   }
 }
 
-void LogChange(Frame& f, ChangeAction action, const AccountRecord& now, const AccountRecord* before) {
-  const std::string name = ChangeLogName(f.FilePrefix, f.Designation);
-  f.CurrentFile = name;
-  f.files.OpenDataFile(kChangeLogFile, kChangeRecordLength, f.DataPath[1], name, LockMode::kShared);
-  if (!f.files.IsOpen(kChangeLogFile)) return;
-  AppendChange(f.files, kChangeLogFile,
-               ChangeRecord::Make(action, f.CurrentPeriod, f.SystemDate, f.ShareMode, now, before));
-  f.files.CloseDataFile(kChangeLogFile);
-}
-
 // An account number of the chart, asked until one is (the lookup shows the
 // accounts near a number that is not): "" when the user typed nothing.
 std::string AskAccountOnFile(Frame& f) {
@@ -238,7 +228,7 @@ void AddAccount(Work& w, const std::string& number) {
   w.form.RunForm(FormMode::kEnter, 2);
   if (Validate(w, true)) {
     w.chart->Insert(w.account);
-    if (w.store.Commit(*w.chart)) LogChange(w.f, ChangeAction::kAdded, w.account, nullptr);
+    w.store.Commit(*w.chart, ChangeAction::kAdded, w.account, nullptr);
   } else {
     w.store.EndChange();
   }
@@ -266,7 +256,7 @@ void ChangeAccount(Work& w, const std::string& number) {
     }
   }
   w.chart->Replace(w.record, w.account);
-  if (w.store.Commit(*w.chart)) LogChange(w.f, ChangeAction::kChanged, w.account, &before);
+  w.store.Commit(*w.chart, ChangeAction::kChanged, w.account, &before);
 }
 
 // --- delete ----------------------------------------------------------------------
@@ -309,7 +299,7 @@ void DeleteAccount(Work& w, const std::string& number) {
     return;
   }
   w.chart->Remove(w.record);
-  if (w.store.Commit(*w.chart)) LogChange(w.f, ChangeAction::kDeleted, w.account, nullptr);
+  w.store.Commit(*w.chart, ChangeAction::kDeleted, w.account, nullptr);
 }
 
 // The loop every operation shares: its title, an account number asked

@@ -6,6 +6,7 @@
 
 #include "chartmaint/change_log.h"
 #include "chartmaint/chart_image.h"
+#include "chartmaint/chart_store.h"
 #include "chartmaint/chartmaint_test_fixture.h"
 #include "formats/batch_file.h"
 #include "qmlib/os/fault_file_env.h"
@@ -195,8 +196,8 @@ TEST(AccountMaintenanceTest, AnUnfinishedPostingOfClosingEntriesKeepsTheRecordsI
   EXPECT_EQ(x.File(kLedgerName), before);
 }
 
-// A crash at every write of an add and of a delete leaves the old chart or
-// the new one, and a log entry only for a chart that changed.
+// A crash at every write of an add and of a delete, then the next open of
+// the ledger: the old chart without a log entry or the new one with it.
 TEST(AccountMaintenanceTest, ACrashAtAnyWriteLeavesTheOldChartOrTheNewOne) {
   struct Case {
     const char* what;
@@ -211,6 +212,7 @@ TEST(AccountMaintenanceTest, ACrashAtAnyWriteLeavesTheOldChartOrTheNewOne) {
       {"delete", "3<ENTER>6000<ENTER>Y<ENTER><ESC>", 1, [](ChartImage& c) { c.Remove(c.Find("6000")); }},
   };
   for (const Case& c : cases) {
+    int completed = 0;
     long operations = 0;
     {
       ChartFixture clean;
@@ -231,15 +233,19 @@ TEST(AccountMaintenanceTest, ACrashAtAnyWriteLeavesTheOldChartOrTheNewOne) {
         Workstation& w = x.Start(faults, c.keys);
         EXPECT_THROW(ChartFixture::RunToEscape(*w.frame, MaintainAccounts), SimulatedCrash) << c.what << at;
         x.env.Crash();
+        // The next program to open the ledger completes what was on its way.
+        Workstation& next = x.Start(x.env, "<ENTER>");
+        ChartStore(*next.frame).Open();
+        next.frame->files.CloseDataFile(0);
         const std::vector<uint8_t> ledger = x.File(kLedgerName);
         EXPECT_TRUE(ledger == before || ledger == after) << c.what << ": crash at operation " << at;
-        const std::vector<uint8_t> log = x.File("CAB.GLC");
-        if (ledger == before) {
-          EXPECT_LT(log.size(), static_cast<size_t>(kChangeRecordLength)) << c.what << at;
-        }
-        EXPECT_LE(log.size(), static_cast<size_t>(kChangeRecordLength)) << c.what << at;
+        // The change and its entry in the log together, or neither.
+        const size_t entries = x.File("CAB.GLC").size() / kChangeRecordLength;
+        EXPECT_EQ(entries, ledger == after ? 1u : 0u) << c.what << ": crash at operation " << at;
+        completed += ledger == after ? 1 : 0;
       }
     }
+    EXPECT_GT(completed, 0) << c.what << ": no crash left the new chart";
   }
 }
 

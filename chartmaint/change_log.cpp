@@ -35,15 +35,6 @@ std::string ChangeLogName(std::string_view prefix, std::string_view designation)
   return std::string(prefix) + std::string(designation) + ".GLC";
 }
 
-void AppendChange(RecordFiles& files, int f, const ChangeRecord& change) {
-  files.LockDataFile(f, LockMode::kAppend);
-  const int r = files.RecordCount(f) + 1;
-  std::memcpy(files.Buffer(f), change.bytes.data(), change.bytes.size());
-  files.WriteRecord(f, r);
-  files.SyncDataFile(f);
-  files.LockDataFile(f, LockMode::kShared);
-}
-
 std::vector<ChangeRecord> ChangesOfPeriod(RecordFiles& files, int f, std::string_view period) {
   std::vector<ChangeRecord> out;
   const int n = files.RecordCount(f);

@@ -27,7 +27,9 @@
 //   101-127 -                    27     zero bytes
 //
 // Appending takes the file lock of mode 5 (one appender at a time) in shared
-// operation, as the posting journal does.
+// operation, as the posting journal does.  An entry is appended only
+// together with the chart change it records, in one record transaction
+// (chartmaint/chart_store.h).
 #pragma once
 
 #include <array>
@@ -83,10 +85,6 @@ struct ChangeRecord {
 
 // The change log's name for a client: "C" + designation + ".GLC".
 std::string ChangeLogName(std::string_view prefix, std::string_view designation);
-
-// Appends `change` to the log open as file f (lock mode 1 in shared
-// operation): under the mode-5 lock, then back to mode 1.
-void AppendChange(RecordFiles& files, int f, const ChangeRecord& change);
 
 // Every record of the log open as file f that names `period`, in order.
 std::vector<ChangeRecord> ChangesOfPeriod(RecordFiles& files, int f, std::string_view period);

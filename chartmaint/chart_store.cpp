@@ -1,10 +1,14 @@
 #include "chartmaint/chart_store.h"
 
+#include <cstring>
+
+#include "chartmaint/file_slots.h"
 #include "frame/client_selection.h"
 #include "frame/file_slots.h"
 #include "frame/posting_recovery.h"
 #include "qmlib/os/file_util.h"
 #include "qmlib/os/lock_protocol.h"
+#include "records/record_transaction.h"
 
 namespace qm {
 namespace {
@@ -64,6 +68,8 @@ std::optional<ChartImage> ChartStore::BeginChange() {
     }
     exclusive_ = true;
   }
+  // Single-user the frame completed it when the ledger was opened.
+  if (f_.files.ShareMode() > 0) RecoverLedgerChange(f_, f_.Designation);
   const DataFileLocation log{PostingLogName(f_), DataFileName(f_, DataFile::kBatch).slot};
   if (f_.files.FileExists(f_.DataPath[static_cast<size_t>(log.slot)], log.name)) {
     EndChange();
@@ -95,19 +101,43 @@ std::optional<ChartImage> ChartStore::BeginChange() {
   }
 }
 
-bool ChartStore::Commit(const ChartImage& chart) {
-  const bool written = RunTrapped(
-      f_.files.errorTrap(), [&] { return "writing " + name_; },
-      [&] { WriteFileAtomically(f_.files.env(), HostPath(), chart.Bytes()); });
-  // The lock on the old file is given up only now, after the new one
-  // stands under the name: a workstation that waited for it opens the
-  // name again and finds the new chart.
+bool ChartStore::Commit(const ChartImage& chart, ChangeAction action, const AccountRecord& now,
+                        const AccountRecord* before) {
+  const std::string logName = ChangeLogName(f_.FilePrefix, f_.Designation);
+  f_.CurrentFile = logName;
+  f_.files.OpenDataFile(kChangeLogFile, kChangeRecordLength, f_.DataPath[1], logName, LockMode::kShared);
+  const bool written = f_.files.IsOpen(kChangeLogFile);
+  if (written) {
+    f_.CurrentFile = name_;
+    WriteChange(chart, ChangeRecord::Make(action, f_.CurrentPeriod, f_.SystemDate, f_.ShareMode, now, before));
+    f_.files.CloseDataFile(kChangeLogFile);
+  }
+  // The exclusive lock goes only now, after the whole change stands.
   Reopen();
   if (written) {
     f_.LastAccountRecord = chart.Last();
     f_.LedgerSum = chart.BalanceSum();
   }
   return written;
+}
+
+void ChartStore::WriteChange(const ChartImage& chart, const ChangeRecord& change) {
+  RecordTransaction tx(f_.files, f_.DataPath[1], LedgerChangeLogName(f_, f_.Designation));
+  const int held = f_.files.RecordCount(kLedgerFile);
+  for (int r = 1; r <= chart.Records(); ++r) {
+    const uint8_t* record = chart.Bytes().data() + static_cast<size_t>(r - 1) * kLedgerRecordLength;
+    if (r <= held && std::memcmp(tx.Peek(kLedgerFile, r), record, kLedgerRecordLength) == 0) continue;
+    // The ledger is held alone (or single-user): no record locks.
+    std::memcpy(tx.Record(kLedgerFile, r, false), record, kLedgerRecordLength);
+    tx.Changed(kLedgerFile, r);
+  }
+  // One appender of the change log at a time, as of the posting journal.
+  tx.HoldFileLock(kChangeLogFile, LockMode::kAppend, LockMode::kShared);
+  const int r = tx.RecordCount(kChangeLogFile) + 1;
+  std::memcpy(tx.Record(kChangeLogFile, r, false), change.bytes.data(), change.bytes.size());
+  tx.Changed(kChangeLogFile, r);
+  tx.Commit();
+  tx.Finish();
 }
 
 void ChartStore::EndChange() {

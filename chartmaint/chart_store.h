@@ -4,16 +4,18 @@
 // searches and the account lookup.  A change takes the exclusive mode 7 for
 // its whole length, since records move: while another workstation has the
 // ledger open the user is told so and nothing changes.  Under that lock the
-// whole file is read, changed in memory (ChartImage) and replaced at once:
-// the new ledger is written under a temporary name, made durable and
-// renamed over the old one, so a crash leaves the old chart or the new one
-// and no reader ever sees records half moved.  The ledger is then opened
-// again (the name now stands for the new file).
+// whole file is read and changed in memory (ChartImage).  The records that
+// differ and the change's entry in the chart change log are then written
+// as one group of a record transaction, through the ledger-change log
+// beside the ledger (records/record_transaction.h): a crash leaves the old
+// chart without the entry or the new chart with it, once the next open of
+// the ledger or of the change log has completed the group.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "chartmaint/change_log.h"
 #include "chartmaint/chart_image.h"
 #include "frame/frame.h"
 
@@ -32,16 +34,25 @@ class ChartStore {
   // interrupted posting is still to be completed, or the ledger is damaged;
   // the user has been told why.
   std::optional<ChartImage> BeginChange();
-  // Replaces the ledger by `chart` and opens it again, back in mode 1.
-  // False when the user chose to skip the write in the error dialog:
-  // nothing changed.
-  bool Commit(const ChartImage& chart);
+  // Writes `chart` over the ledger together with the change-log entry of
+  // `action` on the account `now` (`before`: the account before a change,
+  // else nullptr), and opens the ledger again, back in mode 1.  False when
+  // the user chose to skip opening the change log: nothing changed.  A
+  // write that fails is retried or abandons the work (AbandonWork), the
+  // group then completed from its log at the next open.
+  bool Commit(const ChartImage& chart, ChangeAction action, const AccountRecord& now, const AccountRecord* before);
   // Ends a change without writing: back to mode 1.
   void EndChange();
 
  private:
   std::string HostPath() const;
   void Reopen();
+  // Completes a change a crash interrupted (under the exclusive lock in
+  // shared operation, where the frame leaves the log to its owner).
+  void CompleteInterruptedChange();
+  // The records of `chart` that differ from the ledger open as file 1, and
+  // `change` appended to the change log open as its file, as one group.
+  void WriteChange(const ChartImage& chart, const ChangeRecord& change);
   void Tell(const std::string& message);
 
   Frame& f_;

@@ -61,13 +61,15 @@ TEST(TwoWorkstationsTest, APostingWaitingForTheChartPostsToTheNewChart) {
   // stands for any more.
   OtherWorkstationGoesOn trap([&](int refusal) {
     if (refusal == 1) {
-      image->Insert(NewAccountRecord("1500", "Prepaid Rent", " 2", 'D'));
-      ASSERT_TRUE(store.Commit(*image));
+      const AccountRecord added = NewAccountRecord("1500", "Prepaid Rent", " 2", 'D');
+      image->Insert(added);
+      ASSERT_TRUE(store.Commit(*image, ChangeAction::kAdded, added, nullptr));
       image = store.BeginChange();
       ASSERT_TRUE(image.has_value());
     } else if (refusal == 2) {
-      image->Insert(NewAccountRecord("1600", "Prepaid Insurance", " 2", 'D'));
-      ASSERT_TRUE(store.Commit(*image));
+      const AccountRecord added = NewAccountRecord("1600", "Prepaid Insurance", " 2", 'D');
+      image->Insert(added);
+      ASSERT_TRUE(store.Commit(*image, ChangeAction::kAdded, added, nullptr));
       chart.files.CloseDataFile(0);
     }
   });

@@ -25,7 +25,7 @@ struct PostingLog {
 };
 constexpr PostingLog kBatchLog{"GLP", "GL6", 60, "posting run"};
 constexpr PostingLog kClosingLog{"GLQ", "GL7", 256, "posting of closing entries"};
-constexpr PostingLog kMonthEndLog{"GLM", "GL1", 128, "change of the balances", true};
+constexpr PostingLog kMonthEndLog{"GLM", "GL1", 128, "change of the ledger", true};
 constexpr const PostingLog* kLogs[] = {&kBatchLog, &kClosingLog, &kMonthEndLog};
 
 std::string LogPath(const Frame& f, const PostingLog& kind) {
@@ -36,8 +36,8 @@ bool EndsWithNoCase(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && EqualNoCase(text.substr(text.size() - end.size()), end);
 }
 
-// The designations a file name may belong to: C + designation + ".GL6" or
-// ".GL7";
+// The designations a file name may belong to: C + designation + ".GL6",
+// ".GL7" or ".GLC";
 // C + designation + MMYY + ".GL1" / ".GL2"; the master ledger C +
 // designation + ".GL1".
 std::vector<std::string> DesignationsOf(const Frame& f, std::string_view name) {
@@ -47,7 +47,7 @@ std::vector<std::string> DesignationsOf(const Frame& f, std::string_view name) {
   const std::string& prefix = f.FilePrefix;
   if (name.size() <= prefix.size() + 4 || !EqualNoCase(name.substr(0, prefix.size()), prefix)) return found;
   // The batch and the closing-entry file carry no period.
-  const bool batch = EndsWithNoCase(name, ".GL6") || EndsWithNoCase(name, ".GL7");
+  const bool batch = EndsWithNoCase(name, ".GL6") || EndsWithNoCase(name, ".GL7") || EndsWithNoCase(name, ".GLC");
   const bool ledger = EndsWithNoCase(name, ".GL1");
   if (!batch && !ledger && !EndsWithNoCase(name, ".GL2")) return found;
   const std::string_view rest = name.substr(prefix.size(), name.size() - prefix.size() - 4);
@@ -143,10 +143,17 @@ std::string ClosingPostingLogName(const Frame& f, std::string_view designation) 
   return LogName(f, designation, kClosingLog);
 }
 
+std::string LedgerChangeLogName(const Frame& f, std::string_view designation) {
+  return LogName(f, designation, kMonthEndLog);
+}
+
 namespace {
 
-RecordTransaction::Recovery RecoverLog(Frame& f, const std::string& designation, const PostingLog& kind) {
-  if (kind.besideTheLedger && f.files.ShareMode() > 0) return {};
+// `ledgerHeld`: the caller holds the ledger the log is beside alone, so the
+// log may be completed in shared operation too.
+RecordTransaction::Recovery RecoverLog(Frame& f, const std::string& designation, const PostingLog& kind,
+                                       bool ledgerHeld = false) {
+  if (kind.besideTheLedger && f.files.ShareMode() > 0 && !ledgerHeld) return {};
   RecoveryScope scope(f);
   const std::string path = LogPath(f, kind);
   const std::string logName = LogName(f, designation, kind);
@@ -154,7 +161,7 @@ RecordTransaction::Recovery RecoverLog(Frame& f, const std::string& designation,
   if (!f.files.FileExists(path, logName)) return {};
   const bool pending = tx.NeedsRecovery();
   const std::string guardName = f.FilePrefix + designation + "." + kind.guardExtension;
-  if (pending && f.files.ShareMode() > 0) {
+  if (pending && f.files.ShareMode() > 0 && !ledgerHeld) {
     // Nobody may be posting while the log is completed: the posting's file
     // held exclusively, by this program already or for the time of recovery.
     const int held = f.files.FindOpen(JoinDosPath(path, guardName));
@@ -200,6 +207,10 @@ RecordTransaction::Recovery RecoverClientPosting(Frame& f, const std::string& de
 
 RecordTransaction::Recovery RecoverClosingEntriesPosting(Frame& f, const std::string& designation) {
   return RecoverLog(f, designation, kClosingLog);
+}
+
+RecordTransaction::Recovery RecoverLedgerChange(Frame& f, const std::string& designation) {
+  return RecoverLog(f, designation, kMonthEndLog, /*ledgerHeld=*/true);
 }
 
 void RecoverBeforeOpening(Frame& f, std::string_view filePath, std::string_view name) {

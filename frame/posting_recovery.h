@@ -4,12 +4,14 @@
 // whose posting log lies beside the client's batch file ("CAB.GL6" has
 // "CAB.GLP"); the posting of closing entries writes each entry through a
 // log of its own beside the closing-entry file ("CAB.GL7" has "CAB.GLQ"),
-// and the month start's carry-forward and year-end closing change a ledger
-// through "CAB.GLM" beside it (completed here single-user only).
+// and the month start's carry-forward and year-end closing, and the chart
+// maintenance with its change log, change a ledger through "CAB.GLM"
+// beside it (completed here single-user only).
 // A crash, a kill or a full disk may leave a group on its way.  The frame
 // completes it wherever the client's files are opened: every OpenDataFile
 // of a ledger (.GL1), journal (.GL2), batch (.GL6) or closing-entry file
-// (.GL7) first checks both logs of the client the name belongs to (a few
+// (.GL7), and of the chart change log (.GLC), first checks the logs of the
+// client the name belongs to (a few
 // small reads when there is nothing to do) and recovers them, so no
 // program, report or listing ever reads a half-posted group.  What
 // recovery did stays on the screen in a message window until a key is
@@ -48,6 +50,12 @@ RecordTransaction::Recovery RecoverClientPosting(Frame& f, const std::string& de
 // client's ledger, journal, batch or closing-entry file checks too.
 RecordTransaction::Recovery RecoverClosingEntriesPosting(Frame& f, const std::string& designation);
 
+// The same for the log of a change of the client's current ledger made in
+// place (LedgerChangeLogName), for a program that holds that ledger alone
+// (lock mode 7) or runs single-user: in shared operation the frame leaves
+// this log to such a program.
+RecordTransaction::Recovery RecoverLedgerChange(Frame& f, const std::string& designation);
+
 // The DOS directory and name of the client's posting log.
 // While a run posts through its own log, opening its files looks at no
 // log (the log is the run's own).
@@ -65,5 +73,9 @@ class PostingScope {
 std::string PostingLogPath(const Frame& f);
 std::string PostingLogName(const Frame& f, std::string_view designation);
 std::string ClosingPostingLogName(const Frame& f, std::string_view designation);
+// The log of a change of the client's current ledger made in place (the
+// month start's carry-forward and year-end closing, a change of the chart
+// with its change-log entry), "CAB.GLM" in the client data path DataPath[1].
+std::string LedgerChangeLogName(const Frame& f, std::string_view designation);
 
 }  // namespace qm
