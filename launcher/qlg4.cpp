@@ -18,6 +18,7 @@ struct Installed {
 
 constexpr Installed kPrograms[] = {
     {"QLG422", "Batch journal entry, trial balance and posting"},
+    {"QLG425", "Bank statement import into the batch"},
     {"QLG423", "Recurring closing entries and auto-reversing entries"},
     {"QLG421", "Month start, balances carried forward, year-end closing"},
     {"QLG411", "Client register, client master data, new client ledgers"},
