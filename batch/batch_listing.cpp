@@ -134,7 +134,11 @@ void PrintLine(Frame& f, ListingState& s, const ListedLine& listed) {
   LineBuffer text(s.PrintedLine);
   text.Pad(1);
   text.Counter(Frame::LineNumberPicture, listed.lineNo);
-  text.Pad(5);
+  // A line number wider than its "###" widens the field: the rest of the
+  // line moves right by as much, so the source keeps its blank before it
+  // and every later column its place after the one before.
+  const size_t shift = text.Text().size() - 4;
+  text.Pad(5 + shift);
   text.Picture(Frame::SourcePicture, source);
   text.Put(' ');
   text.Put(sourceName);
@@ -144,23 +148,23 @@ void PrintLine(Frame& f, ListingState& s, const ListedLine& listed) {
   if (source == kSourceCheck || source == kSourcePayroll) {
     const double reference = line.Reference();
     if (reference != 0) {
-      text.Pad(20);
+      text.Pad(20 + shift);
       text.Picture(Frame::ReferencePicture, reference);
     }
   }
-  text.At(27, FieldText(bytes, batch_fields::kDescription));
-  text.At(52, FieldText(bytes, batch_fields::kLineAccount));
+  text.At(27 + shift, FieldText(bytes, batch_fields::kDescription));
+  text.At(52 + shift, FieldText(bytes, batch_fields::kLineAccount));
   const double amount = line.Amount();
   if (line.IsMemo()) {
-    text.At(62, "(");
+    text.At(62 + shift, "(");
     text.Picture(Frame::MoneyFormat, std::fabs(amount));
     text.Put(')');
   } else {
-    text.Pad(63);
+    text.Pad(63 + shift);
     text.Picture(Frame::MoneyFormat, std::fabs(amount));
     if (amount < 0) text.Put("CR");
   }
-  text.At(82, listed.accountName);
+  text.At(82 + shift, listed.accountName);
   f.ReportLine(text.Text());
   f.CountPrinted();
 }

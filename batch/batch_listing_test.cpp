@@ -227,6 +227,40 @@ TEST_F(BatchListingTest, PostingModePrintsWhatThePostingRunLeft) {
   EXPECT_EQ(PrintedBody(), expected);
 }
 
+// Line numbers wider than the listing's "###" (a batch of 1,000 lines or
+// more): the number widens its field, and the rest of the line moves right
+// by as much, so no column runs into the one before it.
+TEST_F(BatchListingTest, PrintedLineNumbersPast999KeepEveryColumnApart) {
+  env_.SetContents(kBatch, BatchBytes(kBatchLines));
+  Frame& f = Start("<ENTER>");
+  f.files.OpenDataFile(kBatchFile, kBatchRecordLength, "C:\\D\\", "CAB.GL6", LockMode::kShared);
+  ListingState s;
+  s.ListMode = ListingMode::kPosting;
+  s.ValidityOn = 1;
+  SetUpListing(f, s);
+  // A check with its reference, and a journal line.
+  BatchLine check = BatchLine::From(BatchBytes(kBatchLines).data());
+  BatchLine journal = BatchLine::From(BatchBytes(kBatchLines).data() + 4 * kBatchRecordLength);
+  check.SetPosted('Y');
+  journal.SetPosted('Y');
+  ListLine(f, s, 999, check, "Office Supplies");
+  ListLine(f, s, 1004, journal, "Accounts Payable");
+  ListLine(f, s, 10045, check, "Office Supplies");
+  ListLine(f, s, 123456, journal, "Accounts Payable");
+  f.EjectIfUsed();
+  f.NoAbandon = 1;
+  f.EndReport();
+  const std::vector<std::string> printed = PrintedBody();
+  ASSERT_GE(printed.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(printed.begin() + 2, printed.begin() + 6),
+            (std::vector<std::string>{
+                " 999 1 CK 03/02/87    1001  12/Office Depot         5000               $125.50    Office Supplies",
+                " 1004 5 JE 03/05/87         Accrued rent             2000               $100.00 CR Accounts Payable",
+                " 10045 1 CK 03/02/87    1001  12/Office Depot         5000               $125.50    Office Supplies",
+                " 123456 5 JE 03/05/87         Accrued rent             2000               $100.00 CR Accounts Payable",
+            }));
+}
+
 TEST_F(BatchListingTest, PostingModeOnTheScreenShowsEachOutcome) {
   env_.SetContents(kBatch, BatchBytes(kBatchLines));
   Frame& f = Start("N<ENTER>");

@@ -397,17 +397,19 @@ int main(int argc, char** argv) {
     total += amount;
     text.clear();
     PutAt(text, 1, Counter(static_cast<int>(r + 1), 3));
-    PutAt(text, 5, std::to_string(source) + " " + kSources[source] + " ");
+    // A line number past 999 moves the rest of the line right.
+    const size_t shift = text.size() - 4;
+    PutAt(text, 5 + shift, std::to_string(source) + " " + kSources[source] + " ");
     text.append(reinterpret_cast<const char*>(line + bf::kEntryDate.offset), 8);
     const double reference = qm::GetMbfField(line, bf::kReference);
     if ((source == qm::kSourceCheck || source == qm::kSourcePayroll) && reference != 0)
-      PutAt(text, 20, Counter(static_cast<int>(std::lround(reference)), 6));
-    PutAt(text, 27, Text(line, bf::kDescription));
-    PutAt(text, 52, account);
-    if (text.size() < 63) text.resize(63, ' ');
+      PutAt(text, 20 + shift, Counter(static_cast<int>(std::lround(reference)), 6));
+    PutAt(text, 27 + shift, Text(line, bf::kDescription));
+    PutAt(text, 52 + shift, account);
+    if (text.size() < 63 + shift) text.resize(63 + shift, ' ');
     AppendMoney(text, std::fabs(amount));
     if (amount < 0) text += "CR";
-    PutAt(text, 82, Text(a, lf::kAccountName));
+    PutAt(text, 82 + shift, Text(a, lf::kAccountName));
     printer.Line(text);
     printer.Count(1);
   }
