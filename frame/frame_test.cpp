@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "frame/in_process_frame.h"
+#include "frame/test_client.h"
 #include "qmlib/os/fault_file_env.h"
 #include "qmlib/os/mem_file_env.h"
 #include "qmlib/screen/keys.h"
@@ -168,6 +172,34 @@ TEST(SessionOnAFullDisk, AbandonGoesBackToTheMenu) {
   disk.faulty.FailAt(0, 0);
   f.lib.SaveSession();
   EXPECT_EQ(disk.Saved(), "AFTER");
+}
+
+// A program killed while it replaced a client's file leaves the new file
+// under its temporary name; the next program to open the client's files
+// removes it, unless its process still runs.
+TEST(TemporaryFilesOfEndedPrograms, TheNextOpenOfTheClientsFilesRemovesThem) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const std::string data = "/h/C/QM/DATA/";
+  const std::string ended = "CAB0387.GL1." + std::to_string(child) + "-0badcafe.new";
+  const std::string running = "CAB0387.GL1." + std::to_string(::getpid()) + "-00000001.new";
+  for (const int shareMode : {0, 1}) {
+    MemFileEnv mem;
+    mem.SetContents(data + "CAB0387.GL1", std::vector<uint8_t>(256, 0));
+    mem.SetContents(data + ended, {1});
+    mem.SetContents(data + running, {2});
+    FrameRig rig(mem, mem, "/h", "/h/S/S1.SES");
+    Frame& f = rig.Start("");
+    ChooseTestClient(f, shareMode);
+    f.files.OpenDataFile(1, 128, kTestDataPath, "CAB0387.GL1", LockMode::kShared, OpenMode::kReadOnly);
+    f.files.CloseDataFile(0);
+    // On a network the process number may be another workstation's.
+    EXPECT_EQ(mem.Exists(data + ended), shareMode > 0) << shareMode;
+    EXPECT_TRUE(mem.Exists(data + running)) << shareMode;
+    EXPECT_TRUE(mem.Exists(data + "CAB0387.GL1")) << shareMode;
+  }
 }
 
 }  // namespace

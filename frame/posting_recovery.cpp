@@ -5,6 +5,7 @@
 
 #include "frame/frame.h"
 #include "qmlib/os/dos_names.h"
+#include "qmlib/os/file_util.h"
 
 namespace qm {
 namespace {
@@ -130,6 +131,24 @@ std::string LogName(const Frame& f, std::string_view designation, const PostingL
   return f.FilePrefix + std::string(designation) + "." + kind.extension;
 }
 
+// A program killed while it replaced one of the client's files (a ledger
+// at month start, the chart) leaves the whole new file behind under its
+// temporary name: the next program to open the client's files removes it.
+// Single-user only, where every program runs on this machine and its
+// process number tells whether it still runs.
+void RemoveTemporariesOfEndedProgram(Frame& f, const std::string& path, const std::vector<std::string>& entries) {
+  if (f.files.ShareMode() > 0) return;
+  long pid = 0;
+  if (std::none_of(entries.begin(), entries.end(),
+                   [&](const std::string& entry) { return IsTemporaryFileName(entry, &pid); }))
+    return;
+  try {
+    RemoveEndedTemporaryFiles(f.files.env(), f.files.ResolvePath(path, ""));
+  } catch (const RunTimeError&) {
+    // Left for the next open: nothing reads these files.
+  }
+}
+
 }  // namespace
 
 PostingScope::PostingScope(Frame& f) : f_(f) { f_.PostingInProgress = true; }
@@ -215,26 +234,32 @@ RecordTransaction::Recovery RecoverLedgerChange(Frame& f, const std::string& des
 
 void RecoverBeforeOpening(Frame& f, std::string_view filePath, std::string_view name) {
   if (f.RecoveringPosting || f.PostingInProgress) return;
-  (void)filePath;
+  const std::vector<std::string> designations = DesignationsOf(f, name);
+  if (designations.empty()) return;
   // Every open looks for the logs: each directory they may lie in is
   // listed once here, rather than once for every name looked for.
   std::vector<std::pair<std::string, std::vector<std::string>>> listed;
-  const auto mayExist = [&](const std::string& path, const std::string& logName) {
+  const auto entriesOf = [&](const std::string& path, const std::string& unlisted) -> const std::vector<std::string>& {
     auto at = std::find_if(listed.begin(), listed.end(), [&](const auto& l) { return l.first == path; });
     if (at == listed.end()) {
       std::vector<std::string> entries;
       try {
         entries = f.files.env().ListDirectory(f.files.ResolvePath(path, ""));
       } catch (const RunTimeError&) {
-        entries.push_back(logName);  // not listed: looked for by name below
+        entries.push_back(unlisted);  // not listed: looked for by name below
       }
       listed.emplace_back(path, std::move(entries));
       at = listed.end() - 1;
     }
-    return std::any_of(at->second.begin(), at->second.end(),
+    return at->second;
+  };
+  const auto mayExist = [&](const std::string& path, const std::string& logName) {
+    const std::vector<std::string>& entries = entriesOf(path, logName);
+    return std::any_of(entries.begin(), entries.end(),
                        [&](const std::string& entry) { return EqualNoCase(entry, logName); });
   };
-  for (const std::string& designation : DesignationsOf(f, name)) {
+  RemoveTemporariesOfEndedProgram(f, std::string(filePath), entriesOf(std::string(filePath), ""));
+  for (const std::string& designation : designations) {
     if (designation.empty() || !IsValidDesignationText(designation)) continue;
     for (const PostingLog* kind : kLogs) {
       if (kind->besideTheLedger && f.files.ShareMode() > 0) continue;

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <vector>
 
 #include "qmlib/os/fault_file_env.h"
+#include "qmlib/os/file_util.h"
 #include "qmlib/os/mem_file_env.h"
 #include "qmlib/os/run_time_error.h"
 #include "qmlib/os/test_dir.h"
@@ -140,6 +142,68 @@ TEST(FileEnv, FaultAtTheNthOperation) {
   EXPECT_THROW(f->WriteAt(0, Bytes("Q").data(), 1), SimulatedCrash);
   mem.Crash();
   EXPECT_EQ(mem.Contents("/d/F"), Bytes("AB"));
+}
+
+// The number of a process that has ended (a child that exited and was
+// waited for).
+long EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(FileUtil, TemporaryNamesAreTheOnesAReplaceMakes) {
+  const struct {
+    const char* name;
+    bool temporary;
+    long pid;
+  } cases[] = {
+      {"CRT0387.GL1.4242-0badcafe.new", true, 4242},
+      {"QM.SYS.7-00000000.new", true, 7},
+      {"CRT0387.GL1", false, 0},
+      {"S12.SES.new", false, 0},
+      {"CRT0387.GL1.4242-0BADCAFE.new", false, 0},  // the random part is lower-case hex
+      {"CRT0387.GL1.42x2-0badcafe.new", false, 0},
+      {"CRT0387.GL1.-0badcafe.new", false, 0},
+      {".4242-0badcafe.new", false, 0},
+      {"CRT0387.GL1.4242-0badcaf.new", false, 0},
+  };
+  for (const auto& c : cases) {
+    long pid = 0;
+    EXPECT_EQ(IsTemporaryFileName(c.name, &pid), c.temporary) << c.name;
+    if (c.temporary) {
+      EXPECT_EQ(pid, c.pid) << c.name;
+    }
+  }
+  // What WriteFileAtomically leaves while it works is such a name.
+  MemFileEnv env;
+  env.MakeDirectories("/d");
+  FaultFileEnv faults(env);
+  faults.CrashAt(2);  // the sync of the temporary file
+  const std::vector<uint8_t> bytes(10, 'x');
+  EXPECT_THROW(WriteFileAtomically(faults, "/d/F", bytes), SimulatedCrash);
+  const std::vector<std::string> left = env.ListDirectory("/d");
+  ASSERT_EQ(left.size(), 1u);
+  long pid = 0;
+  EXPECT_TRUE(IsTemporaryFileName(left[0], &pid)) << left[0];
+  EXPECT_EQ(pid, static_cast<long>(::getpid()));
+}
+
+TEST(FileUtil, OnlyTheTemporariesOfEndedProcessesAreRemoved) {
+  MemFileEnv env;
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string own = std::to_string(::getpid());
+  const std::string parent = std::to_string(::getppid());  // still runs
+  for (const std::string& name : {"CRT0387.GL1." + ended + "-0badcafe.new", "CRT0387.GL1." + own + "-00000001.new",
+                                  "CRT.GL9." + parent + "-00000002.new", std::string("CRT0387.GL1")})
+    env.SetContents("/d/" + name, {1});
+  EXPECT_EQ(RemoveEndedTemporaryFiles(env, "/d"), 1);
+  EXPECT_FALSE(env.Exists("/d/CRT0387.GL1." + ended + "-0badcafe.new"));
+  EXPECT_TRUE(env.Exists("/d/CRT0387.GL1." + own + "-00000001.new"));
+  EXPECT_TRUE(env.Exists("/d/CRT.GL9." + parent + "-00000002.new"));
+  EXPECT_TRUE(env.Exists("/d/CRT0387.GL1"));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "qmlib/os/file_util.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <random>
 
@@ -51,6 +53,49 @@ void WriteFileAtomically(FileEnv& env, const std::string& path, std::span<const 
     }
     throw;
   }
+}
+
+bool IsTemporaryFileName(std::string_view name, long* pid) {
+  // NAME.PID-XXXXXXXX.new, as TemporaryName makes it.
+  constexpr std::string_view kEnd = ".new";
+  constexpr size_t kRandomDigits = 8;
+  if (name.size() < kEnd.size() || name.substr(name.size() - kEnd.size()) != kEnd) return false;
+  const std::string_view rest = name.substr(0, name.size() - kEnd.size());
+  const size_t dash = rest.rfind('-');
+  const size_t dot = rest.rfind('.', dash);
+  if (dash == std::string_view::npos || dot == std::string_view::npos || dot == 0) return false;
+  const std::string_view random = rest.substr(dash + 1);
+  const std::string_view digits = rest.substr(dot + 1, dash - dot - 1);
+  if (random.size() != kRandomDigits || random.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+    return false;
+  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return false;
+  *pid = std::stol(std::string(digits));
+  return true;
+}
+
+namespace {
+
+bool ProcessEnded(long pid) {
+  if (pid <= 0 || pid == static_cast<long>(::getpid())) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+int RemoveEndedTemporaryFiles(FileEnv& env, const std::string& dir) {
+  int removed = 0;
+  for (const std::string& name : env.ListDirectory(dir)) {
+    long pid = 0;
+    if (!IsTemporaryFileName(name, &pid) || !ProcessEnded(pid)) continue;
+    try {
+      env.Remove(dir + "/" + name);
+      ++removed;
+    } catch (const RunTimeError&) {
+      // Another program may have removed it first.
+    }
+  }
+  return removed;
 }
 
 std::vector<uint8_t> ReadWholeFile(FileEnv& env, const std::string& path) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qmlib/os/file_env.h"
@@ -23,6 +24,18 @@ enum class Durability {
   kWholeFile,  // renamed into place only: readers see the old file or the new one, never half
 };
 void WriteFileAtomically(FileEnv& env, const std::string& path, std::span<const uint8_t> bytes, Durability durability);
+
+// The temporary files WriteFileAtomically leaves behind when its process
+// is killed between creating and renaming one: `name` (a directory entry)
+// is one when it ends ".PID-XXXXXXXX.new"; *pid is then the process that
+// made it.
+bool IsTemporaryFileName(std::string_view name, long* pid);
+// Removes from the host directory `dir` the temporary files of processes
+// that have ended on this machine; this process's own and those of a
+// process that still runs are kept.  Returns how many went.  Only where
+// every writer of the directory runs on this machine: a process number of
+// another workstation of a network means nothing here.
+int RemoveEndedTemporaryFiles(FileEnv& env, const std::string& dir);
 
 // Whole files through the file interface.
 std::vector<uint8_t> ReadWholeFile(FileEnv& env, const std::string& path);
