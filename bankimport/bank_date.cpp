@@ -69,7 +69,8 @@ DateRead ParseBankDate(std::string_view cell, std::string_view format) {
     const std::string_view part = PartAt(format, at);
     at += part.size();
     if (part.size() == 1) {
-      if (pos >= cell.size() || cell[pos] != part[0]) return {std::nullopt, shown + " is not a date " + std::string(format)};
+      if (pos >= cell.size() || cell[pos] != part[0])
+        return {std::nullopt, shown + " is not a date " + std::string(format)};
       ++pos;
       continue;
     }

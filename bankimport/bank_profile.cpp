@@ -207,8 +207,7 @@ ProfilesRead ParseBankProfiles(std::string_view text) {
     if (line.empty() || line[0] == '#') continue;
     if (line.front() == '[') {
       if (line.back() != ']') return refuse("a profile's name ends with \"]\"");
-      if (const std::string problem = finishLast(); !problem.empty())
-        return refuse("the profile before: " + problem);
+      if (const std::string problem = finishLast(); !problem.empty()) return refuse("the profile before: " + problem);
       BankProfile profile;
       profile.name = TrimBlanks(line.substr(1, line.size() - 2));
       if (FindProfile(read.profiles, profile.name) != nullptr) return refuse("a second profile " + profile.name);

@@ -60,8 +60,7 @@ std::string ImportPlan::Problem() const {
 }
 
 ImportPlan PlanImport(RecordFiles& files, const ImportTarget& target, const std::string& profile,
-                      const std::string& cashAccount, const std::vector<StatementRow>& rows,
-                      const OffsetRules& rules) {
+                      const std::string& cashAccount, const std::vector<StatementRow>& rows, const OffsetRules& rules) {
   ImportPlan plan;
   plan.profile = profile;
   plan.suspenseAccount = rules.suspenseAccount;
@@ -105,8 +104,8 @@ void SkipDuplicates(ImportPlan& plan, bool skip) {
 }
 
 std::vector<std::string> PreviewHeading() {
-  return {RightAligned("#", 4) + " " + Fit("Date", 8) + " " + RightAligned("Amount", 11) + " " + Fit("Description", 24) +
-              " " + Fit("Account", 10) + " " + Fit("Account Name", 14) + " " + "Mk",
+  return {RightAligned("#", 4) + " " + Fit("Date", 8) + " " + RightAligned("Amount", 11) + " " +
+              Fit("Description", 24) + " " + Fit("Account", 10) + " " + Fit("Account Name", 14) + " " + "Mk",
           std::string(4, '-') + " " + std::string(8, '-') + " " + std::string(11, '-') + " " + std::string(24, '-') +
               " " + std::string(10, '-') + " " + std::string(14, '-') + " " + "--"};
 }
@@ -129,9 +128,9 @@ std::vector<std::string> PreviewSummary(const ImportPlan& plan) {
     (r.row.cents > 0 ? in : out) += r.row.cents;
   }
   std::vector<std::string> lines;
-  lines.push_back(std::to_string(plan.rows.size()) + " rows, " + std::to_string(plan.Written()) +
-                  " to write (" + std::to_string(2 * plan.Written()) + " batch lines); deposits " + CentsText(in) +
-                  ", withdrawals " + CentsText(out));
+  lines.push_back(std::to_string(plan.rows.size()) + " rows, " + std::to_string(plan.Written()) + " to write (" +
+                  std::to_string(2 * plan.Written()) + " batch lines); deposits " + CentsText(in) + ", withdrawals " +
+                  CentsText(out));
   lines.push_back("Cash account " + plan.cashAccount + " " + (plan.cashFound ? plan.cashName : ">> not in the ledger"));
   lines.push_back("Marks: D a duplicate of an earlier import (" + std::to_string(plan.Duplicates()) +
                   "), S left out, P dated outside the current period");

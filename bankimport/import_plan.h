@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "bankimport/import_target.h"
 #include "bankimport/offset_rules.h"
 #include "bankimport/statement_rows.h"
-#include "bankimport/import_target.h"
 #include "records/record_file.h"
 
 namespace qm {
@@ -48,8 +48,7 @@ struct ImportPlan {
 // with its journal as kJournalFile and its sidecar as kSidecarFile when
 // they are open.  `cashAccount` empty takes the ledger header's.
 ImportPlan PlanImport(RecordFiles& files, const ImportTarget& target, const std::string& profile,
-                      const std::string& cashAccount, const std::vector<StatementRow>& rows,
-                      const OffsetRules& rules);
+                      const std::string& cashAccount, const std::vector<StatementRow>& rows, const OffsetRules& rules);
 
 // Changes row k's offset account, its name looked up again.
 void SetRowAccount(RecordFiles& files, ImportPlan& plan, size_t k, const std::string& account);

@@ -38,7 +38,7 @@ inline constexpr Field kProfile{"Profile", 62, 30, FieldKind::kText};
 inline constexpr Field kImportedOn{"ImportedOn", 92, 8, FieldKind::kText};
 inline constexpr Field kBatchLine{"BatchLine", 100, 6, FieldKind::kText};
 inline constexpr Field kBankText{"BankText", 106, 150, FieldKind::kText};
-inline constexpr Field kSidecarFields[] = {kStatus,  kFingerprint, kRowDate,   kCents,    kReference,
+inline constexpr Field kSidecarFields[] = {kStatus,  kFingerprint, kRowDate,   kCents,   kReference,
                                            kProfile, kImportedOn,  kBatchLine, kBankText};
 }  // namespace sidecar_fields
 

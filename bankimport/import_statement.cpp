@@ -173,14 +173,13 @@ bool WritePlan(Frame& f, const ImportTarget& target, const ImportPlan& plan) {
 void Preview(Frame& f, const ImportTarget& target, ImportPlan& plan, OffsetRules& rules) {
   for (;;) {
     ShowPreview(f, plan);
-    const bool skipped = plan.Duplicates() > 0 && plan.rows.end() != std::find_if(plan.rows.begin(), plan.rows.end(),
-                                                                                    [](const PlannedRow& r) {
-                                                                                      return r.duplicate && r.skip;
-                                                                                    });
-    const int choice = ChooseFrom(
-        f, "What next",
-        {"Write these lines to the batch", "Change a Row's Account or Leave It Out",
-         skipped ? "Take the Duplicates Back In" : "Leave Out the Duplicates", "Leave Without Writing"});
+    const bool skipped = plan.Duplicates() > 0 &&
+                         plan.rows.end() != std::find_if(plan.rows.begin(), plan.rows.end(),
+                                                         [](const PlannedRow& r) { return r.duplicate && r.skip; });
+    const int choice =
+        ChooseFrom(f, "What next",
+                   {"Write these lines to the batch", "Change a Row's Account or Leave It Out",
+                    skipped ? "Take the Duplicates Back In" : "Leave Out the Duplicates", "Leave Without Writing"});
     if (choice == 1 && WritePlan(f, target, plan)) return;
     if (choice == 2) ChangeRow(f, target, plan, rules);
     if (choice == 3) SkipDuplicates(plan, !skipped);
@@ -208,8 +207,7 @@ void ImportBankStatement(Frame& f) {
   f.files.CloseDataFile(0);
   if (const std::string busy = OpenImportFiles(f.files, target); !busy.empty()) return NoticeLines(f, kTitle, busy);
   if (!EnsureSuspense(f, target, rules.rules)) return;
-  ImportPlan plan =
-      PlanImport(f.files, target, profile->name, profile->cashAccount, statement.rows, rules.rules);
+  ImportPlan plan = PlanImport(f.files, target, profile->name, profile->cashAccount, statement.rows, rules.rules);
   Preview(f, target, plan, rules.rules);
 }
 

@@ -22,7 +22,8 @@ void ListRules(Frame& f, const ImportTarget& target, const OffsetRules& rules) {
   f.ScrollTop = 4;
   f.SetScrollTop();
   f.LocateAt(4, 0);
-  f.ShowLine("Suspense account : " + (rules.suspenseAccount.empty() ? std::string("(none yet)") : rules.suspenseAccount));
+  f.ShowLine("Suspense account : " +
+             (rules.suspenseAccount.empty() ? std::string("(none yet)") : rules.suspenseAccount));
   for (size_t k = 0; k < rules.rules.size(); ++k) {
     std::string number = std::to_string(k + 1);
     number.insert(0, number.size() < 3 ? 3 - number.size() : 0, ' ');

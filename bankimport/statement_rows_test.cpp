@@ -17,11 +17,11 @@ TEST(BankAmountTest, CellsReadToWholeCentsUnderTheProfilesMarks) {
     AmountFormat format;
     int64_t cents;
   } cases[] = {
-      {"1,234.56", kDot, 123456},   {"1.234,56", kComma, 123456}, {"25,000", kDot, 2500000},
-      {"-12.5", kDot, -1250},       {"12.50-", kDot, -1250},      {"(12.50)", kDot, -1250},
-      {"$1,000.00", kDot, 100000},  {"-$7.05", kDot, -705},       {"12,50 \xE2\x82\xAC", kComma, 1250},
-      {"EUR -3,10", kComma, -310},  {" 0.01 ", kDot, 1},          {"+4", kDot, 400},
-      {"0.29", kDot, 29},           {"1.15", kDot, 115},          {"99999999999.99", kDot, 9999999999999},
+      {"1,234.56", kDot, 123456},  {"1.234,56", kComma, 123456}, {"25,000", kDot, 2500000},
+      {"-12.5", kDot, -1250},      {"12.50-", kDot, -1250},      {"(12.50)", kDot, -1250},
+      {"$1,000.00", kDot, 100000}, {"-$7.05", kDot, -705},       {"12,50 \xE2\x82\xAC", kComma, 1250},
+      {"EUR -3,10", kComma, -310}, {" 0.01 ", kDot, 1},          {"+4", kDot, 400},
+      {"0.29", kDot, 29},          {"1.15", kDot, 115},          {"99999999999.99", kDot, 9999999999999},
   };
   for (const Case& c : cases) {
     const AmountRead read = ParseCents(c.cell, c.format);
@@ -147,22 +147,27 @@ TEST(StatementRowsTest, BadInputIsRefusedNamingTheLine) {
       {"Date,Text,Amount,Ref\n03/02/1987,CAF\xE9,5.00,\n", UsProfile(), "line 2: the byte 0xE9 is not UTF-8"},
       {"", UsProfile(), "the file is empty"},
       {"Date,Text,Amount,Ref\n", UsProfile(), "holds no statement rows"},
-      {"Date,Text,Amount,Ref\n03/02/1987,A,1.00,\n03/04/2187,B,2.00,\n", UsProfile(), "line 3: \"03/04/2187\" lies outside"},
+      {"Date,Text,Amount,Ref\n03/02/1987,A,1.00,\n03/04/2187,B,2.00,\n", UsProfile(),
+       "line 3: \"03/04/2187\" lies outside"},
       {"Date,Text,Amount,Ref\n03/02/1987,A,1.0.0,\n", UsProfile(), "line 2: \"1.0.0\" has two decimal marks"},
       {"Date,Text,Amount,Ref\n03/02/1987,\"\x01\x02\",1.00,\n", UsProfile(), "line 2: the description holds control"},
       {"Date,Text,Amount,Ref\n03/02/1987,A,\"1.00,\n", UsProfile(), "line 2: a quote that is never closed"},
       {"Date,Text,Amount,Ref\n02.03.1987,A,1.00,\n", UsProfile(), "line 2: \"02.03.1987\" is not a date MM/DD/YYYY"},
       {"x;y;z;Soll;Haben\n02.03.1987;A;;1,00;2,00\n", EuropeanProfile(), "both in the withdrawal and in the deposit"},
-      {"x;y;z;Soll;Haben\n02.03.1987;A;;1.234,56;\n", [] {
+      {"x;y;z;Soll;Haben\n02.03.1987;A;;1.234,56;\n",
+       [] {
          BankProfile p = EuropeanProfile();
          p.amounts = {'.', ','};
          return p;
-       }(), "line 2: \"1.234,56\" has a second mark"},
-      {"x;y;z;Soll;Haben\n02.03.1987;A;;\x81;\n", [] {
+       }(),
+       "line 2: \"1.234,56\" has a second mark"},
+      {"x;y;z;Soll;Haben\n02.03.1987;A;;\x81;\n",
+       [] {
          BankProfile p = EuropeanProfile();
          p.encoding = TextEncoding::kWindows1252;
          return p;
-       }(), "line 2: the byte 0x81 is no character of windows-1252"},
+       }(),
+       "line 2: the byte 0x81 is no character of windows-1252"},
   };
   for (const Case& c : cases) {
     const StatementRead read = ReadStatement(c.csv, c.profile);

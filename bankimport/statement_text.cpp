@@ -9,10 +9,10 @@ namespace qm {
 namespace {
 
 // The characters Windows-1252 puts at 0x80-0x9F (0 where it has none).
-constexpr char32_t kWindows1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char32_t kWindows1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -50,7 +50,8 @@ bool Decode(std::string_view bytes, TextEncoding encoding, std::string& text, st
     if (encoding == TextEncoding::kUtf8) {
       size_t next = at;
       if (!DecodeUtf8(bytes, next)) {
-        error = "line " + std::to_string(line) + ": the byte " + ByteText(byte) + " is not UTF-8 (is the profile's encoding right?)";
+        error = "line " + std::to_string(line) + ": the byte " + ByteText(byte) +
+                " is not UTF-8 (is the profile's encoding right?)";
         return false;
       }
       text.append(bytes.substr(at, next - at));
@@ -84,7 +85,7 @@ CsvRead ReadStatementCsv(std::string_view bytes, TextEncoding encoding, char sep
   if (!Decode(bytes, encoding, text, read.error)) return read;
   int line = 1;
   CsvRecord record{1, {std::string()}};
-  bool quoted = false;     // inside a quoted field
+  bool quoted = false;      // inside a quoted field
   bool afterQuote = false;  // a quoted field just closed
   int quoteLine = 0;
   auto endRecord = [&]() {
