@@ -177,12 +177,15 @@ TrialBalanceReport ComputeTrialBalance(Frame& f, TrialBalanceBasis basis) {
 
 void PrintTBLine(Frame& f, bool toPrinter, std::string_view number, std::string_view name, double amount) {
   const int column = amount < 0 ? kCreditColumn : kDebitColumn;
-  const int margin = toPrinter ? 0 : f.LeftMargin;
+  // The columns count from the line's start, on the screen as on paper: the
+  // headings above them begin at the screen's edge (the printed report adds
+  // its left margin to headings and lines alike), so the name and the amount
+  // stand over their underlines whatever the left margin.
   thread_local std::string storage;
   LineBuffer line(storage);
   line.Put(number);
-  line.At(static_cast<size_t>(margin + kNameColumn), name);
-  line.Pad(static_cast<size_t>(margin + column));
+  line.At(static_cast<size_t>(kNameColumn), name);
+  line.Pad(static_cast<size_t>(column));
   line.Picture(Frame::MoneyFormat, amount);
   if (toPrinter) {
     f.ReportLine(line.Text());

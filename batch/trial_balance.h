@@ -54,7 +54,8 @@ void TrialBalance(Frame& f);
 // One line: the account number, the name at column 15 and the amount in
 // MoneyFormat at column 47 (debit; zero included) or 62 (credit, with its
 // trailing "-").  To the printer it is one counted report line; on the
-// screen the columns count from LeftMargin and a new line follows.
+// screen the columns count from the screen's edge, as the headings do, and a
+// new line follows.
 void PrintTBLine(Frame& f, bool toPrinter, std::string_view number, std::string_view name, double amount);
 
 }  // namespace qm

@@ -305,5 +305,24 @@ TEST_F(TrialBalanceTest, NothingChosenShowsTheYearToDateOnTheScreen) {
   EXPECT_TRUE(env_.Contents(kPrintFile).empty());
 }
 
+// The screen's headings begin at its edge: with a left margin the lines
+// under them keep the same columns, each name and amount over its underline
+// (the title lines alone move with the margin).
+TEST_F(TrialBalanceTest, ScreenLinesStandUnderTheirHeadingsWithALeftMargin) {
+  const std::string keys = "<ENTER><ENTER><ESC>";
+  Frame& f = Client(keys);
+  f.LeftMargin = 3;
+  EXPECT_THROW(TrialBalance(f), AbandonWork);
+  const std::vector<std::string> screen = ScreenShowing("SubMenu");
+  ASSERT_GE(screen.size(), 7u);
+  EXPECT_EQ(screen[0], "                 ***** Y-T-D Trial Balance *****");
+  EXPECT_EQ(std::vector<std::string>(screen.begin() + 4, screen.begin() + 7),
+            (std::vector<std::string>{
+                kRule,
+                "1000           Cash                                  $1,500.30",
+                "2000           Accounts Payable                                       $700.10-",
+            }));
+}
+
 }  // namespace
 }  // namespace qm
