@@ -12,39 +12,31 @@ namespace {
 
 std::string Money(double v) { return FormatPicture(Frame::MoneyFormat, v); }
 
-double SecondOf(const LineAmounts& a, SecondPair pair) {
-  switch (pair) {
-    case SecondPair::kPriorMonth:
-      return a.priorMonth;
-    case SecondPair::kBudget:
-      return a.budget;
-    case SecondPair::kVariance:
-      return a.yearToDate - a.budget;
-    case SecondPair::kYearToDate:
-      break;
-  }
-  return a.yearToDate;
+// A caption right-aligned over an amount column, with at least one blank
+// before it however long it is.
+std::string OverAmount(std::string_view caption) {
+  const size_t width = static_cast<size_t>(PictureWidth(Frame::MoneyFormat));
+  return std::string(caption.size() + 1 < width ? width - caption.size() : 1, ' ') + std::string(caption);
 }
 
 // The accounts of `line` scrolled under their column heads, with the
 // line's printed amounts below them.
-void ListLineAccounts(Frame& f, const ComputedLine& line, const StatementSources& s, SecondPair pair) {
+void ListLineAccounts(Frame& f, const ComputedLine& line, const StatementSources& s) {
   const double sign = s.lines[static_cast<size_t>(line.index)].Sign() == '-' ? -1 : 1;
   f.ClearScreen();
   f.ChoiceQuestion = "Page " + std::to_string(line.page) + " Line " + std::to_string(line.line) + ": " +
                      (line.description.empty() ? std::string(ReportLineTypeName(line.level)) : line.description);
   f.ShowTitle();
   f.LocateAt(2, 0);
-  std::string second = SecondPairName(pair);
-  second = std::string(static_cast<size_t>(std::max(0, 16 - static_cast<int>(second.size()))), ' ') + second;
-  f.Print(" Account    Account Name                         Current" + second);
+  f.Print(" Account    Account Name                  " + OverAmount("Current") +
+          OverAmount(SecondPairName(line.second)));
   f.ScrollTop = 3;
   f.SetScrollTop();
   f.LocateAt(3, 0);
   for (const LineAccount& a : line.accounts) {
     const AccountRecord& account = s.accounts[static_cast<size_t>(a.account)];
     f.ShowLine(account.AccountNumber() + " " + account.AccountName() + Money(sign * a.amounts.current) +
-               Money(sign * SecondOf(a.amounts, pair)));
+               Money(sign * SecondPairAmount(a.amounts, line.second)));
   }
   f.ShowLine(std::string(41, ' ') + Money(*line.column[1]) + Money(*line.column[3]));
   f.EndShown("", 2);
@@ -52,9 +44,9 @@ void ListLineAccounts(Frame& f, const ComputedLine& line, const StatementSources
 
 // The accounts behind one line, with their amounts as the line prints them;
 // an account chosen there shows its journal pairs of the period.
-void ShowLineAccounts(Frame& f, const ComputedLine& line, const StatementSources& s, SecondPair pair) {
+void ShowLineAccounts(Frame& f, const ComputedLine& line, const StatementSources& s) {
   for (;;) {
-    ListLineAccounts(f, line, s, pair);
+    ListLineAccounts(f, line, s);
     f.Print("Account to look into (ENTER = back) : ");
     const Reply reply = f.InputLine();
     f.ScrollTop = 0;
@@ -66,19 +58,47 @@ void ShowLineAccounts(Frame& f, const ComputedLine& line, const StatementSources
       return s.accounts[static_cast<size_t>(a.account)].AccountNumber() == number;
     });
     if (found == line.accounts.end()) {
-      f.InvalidEntry();
+      f.NoticeWindow("Not on This Line", "Account " + TrimTrailingBlanks(number) + " is not on this line.");
       continue;
     }
     ShowAccountInquiry(f, number);
   }
 }
 
-// The line printed at `page`-`line` that holds accounts; nullptr when
-// there is none.
-const ComputedLine* LineWithAccounts(const Statement& st, int page, int line) {
+}  // namespace
+
+LineChoice ChooseStatementLine(const Statement& st, std::string_view typed) {
+  const std::optional<std::pair<int, int>> at = ParsePageAndLine(typed);
+  if (!at) return {nullptr, "Type the page and the line, such as 2-5."};
+  const std::string name = std::to_string(at->first) + "-" + std::to_string(at->second);
+  const ComputedLine* printed = nullptr;
+  for (const ComputedLine& c : st.lines) {
+    if (c.page != at->first || c.line != at->second || !c.printed) continue;
+    if (!c.accounts.empty() && c.column[1]) return {&c, ""};
+    printed = &c;
+  }
+  if (printed == nullptr) return {nullptr, "There is no line " + name + " on the statement."};
+  if (printed->totalLine) return {nullptr, "Line " + name + " is a total: it holds no accounts of its own."};
+  return {nullptr, "Line " + name + " holds no accounts."};
+}
+
+namespace {
+
+// The statement's lines that hold accounts, by their page and line, for a
+// statement whose lines the user never numbered (the standard ones).
+void ListLinesWithAccounts(Frame& f, const Statement& st) {
+  f.ClearScreen();
+  f.ChoiceQuestion = "Statement Lines";
+  f.ShowTitle();
+  f.ScrollTop = 3;
+  f.SetScrollTop();
+  f.LocateAt(3, 0);
   for (const ComputedLine& c : st.lines)
-    if (c.page == page && c.line == line && !c.accounts.empty() && c.column[1]) return &c;
-  return nullptr;
+    if (c.printed && !c.accounts.empty() && c.column[1])
+      f.ShowLine(PadText(std::to_string(c.page) + "-" + std::to_string(c.line), 7) + c.description);
+  f.EndShown("", 2);
+  f.ScrollTop = 0;
+  f.SetScrollTop();
 }
 
 }  // namespace
@@ -94,7 +114,7 @@ std::optional<std::pair<int, int>> ParsePageAndLine(std::string_view text) {
   return std::make_pair(std::stoi(reply.substr(0, dash)), std::stoi(reply.substr(dash + 1)));
 }
 
-void ShowStatementLineDetail(Frame& f, const Statement& st, const StatementSources& s, SecondPair pair) {
+void ShowStatementLineDetail(Frame& f, const Statement& st, const StatementSources& s) {
   const DataFileLocation ledger = DataFileName(f, DataFile::kLedger);
   f.CurrentFile = ledger.name;
   f.files.OpenDataFile(kStatementFile, kLedgerRecordLength, f.DataPath[static_cast<size_t>(ledger.slot)], ledger.name,
@@ -105,17 +125,22 @@ void ShowStatementLineDetail(Frame& f, const Statement& st, const StatementSourc
     f.ShowTitle();
     f.LocateAt(3, 0);
     f.Print("Which line do you want to look into ?");
+    f.LocateAt(7, 0);
+    f.Print("L lists the lines that hold accounts.");
     f.LocateAt(5, 0);
     f.Print("Page and line, such as 2-5 (ENTER to return to the menu) : ");
     const Reply reply = f.InputLine();
     if (reply.empty()) break;
-    const std::optional<std::pair<int, int>> at = ParsePageAndLine(reply.text);
-    const ComputedLine* chosen = at ? LineWithAccounts(st, at->first, at->second) : nullptr;
-    if (chosen == nullptr) {
-      f.InvalidEntry();
+    if (reply == "L" || reply == "l") {
+      ListLinesWithAccounts(f, st);
       continue;
     }
-    ShowLineAccounts(f, *chosen, s, pair);
+    const LineChoice chosen = ChooseStatementLine(st, reply.text);
+    if (chosen.line == nullptr) {
+      f.NoticeWindow("Statement Line Detail", chosen.why);
+      continue;
+    }
+    ShowLineAccounts(f, *chosen.line, s);
   }
   f.files.CloseDataFile(kStatementFile);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -17,8 +18,16 @@ namespace qm {
 // line of up to three; nullopt for anything else.
 std::optional<std::pair<int, int>> ParsePageAndLine(std::string_view text);
 
-// Asks for lines to look into until ENTER alone; the ledger is open as
-// the statements' file meanwhile.
-void ShowStatementLineDetail(Frame& f, const Statement& st, const StatementSources& s, SecondPair pair);
+// The line typed as "page-line" that holds accounts, or why there is none
+// to look into (no such line, a total, a line without accounts).
+struct LineChoice {
+  const ComputedLine* line = nullptr;
+  std::string why;
+};
+LineChoice ChooseStatementLine(const Statement& st, std::string_view typed);
+
+// Asks for lines to look into until ENTER alone ("L" lists the lines that
+// hold accounts); the ledger is open as the statements' file meanwhile.
+void ShowStatementLineDetail(Frame& f, const Statement& st, const StatementSources& s);
 
 }  // namespace qm

@@ -35,5 +35,41 @@ TEST(LineDetailTest, APageAndLineAsTyped) {
   for (const auto& c : cases) EXPECT_EQ(ParsePageAndLine(c.typed), c.expected) << '"' << c.typed << '"';
 }
 
+// A line chosen that holds no accounts says why instead of answering
+// nothing.
+TEST(LineDetailTest, ALineWithoutAccountsSaysWhy) {
+  Statement st;
+  ComputedLine held;
+  held.page = 1;
+  held.line = 3;
+  held.accounts = {LineAccount{}};
+  held.column[1] = 10;
+  ComputedLine total;
+  total.page = 1;
+  total.line = 10;
+  total.totalLine = true;
+  total.column[1] = 10;
+  ComputedLine text;
+  text.page = 1;
+  text.line = 2;
+  st.lines = {text, held, total};
+  const struct {
+    const char* typed;
+    bool found;
+    const char* why;
+  } cases[] = {
+      {"1-3", true, ""},
+      {"1-10", false, "Line 1-10 is a total: it holds no accounts of its own."},
+      {"1-2", false, "Line 1-2 holds no accounts."},
+      {"2-5", false, "There is no line 2-5 on the statement."},
+      {"x", false, "Type the page and the line, such as 2-5."},
+  };
+  for (const auto& c : cases) {
+    const LineChoice choice = ChooseStatementLine(st, c.typed);
+    EXPECT_EQ(choice.line != nullptr, c.found) << c.typed;
+    EXPECT_EQ(choice.why, c.why) << c.typed;
+  }
+}
+
 }  // namespace
 }  // namespace qm

@@ -129,7 +129,7 @@ void PrintStatements(Frame& f, bool custom) {
   else
     MakeStandardStatements(loaded->sources, pair);
   const Statement statement = ComputeStatement(loaded->sources, options);
-  if (Output(f, statement)) ShowStatementLineDetail(f, statement, loaded->sources, pair);
+  if (Output(f, statement)) ShowStatementLineDetail(f, statement, loaded->sources);
 }
 
 }  // namespace

@@ -85,9 +85,12 @@ class StandardLines {
   }
   void Text(std::string_view text) { Add(kLineText, "", text, 3, ' ', 0); }
   void TotalLine(int fieldNo, char kind) { Add(kLineTotalLine, "", "", fieldNo, kind, 0); }
+  // A heading text prints only where it holds a "*" or a "^": the title
+  // is closed with a "*" so it prints, and is what the checks call the
+  // statement.
   void Heading(std::string_view title, std::string_view subtitle) {
     row_ = 0;
-    lines_.push_back(Line(page_, 0, kLineHeading, title, subtitle, 80, 'Y', 0));
+    lines_.push_back(Line(page_, 0, kLineHeading, std::string(title) + "*", subtitle, 80, 'Y', 0));
   }
   void NextPage() { ++page_; }
   void SkipRow() { ++row_; }
@@ -120,8 +123,9 @@ void AddBalanceSheet(StandardLines& out, const LedgerHeader& header, SecondPair 
   const int liabilitiesEnd = std::min(40, first);
   out.Heading("BALANCE SHEET", "As of ^");
   if (BalanceSheetHasSecondPair(header, second)) {
-    const std::string secondName =
-        second == SecondPair::kYearToDate && header.PriorMonthBalances() ? "Prior Month" : SecondPairName(second);
+    // Either the header's prior-month switch or another pair than the year
+    // to date: a balance sheet's second pair is then the prior month's.
+    const std::string secondName = SecondPairName(SecondPair::kPriorMonth);
     int start = 0;
     const std::string captions = Captions({{56, "Current"}, {74, secondName}}, &start);
     out.Add(kLineText, "", captions, start, ' ', 0);

@@ -259,27 +259,15 @@ void LineAmountsOf(ComputedLine& c, size_t i, const StatementSources& s, const H
 }
 
 // The printed values (sign applied), before the percentages: the current
-// column and the chosen second pair, and the variance's own percentage of
+// column and the line's second pair, and the variance's own percentage of
 // the budget.  A Pointer sets its percentage base from them.
-void PrintedColumns(ComputedLine& c, const ReportLineRecord& r, SecondPair second, RunningTotals& totals) {
+void PrintedColumns(ComputedLine& c, const ReportLineRecord& r, RunningTotals& totals) {
   if (!(c.amountLine || c.totalLine || r.Level() == kLinePointer)) return;
   const double sign = r.Sign() == '-' ? -1 : 1;
   c.column[1] = sign * c.amounts.current;
-  switch (second) {
-    case SecondPair::kYearToDate:
-      c.column[3] = sign * c.amounts.yearToDate;
-      break;
-    case SecondPair::kPriorMonth:
-      c.column[3] = sign * c.amounts.priorMonth;
-      break;
-    case SecondPair::kBudget:
-      c.column[3] = sign * c.amounts.budget;
-      break;
-    case SecondPair::kVariance:
-      c.column[3] = sign * (c.amounts.yearToDate - c.amounts.budget);
-      if (!IsZero(c.amounts.budget)) c.column[4] = *c.column[3] / std::fabs(c.amounts.budget) * 100;
-      break;
-  }
+  c.column[3] = sign * SecondPairAmount(c.amounts, c.second);
+  if (c.second == SecondPair::kVariance && !IsZero(c.amounts.budget))
+    c.column[4] = *c.column[3] / std::fabs(c.amounts.budget) * 100;
   if (r.Level() == kLinePointer) {
     if (r.Percent() > 0) totals.bases[r.Percent()] = {*c.column[1], *c.column[3]};
     c.printed = r.FieldNo() > 0;
@@ -308,12 +296,14 @@ std::map<int, std::array<double, 2>> ComputeLines(const StatementSources& s, con
         problems.Add(r, "line 0 holds the page heading, not a line of type " + std::to_string(r.Level()));
       continue;
     }
-    LineAmountsOf(c, i, s, holdings, columns, groups.Of(r.Page()).balanceSheet, totals, problems);
+    const bool balanceSheet = groups.Of(r.Page()).balanceSheet;
+    c.second = balanceSheet ? BalanceSheetPair(options.second) : options.second;
+    LineAmountsOf(c, i, s, holdings, columns, balanceSheet, totals, problems);
     if (r.Level() >= kLineConstant && r.Level() <= kLineTotalLine && r.FieldNo() > fieldCount) {
       problems.Add(r, "field record " + std::to_string(r.FieldNo()) + " is not in the field file (it holds " +
                           std::to_string(fieldCount) + ")");
     }
-    PrintedColumns(c, r, options.second, totals);
+    PrintedColumns(c, r, totals);
     out.push_back(std::move(c));
   }
   return std::move(totals.bases);
@@ -321,7 +311,7 @@ std::map<int, std::array<double, 2>> ComputeLines(const StatementSources& s, con
 
 // Second pass: the percentages, once every base is known; each column
 // against its own base (the variance keeps its percentage of the budget).
-void ApplyPercentages(std::vector<ComputedLine>& lines, const StatementSources& s, SecondPair second,
+void ApplyPercentages(std::vector<ComputedLine>& lines, const StatementSources& s,
                       const std::map<int, std::array<double, 2>>& bases, Problems& problems) {
   for (ComputedLine& c : lines) {
     const ReportLineRecord& r = s.lines[static_cast<size_t>(c.index)];
@@ -332,7 +322,8 @@ void ApplyPercentages(std::vector<ComputedLine>& lines, const StatementSources& 
       continue;
     }
     if (!IsZero(base->second[0])) c.column[2] = *c.column[1] / base->second[0] * 100;
-    if (second != SecondPair::kVariance && !IsZero(base->second[1])) c.column[4] = *c.column[3] / base->second[1] * 100;
+    if (c.second != SecondPair::kVariance && !IsZero(base->second[1]))
+      c.column[4] = *c.column[3] / base->second[1] * 100;
   }
 }
 
@@ -390,6 +381,24 @@ const char* SecondPairName(SecondPair pair) {
       break;
   }
   return "Year to Date";
+}
+
+SecondPair BalanceSheetPair(SecondPair chosen) {
+  return chosen == SecondPair::kYearToDate ? chosen : SecondPair::kPriorMonth;
+}
+
+double SecondPairAmount(const LineAmounts& a, SecondPair pair) {
+  switch (pair) {
+    case SecondPair::kPriorMonth:
+      return a.priorMonth;
+    case SecondPair::kBudget:
+      return a.budget;
+    case SecondPair::kVariance:
+      return a.yearToDate - a.budget;
+    case SecondPair::kYearToDate:
+      break;
+  }
+  return a.yearToDate;
 }
 
 bool StatementCheck::balances() const { return !balanceSheet || IsZero(outOfBalance); }
@@ -483,7 +492,7 @@ Statement ComputeStatement(const StatementSources& s, const StatementOptions& op
   const bool budgetsWanted = options.second == SecondPair::kBudget || options.second == SecondPair::kVariance;
   if (budgetsWanted && !s.budgets) problems.AddGeneral("the client has no budget file: the budget columns show 0");
   const auto bases = ComputeLines(s, options, groups, holdings, out.lines, problems);
-  ApplyPercentages(out.lines, s, options.second, bases, problems);
+  ApplyPercentages(out.lines, s, bases, problems);
   if (options.suppressZeroLines) LeaveOutZeroLines(out.lines);
   out.checks = CheckStatements(s, groups, out.lines);
   out.pages = LayOutPages(s, options, out.lines, headings);

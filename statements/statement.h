@@ -47,6 +47,16 @@ namespace qm {
 enum class SecondPair { kYearToDate = 1, kPriorMonth = 2, kBudget = 3, kVariance = 4 };
 // The column caption of a second pair ("Year to Date", ...).
 const char* SecondPairName(SecondPair pair);
+// What a balance sheet's second pair shows for the pair chosen: budgets
+// are kept for income-statement accounts only, so a budget or its variance
+// means nothing against balances; with either chosen (or the prior month)
+// a balance sheet shows the prior month's balances.  Year to date stays as
+// the ledger header asks (the balance, or the prior month's with its
+// switch).
+SecondPair BalanceSheetPair(SecondPair chosen);
+// The caption a report file's Text line writes over the second pair: in a
+// Text line it stands for the caption of the pair the statement shows.
+inline constexpr std::string_view kSecondPairCaption = "Year to Date";
 
 // The amounts a line carries, signed as the ledger keeps them (debits
 // positive).  Every column of every choice of second pair is derived from
@@ -100,7 +110,10 @@ struct ComputedLine {
   std::string description;
   bool amountLine = false;  // Constant, Input, Account, F/S Range, Mult. ranges
   bool totalLine = false;   // Subtotal ... Super Total
-  LineAmounts amounts;      // signed
+  // What the second pair of this line shows: the choice, or on a balance
+  // sheet BalanceSheetPair of it.
+  SecondPair second = SecondPair::kYearToDate;
+  LineAmounts amounts;  // signed
   // The printed values of the four value columns (1 current, 2 current %,
   // 3 second pair, 4 its %), sign applied; nullopt: blank.
   std::array<std::optional<double>, 5> column{};
@@ -145,6 +158,10 @@ struct Statement {
   bool foots() const;
   bool balances() const;
 };
+
+// The amount a line's (or an account's) second pair shows, signed as the
+// ledger keeps it.
+double SecondPairAmount(const LineAmounts& amounts, SecondPair pair);
 
 // The amounts of one account as the columns read them.
 LineAmounts AccountAmounts(const AccountRecord& account, const LedgerHeader& header,

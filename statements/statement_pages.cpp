@@ -63,7 +63,16 @@ std::string Centred(std::string_view text, int width) {
   return TrimTrailingBlanks(std::string(static_cast<size_t>(pad), ' ') + std::string(text));
 }
 
-std::string Money(double v) { return FormatPicture("$$##,###,###.##-", v); }
+// A value through its picture; a floating "$" keeps the digit before the
+// point, so a zero total reads "$0.00" beside the detail's "0.00".
+std::string Amount(std::string_view picture, double v) {
+  std::string text = FormatPicture(picture, v);
+  const size_t dollar = text.find("$.");
+  if (dollar != std::string::npos && dollar > 0 && text[dollar - 1] == ' ') text.replace(dollar - 1, 2, "$0");
+  return text;
+}
+
+std::string Money(double v) { return Amount("$$##,###,###.##-", v); }
 
 void AddRow(StatementPage& page, std::string row, int line) {
   page.rows.push_back(std::move(row));
@@ -92,21 +101,105 @@ void AddPageHead(StatementPage& page, const ReportLineRecord* heading, const Led
   AddRow(page, "", -1);
 }
 
+// A Text line's caption of the second pair as the caption of the pair its
+// statement shows, ending where the caption ended when the blanks before
+// it make room (the amounts below are right-aligned), else where it began.
+std::string CaptionedText(std::string text, SecondPair second) {
+  const std::string_view name = SecondPairName(second);
+  const size_t at = text.find(kSecondPairCaption);
+  if (at == std::string::npos || name == kSecondPairCaption) return text;
+  const size_t end = at + kSecondPairCaption.size();
+  size_t room = 0;  // the blanks right before it
+  while (room < at && text[at - 1 - room] == ' ') ++room;
+  size_t from = at;
+  if (name.size() > kSecondPairCaption.size()) {
+    const size_t more = name.size() - kSecondPairCaption.size();
+    // Keep one blank before it when it moves left.
+    if (room > more) from = at - more;
+  } else {
+    from = end - name.size();
+  }
+  std::string out =
+      text.substr(0, std::min(at, from)) + std::string(from > at ? from - at : 0, ' ') + std::string(name);
+  if (from + name.size() < end) out += std::string(end - from - name.size(), ' ');
+  return out + text.substr(end);
+}
+
+// What moves a value column right on one page: print position -> the
+// columns it moves by.
+using ColumnShifts = std::map<int, int>;
+
+int ShiftAt(const ColumnShifts& shifts, int tab) {
+  const auto at = shifts.find(tab);
+  return at == shifts.end() ? 0 : at->second;
+}
+
+// The value columns one line prints, in print order: position and text.
+std::vector<std::pair<int, std::string>> ValueTexts(const ComputedLine& c, const FieldRecord& field) {
+  std::vector<std::pair<int, std::string>> out;
+  for (const int col : ColumnOrder(field)) {
+    const std::string picture = ColumnPicture(field, col);
+    const std::optional<double> v = c.column[static_cast<size_t>(col)];
+    out.emplace_back(field.Tab(col),
+                     v ? Amount(picture, *v) : std::string(static_cast<size_t>(PictureWidth(picture)), ' '));
+  }
+  return out;
+}
+
+// How far each value column of a page moves right so that no value runs
+// into the next one on its line (a trailing sign against a full
+// percentage, an amount wider than its picture): the column and every one
+// right of it move, for the whole page, so the columns stay aligned.
+ColumnShifts ShiftsOfPage(const std::vector<int>& lineIndexes, const std::vector<ComputedLine>& lines,
+                          const StatementSources& s) {
+  std::map<int, int> least;  // position -> the least it must move by
+  ColumnShifts shifts;
+  std::vector<std::vector<std::pair<int, std::string>>> rows;
+  for (const int k : lineIndexes) {
+    const ComputedLine& c = lines[static_cast<size_t>(k)];
+    const int fieldNo = s.lines[static_cast<size_t>(c.index)].FieldNo();
+    if (!c.printed || c.level == kLineText || c.level == kLineTotalLine || fieldNo < 1 ||
+        fieldNo > static_cast<int>(s.fields.size()))
+      continue;
+    rows.push_back(ValueTexts(c, s.fields[static_cast<size_t>(fieldNo - 1)]));
+    for (const auto& [tab, text] : rows.back()) least.emplace(tab, 0);
+  }
+  // Positions in ascending order, each moving at least as far as the one
+  // before it and far enough to leave a blank after its neighbours.
+  int carried = 0;
+  for (auto& [tab, move] : least) {
+    move = carried;
+    for (const auto& row : rows)
+      for (size_t i = 1; i < row.size(); ++i) {
+        if (row[i].first != tab || row[i - 1].first >= tab) continue;
+        const std::string& before = row[i - 1].second;
+        const size_t last = before.find_last_not_of(' ');
+        const size_t first = row[i].second.find_first_not_of(' ');
+        if (last == std::string::npos || first == std::string::npos) continue;
+        const int end = row[i - 1].first + shifts[row[i - 1].first] + static_cast<int>(last) + 1;
+        move = std::max(move, end + 1 - tab - static_cast<int>(first));
+      }
+    shifts[tab] = move;
+    carried = move;
+  }
+  return shifts;
+}
+
 // The rows one line prints as (more than one when its texts overlap);
 // none for a line its field record keeps out of print.
 std::vector<std::string> LineRows(const ComputedLine& c, const ReportLineRecord& r,
-                                  const std::vector<FieldRecord>& fields) {
+                                  const std::vector<FieldRecord>& fields, const ColumnShifts& shifts) {
   RowBuilder row;
   const int fieldNo = r.FieldNo();
   const bool hasField = fieldNo >= 1 && fieldNo <= static_cast<int>(fields.size());
   if (c.level == kLineText) {
-    std::string text = TextBeforeStar(r.Data());
+    const std::string text = CaptionedText(TextBeforeStar(r.Data()), c.second);
     row.At(r.FieldNo(), TrimTrailingBlanks(text));
   } else if (c.level == kLineTotalLine) {
     if (!hasField) return {};
     const FieldRecord& field = fields[static_cast<size_t>(fieldNo - 1)];
     for (const int col : ColumnOrder(field))
-      row.At(field.Tab(col),
+      row.At(field.Tab(col) + ShiftAt(shifts, field.Tab(col)),
              std::string(static_cast<size_t>(PictureWidth(ColumnPicture(field, col))), r.Sign() == 'G' ? '=' : '-'));
   } else if (!hasField) {
     if (fieldNo == 0) return {};  // a line kept out of print
@@ -114,12 +207,7 @@ std::vector<std::string> LineRows(const ComputedLine& c, const ReportLineRecord&
   } else {
     const FieldRecord& field = fields[static_cast<size_t>(fieldNo - 1)];
     if (!TrimBlanks(c.description).empty()) row.At(field.DescTab(), c.description);
-    for (const int col : ColumnOrder(field)) {
-      const std::string picture = ColumnPicture(field, col);
-      const std::optional<double> v = c.column[static_cast<size_t>(col)];
-      row.At(field.Tab(col),
-             v ? FormatPicture(picture, *v) : std::string(static_cast<size_t>(PictureWidth(picture)), ' '));
-    }
+    for (const auto& [tab, text] : ValueTexts(c, field)) row.At(tab + ShiftAt(shifts, tab), text);
   }
   return row.Take();
 }
@@ -134,6 +222,7 @@ StatementPage LayOutPage(int pageNo, const std::vector<int>& lineIndexes, const 
   const auto heading = headings.find(pageNo);
   AddPageHead(page, heading == headings.end() ? nullptr : heading->second, s.header, options.reportDate);
   const int head = static_cast<int>(page.rows.size());
+  const ColumnShifts shifts = ShiftsOfPage(lineIndexes, lines, s);
   int skipped = 0;
   for (const int k : lineIndexes) {
     const ComputedLine& c = lines[static_cast<size_t>(k)];
@@ -143,7 +232,7 @@ StatementPage LayOutPage(int pageNo, const std::vector<int>& lineIndexes, const 
     }
     const int target = head + std::max(1, c.line - skipped);
     while (static_cast<int>(page.rows.size()) < target - 1) AddRow(page, "", -1);
-    for (std::string& text : LineRows(c, s.lines[static_cast<size_t>(c.index)], s.fields))
+    for (std::string& text : LineRows(c, s.lines[static_cast<size_t>(c.index)], s.fields, shifts))
       AddRow(page, std::move(text), k);
   }
   return page;

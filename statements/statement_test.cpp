@@ -230,10 +230,12 @@ TEST(StatementTest, SecondPairChoices) {
       {SecondPair::kYearToDate, false, 4000, 100, 2400, 60, 7000},
       {SecondPair::kYearToDate, true, 4000, 100, 2400, 60, 6950},  // 5000-100 + 2000+50
       {SecondPair::kPriorMonth, false, 3000, 100, 1800, 60, 6950},
-      {SecondPair::kBudget, false, 900, 100, 600, 600.0 / 900 * 100, 0},
+      // Budgets are for the income statement: the balance sheet shows the
+      // prior month's balances beside its current ones.
+      {SecondPair::kBudget, false, 900, 100, 600, 600.0 / 900 * 100, 6950},
       // Year less budget: sales -4000 - -900 printed negated, 3100 over a
       // budget of 900; cost 2400 - 600.
-      {SecondPair::kVariance, false, 3100, 3100.0 / 900 * 100, 1800, 300, 7000},
+      {SecondPair::kVariance, false, 3100, 3100.0 / 900 * 100, 1800, 300, 6950},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(SecondPairName(c.pair)) + (c.priorMonthSwitch ? " with the prior-month switch" : ""));
@@ -242,6 +244,12 @@ TEST(StatementTest, SecondPairChoices) {
     ExpectColumns(st, 2, 3, 1000, 100, c.salesSecond, c.salesPercent);
     ExpectColumns(st, 2, 4, 600, 60, c.costSecond, c.costPercent);
     EXPECT_NEAR(*Col(st, 1, 1, 3), c.cashSecond, 0.005);
+    EXPECT_FALSE(Col(st, 1, 1, 4)) << "no variance percentage on a balance sheet";
+    // The year's income on the balance sheet through the prior month: its
+    // balance less the month's income of 20, printed negated.
+    if (c.pair != SecondPair::kYearToDate) {
+      EXPECT_NEAR(*Col(st, 1, 5, 3), 480, 0.005);
+    }
     EXPECT_TRUE(st.problems.empty());
   }
   s.budgets.reset();
@@ -249,6 +257,62 @@ TEST(StatementTest, SecondPairChoices) {
   ASSERT_EQ(none.problems.size(), 1u);
   EXPECT_NE(none.problems[0].text.find("no budget file"), std::string::npos);
   EXPECT_NEAR(*Col(none, 2, 3, 3), 0, 0.005);
+}
+
+// A Text line's "Year to Date" is the caption of the second pair its
+// statement shows, ending in the same column.
+TEST(StatementTest, SecondPairCaptionFollowsTheChoice) {
+  std::vector<L> report = kReport;
+  report[10].data = "Current Month        Year to Date*";
+  report[2].level = kLineText;  // a caption on the balance sheet too
+  report[2].data = "Current        Year to Date*";
+  report[2].field = 30;
+  struct Case {
+    SecondPair pair;
+    const char* income;
+    const char* balance;
+  } cases[] = {
+      {SecondPair::kYearToDate, "Current Month        Year to Date", "Current        Year to Date"},
+      {SecondPair::kPriorMonth, "Current Month         Prior Month", "Current         Prior Month"},
+      {SecondPair::kBudget, "Current Month      Budget to Date", "Current         Prior Month"},
+      {SecondPair::kVariance, "Current Month  Variance to Budget", "Current         Prior Month"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SecondPairName(c.pair));
+    StatementSources s = Sources(report);
+    s.budgets = std::vector<BudgetRecord>{};
+    const Statement st = ComputeStatement(s, Options(c.pair));
+    EXPECT_EQ(st.pages[1].rows[5], std::string(33, ' ') + c.income);
+    EXPECT_EQ(st.pages[0].rows[6], std::string(29, ' ') + c.balance);
+  }
+}
+
+// A value that fills its column to the last place never touches the next
+// one: the columns right of it move over on that page.
+TEST(StatementTest, AValueNeverRunsIntoTheNextColumn) {
+  StatementSources s = Sources();
+  // Column 2 starts right after column 1's sign place.
+  s.fields[1] = MakeField(1, {0, 30, 42, 52, 66}, {"", "####,###.##", "###.#", "####,###.##", "###.#"});
+  s.accounts[5].SetPeriodActivity(-600);  // cost of sales: a credit, so its amount prints with its sign
+  s.accounts[4].SetPeriodActivity(-600);
+  s.accounts[0].SetPeriodActivity(-300);
+  const Statement st = ComputeStatement(s, Options());
+  const int body = 4;
+  // Cost 600- is -100 % of sales: "600.00-" and "100.0-" keep a blank.
+  const std::string& cost = st.pages[1].rows[body + 3];
+  EXPECT_NE(cost.find("600.00- 100.0-"), std::string::npos) << cost;
+  EXPECT_NE(st.pages[1].rows[body + 4].find("------------ ------"), std::string::npos) << "the rules move too";
+  // Every line of the page moved its second column the same way.
+  const std::string& sales = st.pages[1].rows[body + 2];
+  EXPECT_EQ(sales.find("100.0"), cost.find("100.0")) << sales << "\n" << cost;
+}
+
+// A zero through a "$" picture keeps its digit, as the detail's "0.00".
+TEST(StatementTest, AZeroTotalReadsLikeTheDetailsZero) {
+  StatementSources s = Sources({{1, 1, kLineConstant, "Nothing", "", 1, '+', 0, 0, 0}});
+  s.fields[0] = MakeField(1, {0, 30, 0, 0, 0}, {"", "$#,###,###.##", "", "", ""});
+  const Statement st = ComputeStatement(s, Options());
+  EXPECT_EQ(st.pages[0].rows.back(), "Nothing" + std::string(30, ' ') + "$0.00");
 }
 
 TEST(StatementTest, CoverageAndBalanceChecksCatchAnAccountLeftOutAndOneCountedTwice) {
@@ -393,6 +457,12 @@ TEST(StatementTest, StandardStatementsWithAndWithoutFsLineNames) {
       EXPECT_EQ(printed.count(named ? "Cash in Bank" : "F/S Line 1"), 1u);
       EXPECT_EQ(printed.count(named ? "Sales" : "F/S Line 50"), 1u);
       EXPECT_EQ(printed.count("F/S Line 2"), 0u) << "lines without accounts are left out";
+      // Each statement's pages are headed with its title under the company.
+      for (const StatementPage& page : st.pages) {
+        ASSERT_GE(page.rows.size(), 2u);
+        EXPECT_EQ(TrimBlanks(page.rows[1]), page.page < st.pages.back().page ? "BALANCE SHEET" : "STATEMENT OF INCOME");
+      }
+      EXPECT_EQ(st.checks[0].title, "BALANCE SHEET");
     }
   }
 }
