@@ -11,6 +11,7 @@
 #include "qmlib/os/run_time_error.h"
 #include "qmlib/services/library.h"
 #include "records/record_transaction.h"
+#include "records/set_aside_log.h"
 
 namespace qm {
 namespace {
@@ -47,6 +48,15 @@ void CheckOne(FileEnv& env, const std::string& host, const std::string& shown, C
   ++result.filesChecked;
   const size_t slash = host.find_last_of('/');
   const std::string name = Upper(slash == std::string::npos ? host : host.substr(slash + 1));
+  if (IsSetAsideLogName(name)) {
+    try {
+      for (const std::string& line : CompareSetAsideLog(env, host))
+        result.problems.push_back({shown, 0, "a posting log set aside, against the files now: " + line});
+    } catch (const RunTimeError& e) {
+      result.problems.push_back({shown, 0, std::string("a posting log set aside that cannot be read: ") + e.what()});
+    }
+    return;
+  }
   if (const char* work = LogWork(name)) {
     // A month start's mark (monthend/month_start.h) is no log: being there
     // says the work is unfinished, and only QLG421 finishes it.
@@ -97,7 +107,7 @@ bool BelongsTo(const std::string& name, const std::string& designation) {
   const std::string ext = name.substr(name.size() - 4);
   const std::string rest = name.substr(start.size(), name.size() - start.size() - 4);
   if (ext == ".GL1" || ext == ".GL2") return rest.empty() ? ext == ".GL1" : rest.size() == 4 && Digits(rest);
-  if (ext == ".GL6" || LogWork(name) != nullptr) return rest.empty();
+  if (ext == ".GL6" || LogWork(name) != nullptr || IsSetAsideLogName(name)) return rest.empty();
   if (ext == ".GL3") return rest == "LN";
   return false;
 }
