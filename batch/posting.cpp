@@ -5,6 +5,7 @@
 #include "batch/posting_screens.h"
 #include "formats/batch_file.h"
 #include "frame/client_selection.h"
+#include "frame/posting_recovery.h"
 
 namespace qm {
 
@@ -17,6 +18,8 @@ void UpdateLedger(Frame& f, BatchContext& context) {
     ShowNoBatchToPost(f);
     return;
   }
+  // A log set aside may stand for lines the ledger holds already.
+  if (!PostDespiteSetAsideLogs(f, f.Designation)) return;
   ListingState listing = BeginPostingListing(f);
   PostingScreens screens(f, listing);
   // The engine's record transaction and posting log stay until the run's

@@ -433,5 +433,37 @@ TEST(PostingTest, OpeningTheLedgerCompletesAnInterruptedGroupAndSaysSo) {
   EXPECT_GT(recovered, 0);
 }
 
+// After "Posting log damaged" and S the log lies set aside and the ledger
+// may hold lines the batch shows as not posted: the next posting asks.
+TEST(PostingTest, ALogSetAsideIsToldAndAskedAboutBeforePosting) {
+  const struct {
+    const char* what;
+    const char* reply;
+    bool posts;
+  } cases[] = {{"N keeps the batch as it is", "N<ENTER>", false},
+               {"Y posts all the same", "Y<ENTER>N<ENTER><ENTER>N<ENTER><ENTER>", true}};
+  for (const auto& c : cases) {
+    PostingFixture x;
+    x.Batch(MixedBatch());
+    x.env.SetContents(std::string(PostingFixture::kData) + "CAB.L01", {1, 2, 3});
+    const std::vector<uint8_t> ledger = x.File("CAB0387.GL1");
+    TestDir dir;
+    const std::string screens = dir.path() + "/screens";
+    Frame& f = x.Start(x.env, c.reply, 0, screens);
+    UpdateLedger(f, x.context);
+    f.files.CloseDataFile(0);
+    std::ifstream in(screens);
+    const std::string shown((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(shown.find("A posting log of client AB was set aside (CAB.L01)"), std::string::npos) << c.what << shown;
+    EXPECT_EQ(x.File("CAB0387.GL1") != ledger, c.posts) << c.what;
+    EXPECT_EQ(x.Line(1).Posted() == 'Y', c.posts) << c.what;
+  }
+  // Without one nothing is asked: the keys of a posting alone post it.
+  PostingFixture x;
+  x.Batch(MixedBatch());
+  Post(x, x.env);
+  EXPECT_EQ(x.Line(1).Posted(), 'Y');
+}
+
 }  // namespace
 }  // namespace qm

@@ -6,6 +6,7 @@
 #include "frame/frame.h"
 #include "qmlib/os/dos_names.h"
 #include "qmlib/os/file_util.h"
+#include "records/set_aside_log.h"
 
 namespace qm {
 namespace {
@@ -270,6 +271,40 @@ void RecoverBeforeOpening(Frame& f, std::string_view filePath, std::string_view 
       if (tx.NeedsRecovery()) RecoverLog(f, designation, *kind);
     }
   }
+}
+
+std::vector<std::string> SetAsideLogsOf(Frame& f, std::string_view designation) {
+  std::vector<std::string> found;
+  const std::string stem = f.FilePrefix + std::string(designation) + ".";
+  std::vector<std::string> paths{PostingLogPath(f)};
+  if (!EqualNoCase(f.DataPath[1], paths[0])) paths.push_back(f.DataPath[1]);
+  for (const std::string& path : paths) {
+    std::vector<std::string> entries;
+    try {
+      entries = f.files.env().ListDirectory(f.files.ResolvePath(path, ""));
+    } catch (const RunTimeError&) {
+      continue;
+    }
+    for (const std::string& entry : entries)
+      if (entry.size() == stem.size() + 3 && EqualNoCase(entry.substr(0, stem.size()), stem) &&
+          IsSetAsideLogName(entry))
+        found.push_back(entry);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+bool PostDespiteSetAsideLogs(Frame& f, const std::string& designation) {
+  const std::vector<std::string> logs = SetAsideLogsOf(f, designation);
+  if (logs.empty()) return true;
+  std::string names;
+  for (const std::string& name : logs) names += (names.empty() ? "" : ", ") + name;
+  f.Bell();
+  const Reply reply = f.AskYesNoInWindow("{12}>>> A posting log of client " + designation + " was set aside (" + names +
+                                         "). <<<|The ledger may already hold lines the batch shows as not posted:|"
+                                         "posting them again posts them twice (gltool check tells which).|"
+                                         "Do you want to post all the same (Y/N) ?");
+  return reply == "Y";
 }
 
 }  // namespace qm

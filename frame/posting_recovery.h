@@ -31,6 +31,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/record_transaction.h"
 
@@ -55,6 +56,15 @@ RecordTransaction::Recovery RecoverClosingEntriesPosting(Frame& f, const std::st
 // (lock mode 7) or runs single-user: in shared operation the frame leaves
 // this log to such a program.
 RecordTransaction::Recovery RecoverLedgerChange(Frame& f, const std::string& designation);
+
+// The logs of client `designation` set aside (CAB.L01, ...: "Posting log
+// damaged" answered S), beside its posting logs: while one is there the
+// ledger may hold groups whose batch lines are not flagged as posted.
+std::vector<std::string> SetAsideLogsOf(Frame& f, std::string_view designation);
+// Before a posting of the client: with a log set aside, says so and asks
+// whether to post all the same; true when there is none or the user
+// answers Y.
+bool PostDespiteSetAsideLogs(Frame& f, const std::string& designation);
 
 // The DOS directory and name of the client's posting log.
 // While a run posts through its own log, opening its files looks at no
