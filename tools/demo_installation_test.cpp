@@ -7,8 +7,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "clients/start_ledger.h"
 #include "consolidation/entity_file.h"
@@ -426,6 +428,49 @@ TEST(GltoolDemo, BuildsOnDiskAndRefusesASecondTime) {
   EXPECT_EQ(run(home + " --dat 11/05/25 --force"), 0);  // an unambiguous prefix
   EXPECT_EQ(run(home + " --bogus"), 2);
   EXPECT_EQ(run(home + " --date"), 2);
+}
+
+// Every command answers --help with its own usage and exit code 0, before
+// it looks at anything else it was given; `gltool --help` holds them all.
+TEST(GltoolHelp, EveryCommandPrintsItsOwnUsage) {
+  TestDir dir;
+  const auto run = [&](const std::string& args, std::string* out) {
+    const std::string command = std::string(QM_GLTOOL) + " " + args + " >" + (dir / "out") + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(dir / "out");
+    std::stringstream text;
+    text << in.rdbuf();
+    *out = text.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string all;
+  ASSERT_EQ(run("--help", &all), 0);
+  for (const char* command : {"dump", "import-chart", "export-chart", "export-journal", "import-report",
+                              "export-report", "export-budgets", "check", "statements", "demo"}) {
+    SCOPED_TRACE(command);
+    std::string usage;
+    for (const std::string& asked : {std::string(command) + " --help", std::string(command) + " no-such-file -h"}) {
+      EXPECT_EQ(run(asked, &usage), 0) << usage;
+      EXPECT_EQ(usage.rfind(std::string("Usage: gltool ") + command, 0), 0u) << usage;
+      EXPECT_NE(usage.find(std::string("\n  ") + command + " "), std::string::npos) << usage;
+      EXPECT_EQ(usage.find("unrecognized option"), std::string::npos) << usage;
+    }
+    // Only its own synopsis, which the whole usage holds too.
+    const size_t synopsis = usage.find(std::string("\n  ") + command + " ");
+    const std::string line = usage.substr(synopsis + 1, usage.find('\n', synopsis + 1) - synopsis - 1);
+    EXPECT_NE(all.find(line), std::string::npos) << line;
+    EXPECT_EQ(usage.find(std::string("\n  ") + (std::string(command) == "dump" ? "check " : "dump ")),
+              std::string::npos);
+  }
+  std::string csv;
+  EXPECT_EQ(run("import-chart --help", &csv), 0);
+  EXPECT_NE(csv.find("The chart CSV"), std::string::npos) << "a command's usage says what its files hold";
+  std::string kinds;
+  EXPECT_EQ(run("dump --help", &kinds), 0);
+  EXPECT_NE(kinds.find("from --kind:"), std::string::npos);
+  // After "--" it is an operand, no request for help.
+  std::string operand;
+  EXPECT_EQ(run("export-chart -- --help", &operand), 1) << operand;
 }
 
 }  // namespace

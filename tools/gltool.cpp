@@ -22,6 +22,7 @@
 #include "qmlib/services/session.h"
 #include "records/record_file.h"
 #include "statements/statement_pdfs.h"
+#include "tools/bank_import_command.h"
 #include "tools/budget_csv.h"
 #include "tools/chart_csv.h"
 #include "tools/data_check.h"
@@ -36,96 +37,175 @@
 
 namespace {
 
-void Usage(std::ostream& out) {
-  out << "Usage: gltool COMMAND [ARGUMENTS]\n"
-         "\n"
-         "Commands:\n"
-         "  dump FILE [--kind KIND]   print every record of a data file as tab-separated text\n"
-         "  import-chart LEDGER CSVFILE [--company NAME]\n"
-         "                            build a ledger (*.GL1) from a chart of accounts in CSV, or add the\n"
-         "                            CSV's accounts to an existing ledger; CSVFILE - reads standard input\n"
-         "  export-chart LEDGER [CSVFILE]\n"
-         "                            write a ledger's chart of accounts as CSV (standard output by default)\n"
-         "  export-journal JOURNAL [OUTFILE] [--format ledger|beancount] [--ledger FILE] [--roots FILE]\n"
-         "                            write a posting journal (*.GL2) as a plain-text journal (standard output\n"
-         "                            by default) for `ledger -f OUTFILE bal`, `hledger -f OUTFILE bal` or\n"
-         "                            (--format beancount) `bean-check OUTFILE`: one balanced transaction per\n"
-         "                            journal entry, its pairs as postings on \"NUMBER NAME\" accounts named\n"
-         "                            from the ledger beside the journal (same name, .GL1; or --ledger).  An\n"
-         "                            entry that does not balance gets its difference on the account\n"
-         "                            Unbalanced and a warning on standard error.  Beancount accounts are\n"
-         "                            ROOT:A<number>-<name>; the root comes from the F/S line F and the\n"
-         "                            ledger's first income-statement line I: below I, Assets for F < 20,\n"
-         "                            Liabilities for F < 40, else Equity; from I on, Income for F < I + 10,\n"
-         "                            else Expenses.  --roots FILE overrides it with lines \"FIRST-LAST ROOT\"\n"
-         "                            (e.g. \"20-39 Liabilities\"; '#' starts a comment).\n"
-         "  import-report DESIGNATION CSVFILE\n"
-         "                            replace a client's report file (C<designation>.GL5 in the data path of\n"
-         "                            QM_HOME, or a .GL5 file named by its path) with the lines of a CSV;\n"
-         "                            CSVFILE - reads standard input\n"
-         "  export-report DESIGNATION [CSVFILE]\n"
-         "                            write a client's report file as CSV (standard output by default)\n"
-         "  export-budgets LEDGER [CSVFILE]\n"
-         "                            write the budgets of the client of a ledger (*.GL1) as CSV (standard\n"
-         "                            output by default): the budget file C<designation>.GL9 beside the\n"
-         "                            ledger, one line per budget (account, name, F/S line, then one\n"
-         "                            column per fiscal month, named from the ledger's fiscal year-end)\n"
-         "  check DIR|DESIGNATION|--all\n"
-         "                            verify a client's data files: record counts against file sizes, end\n"
-         "                            markers, the ledger sorted with its empty slots at the end, amounts\n"
-         "                            that can be amounts, batch lines well formed, every journal entry\n"
-         "                            balanced, the chart in balance, no posting left unfinished.  DIR checks\n"
-         "                            every data file in a directory; DESIGNATION a client's files in the\n"
-         "                            data path of QM_HOME; --all the register and every client in it.  Each\n"
-         "                            problem is one line (file, record, what is wrong); exit code 0 when all\n"
-         "                            is well, 1 when anything is wrong\n"
-         "  statements [--all | DESIGNATION...] [--period MMYY] [--standard]\n"
-         "             [--second ytd|prior|budget|variance] --pdf DIR\n"
-         "                            write each client's financial statements for the period (default: the\n"
-         "                            month of QM_DATE or today) as DIR/<designation>-<MMYY>.pdf: the custom\n"
-         "                            statements of the client's report file (C<designation>.GL5), or the\n"
-         "                            standard balance sheet and income statement from the F/S lines for a\n"
-         "                            client without one (or for every client with --standard); --second\n"
-         "                            chooses the second pair of columns.  QM_HOME names the installation.\n"
-         "                            Exits 1 naming each client whose statement does not foot (an account\n"
-         "                            on no line or on two) or whose balance sheet does not balance, and\n"
-         "                            each client without a ledger for the period\n"
-         "  demo DIR [--date MM/DD/YY] [--force]\n"
-         "                            build a demo installation in DIR (a QM_HOME): configuration, client\n"
-         "                            register, three clients' ledgers for the period of the date (default\n"
-         "                            QM_DATE, else today), F/S lines, template ledger, payroll and payables\n"
-         "\n"
-         "The chart CSV is UTF-8 text with a header row naming the columns (any order, case and punctuation\n"
-         "ignored): account number, account name, F/S line, S/D code, and optionally opening balance, e.g.\n"
-         "  Account Number,Account Name,F/S Line,S/D Code,Opening Balance\n"
-         "  1000,Cash - Operating,1,D,1234.56\n"
-         "  4000,\"Sales, Hardware\",50,D,-1234.56\n"
-         "Lines end with LF or CR LF; no empty lines; a byte-order mark is skipped.  Fields are separated by\n"
-         "commas, semicolons or tabs, whichever the header row uses; a field holding the separator or a quote\n"
-         "is quoted (quotes doubled).  With semicolons or tabs an amount may have a decimal comma (12,50).\n"
-         "Numbers are at most 10 characters, names 30, F/S lines blank or 1-99, S/D codes 1 character.\n"
-         "Amounts have at most two decimals, credits negative; the new opening balances must sum to 0.\n"
-         "Accounts are sorted in by number (byte order of the 10-character number); existing accounts and\n"
-         "the header are kept; a number already in the ledger is refused.  A new ledger gets a header of\n"
-         "blanks and zero bytes with the company name (default \"Change Master File Data\"), fiscal\n"
-         "year-end month 12 and first income-statement line 50, and 10 empty slots after the accounts.\n"
-         "Anything refused is reported with its line, exit code 1, and no file is changed.  export-chart\n"
-         "leaves out the three \"9999\" placeholders of a chart started from scratch.\n"
-         "\n"
-         "The report CSV has one row per report line, in ascending order of page, line and level:\n"
-         "  Page,Line,Level,Description,Data 1,Data 2,Field,Sign,Percent,Amount 1,Amount 2,In Use,Reserved 1,\n"
-         "  Reserved 2,Filler\n"
-         "Page, Line and Level are required (pages 1-25, levels up to 15); texts are at most 40 characters\n"
-         "(Sign and In Use 1); Field must name a record of the field file for types 1-11; bytes the CSV\n"
-         "cannot carry as text are written 0x and hex digits.  Export then import gives the same bytes.\n"
-         "Anything refused is reported with its CSV line, exit code 1, and no file is changed.\n"
-         "\n"
-         "Options are written --name VALUE or --name=VALUE, before or after the files.\n"
-         "  --help      show this help and exit\n"
-         "  --version   show the version and exit\n"
-         "\n"
-         "The kind of file comes from its name, or from --kind:\n";
+// Each command's usage: its synopsis and what it does, as `gltool --help`
+// lists them and `gltool COMMAND --help` prints it alone.
+struct CommandUsage {
+  const char* name;
+  const char* text;
+  const char* notes;  // the CSV notes the command's files follow, or nullptr
+  bool kinds;         // the kinds of file dump knows follow
+};
+
+constexpr const char* kChartCsvNotes =
+    "The chart CSV is UTF-8 text with a header row naming the columns (any order, case and punctuation\n"
+    "ignored): account number, account name, F/S line, S/D code, and optionally opening balance, e.g.\n"
+    "  Account Number,Account Name,F/S Line,S/D Code,Opening Balance\n"
+    "  1000,Cash - Operating,1,D,1234.56\n"
+    "  4000,\"Sales, Hardware\",50,D,-1234.56\n"
+    "Lines end with LF or CR LF; no empty lines; a byte-order mark is skipped.  Fields are separated by\n"
+    "commas, semicolons or tabs, whichever the header row uses; a field holding the separator or a quote\n"
+    "is quoted (quotes doubled).  With semicolons or tabs an amount may have a decimal comma (12,50).\n"
+    "Numbers are at most 10 characters, names 30, F/S lines blank or 1-99, S/D codes 1 character.\n"
+    "Amounts have at most two decimals, credits negative; the new opening balances must sum to 0.\n"
+    "Accounts are sorted in by number (byte order of the 10-character number); existing accounts and\n"
+    "the header are kept; a number already in the ledger is refused.  A new ledger gets a header of\n"
+    "blanks and zero bytes with the company name (default \"Change Master File Data\"), fiscal\n"
+    "year-end month 12 and first income-statement line 50, and 10 empty slots after the accounts.\n"
+    "Anything refused is reported with its line, exit code 1, and no file is changed.  export-chart\n"
+    "leaves out the three \"9999\" placeholders of a chart started from scratch.\n";
+
+constexpr const char* kReportCsvNotes =
+    "The report CSV has one row per report line, in ascending order of page, line and level:\n"
+    "  Page,Line,Level,Description,Data 1,Data 2,Field,Sign,Percent,Amount 1,Amount 2,In Use,Reserved 1,\n"
+    "  Reserved 2,Filler\n"
+    "Page, Line and Level are required (pages 1-25, levels up to 15); texts are at most 40 characters\n"
+    "(Sign and In Use 1); Field must name a record of the field file for types 1-11; bytes the CSV\n"
+    "cannot carry as text are written 0x and hex digits.  Export then import gives the same bytes.\n"
+    "Anything refused is reported with its CSV line, exit code 1, and no file is changed.\n";
+
+constexpr const char* kOptionNotes =
+    "Options are written --name VALUE or --name=VALUE, before or after the files.\n"
+    "  --help      show this help and exit\n"
+    "  --version   show the version and exit\n";
+
+const CommandUsage kCommands[] = {
+    {"dump", "  dump FILE [--kind KIND]   print every record of a data file as tab-separated text\n", nullptr, true},
+    {"import-chart",
+     "  import-chart LEDGER CSVFILE [--company NAME]\n"
+     "                            build a ledger (*.GL1) from a chart of accounts in CSV, or add the\n"
+     "                            CSV's accounts to an existing ledger; CSVFILE - reads standard input\n",
+     kChartCsvNotes, false},
+    {"export-chart",
+     "  export-chart LEDGER [CSVFILE]\n"
+     "                            write a ledger's chart of accounts as CSV (standard output by default)\n",
+     kChartCsvNotes, false},
+    {"export-journal",
+     "  export-journal JOURNAL [OUTFILE] [--format ledger|beancount] [--ledger FILE] [--roots FILE]\n"
+     "                            write a posting journal (*.GL2) as a plain-text journal (standard output\n"
+     "                            by default) for `ledger -f OUTFILE bal`, `hledger -f OUTFILE bal` or\n"
+     "                            (--format beancount) `bean-check OUTFILE`: one balanced transaction per\n"
+     "                            journal entry, its pairs as postings on \"NUMBER NAME\" accounts named\n"
+     "                            from the ledger beside the journal (same name, .GL1; or --ledger).  An\n"
+     "                            entry that does not balance gets its difference on the account\n"
+     "                            Unbalanced and a warning on standard error.  Beancount accounts are\n"
+     "                            ROOT:A<number>-<name>; the root comes from the F/S line F and the\n"
+     "                            ledger's first income-statement line I: below I, Assets for F < 20,\n"
+     "                            Liabilities for F < 40, else Equity; from I on, Income for F < I + 10,\n"
+     "                            else Expenses.  --roots FILE overrides it with lines \"FIRST-LAST ROOT\"\n"
+     "                            (e.g. \"20-39 Liabilities\"; '#' starts a comment).\n",
+     nullptr, false},
+    {"import-report",
+     "  import-report DESIGNATION CSVFILE\n"
+     "                            replace a client's report file (C<designation>.GL5 in the data path of\n"
+     "                            QM_HOME, or a .GL5 file named by its path) with the lines of a CSV;\n"
+     "                            CSVFILE - reads standard input\n",
+     kReportCsvNotes, false},
+    {"export-report",
+     "  export-report DESIGNATION [CSVFILE]\n"
+     "                            write a client's report file as CSV (standard output by default)\n",
+     kReportCsvNotes, false},
+    {"import-bank",
+     "  import-bank DESIGNATION CSVFILE --profile NAME [--rules FILE] [--write] [--period MMYY]\n"
+     "             [--skip-duplicates|--keep-duplicates]\n"
+     "                            read a bank statement (CSV) under a bank profile of QM_HOME and print\n"
+     "                            the preview QLG425 shows: each row with its offset account (the\n"
+     "                            client's rules C<designation>.GLR, or --rules FILE) and its marks (D a\n"
+     "                            duplicate of an earlier import, P outside the period).  --write adds\n"
+     "                            two batch lines per row to C<designation>.GL6; when rows are marked as\n"
+     "                            duplicates, --skip-duplicates or --keep-duplicates says what to do with\n"
+     "                            them.  A refusal names the CSV line and the reason; nothing is written\n",
+     nullptr, false},
+    {"import-bank-profiles",
+     "  import-bank-profiles FILE\n"
+     "                            add the bank profiles of FILE (the text of BANKPROF.TXT) to those of\n"
+     "                            QM_HOME, replacing the profiles of the same names\n",
+     nullptr, false},
+    {"export-budgets",
+     "  export-budgets LEDGER [CSVFILE]\n"
+     "                            write the budgets of the client of a ledger (*.GL1) as CSV (standard\n"
+     "                            output by default): the budget file C<designation>.GL9 beside the\n"
+     "                            ledger, one line per budget (account, name, F/S line, then one\n"
+     "                            column per fiscal month, named from the ledger's fiscal year-end)\n",
+     nullptr, false},
+    {"check",
+     "  check DIR|DESIGNATION|--all\n"
+     "                            verify a client's data files: record counts against file sizes, end\n"
+     "                            markers, the ledger sorted with its empty slots at the end, amounts\n"
+     "                            that can be amounts, batch lines well formed, every journal entry\n"
+     "                            balanced, the chart in balance, no posting left unfinished.  DIR checks\n"
+     "                            every data file in a directory; DESIGNATION a client's files in the\n"
+     "                            data path of QM_HOME; --all the register and every client in it.  Each\n"
+     "                            problem is one line (file, record, what is wrong); exit code 0 when all\n"
+     "                            is well, 1 when anything is wrong\n",
+     nullptr, false},
+    {"statements",
+     "  statements [--all | DESIGNATION...] [--period MMYY] [--standard]\n"
+     "             [--second ytd|prior|budget|variance] --pdf DIR\n"
+     "                            write each client's financial statements for the period (default: the\n"
+     "                            month of QM_DATE or today) as DIR/<designation>-<MMYY>.pdf: the custom\n"
+     "                            statements of the client's report file (C<designation>.GL5), or the\n"
+     "                            standard balance sheet and income statement from the F/S lines for a\n"
+     "                            client without one (or for every client with --standard); --second\n"
+     "                            chooses the second pair of columns.  QM_HOME names the installation.\n"
+     "                            Exits 1 naming each client whose statement does not foot (an account\n"
+     "                            on no line or on two) or whose balance sheet does not balance, and\n"
+     "                            each client without a ledger for the period\n",
+     nullptr, false},
+    {"demo",
+     "  demo DIR [--date MM/DD/YY] [--force]\n"
+     "                            build a demo installation in DIR (a QM_HOME): configuration, client\n"
+     "                            register, three clients' ledgers for the period of the date (default\n"
+     "                            QM_DATE, else today), F/S lines, template ledger, payroll and payables,\n"
+     "                            a batch to post, closing entries, report and field files, budgets;\n"
+     "                            --force writes over an installation DIR already holds\n",
+     nullptr, false},
+};
+
+void PrintKinds(std::ostream& out) {
+  out << "The kind of file comes from its name, or from --kind:\n";
   for (const qm::DumpKind& kind : qm::DumpKinds()) out << "  " << kind.name << "\t" << kind.description << "\n";
+}
+
+void Usage(std::ostream& out) {
+  out << "Usage: gltool COMMAND [ARGUMENTS]\n\nCommands:\n";
+  for (const CommandUsage& c : kCommands) out << c.text;
+  out << "\n" << kChartCsvNotes << "\n" << kReportCsvNotes << "\n" << kOptionNotes << "\n";
+  PrintKinds(out);
+}
+
+const CommandUsage* FindCommand(const std::string& name) {
+  for (const CommandUsage& c : kCommands)
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+// One command's usage alone, with the notes its files follow.
+void CommandHelp(const CommandUsage& c, std::ostream& out) {
+  out << "Usage: gltool " << c.name << " [ARGUMENTS]\n\n" << c.text;
+  if (c.notes != nullptr) out << "\n" << c.notes;
+  out << "\n" << kOptionNotes;
+  if (c.kinds) {
+    out << "\n";
+    PrintKinds(out);
+  }
+}
+
+// "--help" (or "-h") among a command's arguments, before a "--" that ends
+// its options.
+bool AsksForHelp(const std::vector<std::string>& args) {
+  for (size_t k = 1; k < args.size() && args[k] != "--"; ++k)
+    if (args[k] == "--help" || args[k] == "-h") return true;
+  return false;
 }
 
 // The options and operands of one command, parsed the one way every command
@@ -342,6 +422,24 @@ int ImportReportCommand(const std::vector<std::string>& all) {
   return 0;
 }
 
+int ImportBankCommand(const std::vector<std::string>& args) {
+  const Parsed p = ParseCommand("import-bank", args,
+                                {{"profile", true},
+                                 {"rules", true},
+                                 {"write", false},
+                                 {"period", true},
+                                 {"skip-duplicates", false},
+                                 {"keep-duplicates", false}});
+  if (!p.ok) return 2;
+  return qm::ImportBank(qm::PosixEnv(), qm::InstallationHome(), p.operands, p.options, std::cout, std::cerr);
+}
+
+int ImportBankProfilesCommand(const std::vector<std::string>& args) {
+  const Parsed p = ParseCommand("import-bank-profiles", args, {});
+  if (!p.ok) return 2;
+  return qm::ImportBankProfiles(qm::PosixEnv(), qm::InstallationHome(), p.operands, std::cout, std::cerr);
+}
+
 int ExportReportCommand(const std::vector<std::string>& all) {
   const Parsed p = ParseCommand("export-report", all, {});
   if (!p.ok) return 2;
@@ -536,6 +634,11 @@ int main(int argc, char** argv) {
     std::cout << "gltool " << QM_VERSION << "\n";
     return 0;
   }
+  const CommandUsage* command = FindCommand(args[0]);
+  if (command != nullptr && AsksForHelp(args)) {
+    CommandHelp(*command, std::cout);
+    return 0;
+  }
   try {
     if (args[0] == "dump") return Dump({args.begin() + 1, args.end()});
     if (args[0] == "import-chart") return ImportChartCommand({args.begin() + 1, args.end()});
@@ -546,6 +649,8 @@ int main(int argc, char** argv) {
     if (args[0] == "demo") return DemoCommand({args.begin() + 1, args.end()});
     if (args[0] == "import-report") return ImportReportCommand({args.begin() + 1, args.end()});
     if (args[0] == "export-report") return ExportReportCommand({args.begin() + 1, args.end()});
+    if (args[0] == "import-bank") return ImportBankCommand({args.begin() + 1, args.end()});
+    if (args[0] == "import-bank-profiles") return ImportBankProfilesCommand({args.begin() + 1, args.end()});
     if (args[0] == "export-journal") return ExportJournalCommand({args.begin() + 1, args.end()});
   } catch (const qm::RunTimeError& e) {
     std::cerr << "gltool: " << e.what() << "\n";
