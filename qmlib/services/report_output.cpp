@@ -372,6 +372,7 @@ int ReportOutput::EndShown(std::string_view prompt, int roomAfter) {
 
 void ReportOutput::Abandon() {
   viewer_.Reset();
+  const bool printing = printer_ != nullptr || delivering_;
   if (printer_) {
     try {
       EndPrintedPage();
@@ -381,10 +382,34 @@ void ReportOutput::Abandon() {
     }
     printer_.reset();
   }
+  if (printing && !collecting_) RemoveAbandonedFiles();
   pending_.clear();
   active_ = false;
   delivering_ = false;
   toScreen_ = false;
+}
+
+// A PDF is made only from the whole report: an abandoned one was never
+// made (its name reserved empty, or written part way by a failing
+// delivery), and its text was only the way there.  A text file keeps what
+// was printed, unless nothing was (a full disk from the first line).
+void ReportOutput::RemoveAbandonedFiles() {
+  const auto remove = [&](const std::string& path) {
+    try {
+      if (env_.Exists(path)) env_.Remove(path);
+    } catch (const RunTimeError&) {
+      // Left in the spool directory: nothing reads it.
+    }
+  };
+  if (destination_.kind == PrintDestination::kPdf) {
+    remove(pdfPath_);
+    remove(printPath_);
+    return;
+  }
+  try {
+    if (env_.Exists(printPath_) && env_.Open(printPath_, OpenMode::kReadOnly)->Size() == 0) remove(printPath_);
+  } catch (const RunTimeError&) {
+  }
 }
 
 }  // namespace qm

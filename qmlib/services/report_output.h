@@ -101,7 +101,9 @@ class ReportOutput {
   int EndShown(std::string_view prompt, int roomAfter);
 
   // The work was abandoned: a printed report keeps what was printed in its
-  // file (without being handed on), the viewer lets go of the screen.
+  // text file (without being handed on), an empty one or one on its way to
+  // a PDF is removed with the PDF never made; the viewer lets go of the
+  // screen.
   void Abandon();
 
   bool toScreen() const { return toScreen_; }
@@ -115,6 +117,7 @@ class ReportOutput {
  private:
   void OpenPrinter();
   void Deliver();
+  void RemoveAbandonedFiles();
   std::string ReadBack(const std::string& path, uint64_t from);
   std::string Shown(const std::string& path) const;
   void PrintHeader();

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "qmlib/os/fault_file_env.h"
 #include "qmlib/os/file_env.h"
 #include "qmlib/os/mem_file_env.h"
 #include "qmlib/os/run_time_error.h"
@@ -233,6 +234,35 @@ TEST(PrintDestinations, PdfPerReportReplacesItsText) {
   const std::vector<uint8_t> bytes = rig.env.Contents("/h/PRINT/" + files[0]);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "%PDF-");
   EXPECT_EQ(rig.out->lastNotice(), "Report printed to PRINT/" + files[0]);
+}
+
+// A print abandoned on a full disk leaves nothing behind in PRINT/: not
+// the PDF reserved for it, nor its text, nor an empty text file.
+TEST(PrintDestinations, AnAbandonedPrintOnAFullDiskLeavesNoFile) {
+  for (const char* printer : {"pdf", "spool"}) {
+    OutputRig rig("");
+    ScopedEnv chosen("QM_PRINTER", printer);
+    FaultFileEnv faults(rig.env);
+    rig.out = std::make_unique<ReportOutput>(*rig.lib, faults, "/h");
+    faults.FailAt(1, kErrDiskFull, 1 << 20);
+    EXPECT_THROW(rig.Report(kToPrinter, "Chart of Accounts", 3), RunTimeError) << printer;
+    EXPECT_FALSE(rig.env.ListDirectory("/h/PRINT").empty()) << printer << ": the report had its files";
+    // Still full for the last page's write; a delete needs no room.
+    faults.FailAt(faults.operations() + 1, kErrDiskFull, 1);
+    rig.out->Abandon();
+    EXPECT_EQ(rig.env.ListDirectory("/h/PRINT"), std::vector<std::string>{}) << printer;
+  }
+  // What was printed before the work was abandoned stays in its text file.
+  OutputRig rig("");
+  ScopedEnv spool("QM_PRINTER", "spool");
+  int key = 0;
+  rig.out->Begin("Kept", 60, kToPrinter, &key);
+  rig.out->SetHeadings("Kept", {}, "Harbor Street Hardware");
+  rig.out->StartFirstPage();
+  rig.out->Line("line 1");
+  rig.out->EjectPage(0);
+  rig.out->Abandon();
+  ASSERT_EQ(rig.env.ListDirectory("/h/PRINT").size(), 1u);
 }
 
 // A stand-in lp on the PATH records its arguments and its input, and fails
