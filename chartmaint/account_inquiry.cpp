@@ -60,25 +60,20 @@ std::vector<std::string> MasterLines(Frame& f, const AccountRecord& a) {
 }
 
 // The postings of the period's journal, or none when there is no journal.
-std::vector<AccountPosting> ReadPostings(Frame& f, const std::string& number) {
+std::vector<AccountPosting> ReadPostings(Frame& f, const std::string& number, double opening) {
   const DataFileLocation journal = DataFileName(f, DataFile::kJournal);
-  const std::string& path = f.DataPath[static_cast<size_t>(journal.slot)];
+  const std::string& path = JournalPath(f);
   if (!f.files.FileExists(path, journal.name)) return {};
   f.CurrentFile = journal.name;
   f.files.OpenDataFile(kJournalFile, kJournalRecordLength, path, journal.name, LockMode::kShared, OpenMode::kReadOnly);
   if (!f.files.IsOpen(kJournalFile)) return {};
-  std::vector<AccountPosting> postings = PostingsToAccount(f.files, kJournalFile, number);
+  std::vector<AccountPosting> postings = PostingsToAccount(f.files, kJournalFile, number, opening);
   f.files.CloseDataFile(kJournalFile);
   return postings;
 }
 
-std::string TotalLine(const std::vector<AccountPosting>& postings) {
-  const double total = postings.empty() ? 0 : postings.back().runningTotal;
-  return std::string(33, ' ') + PadText("Total of " + std::to_string(postings.size()) + " postings", 17) +
-         FormatPicture(kAmountPicture, total);
-}
-
-void PrintInquiry(Frame& f, const std::vector<std::string>& master, const std::vector<AccountPosting>& postings) {
+void PrintInquiry(Frame& f, const std::vector<std::string>& master, const std::vector<AccountPosting>& postings,
+                  double opening) {
   f.ReportTitle = "Account Inquiry";
   f.ReportWidth = 80;
   f.ReportHeading[1] = master[0] + "\r" + master[1] + "\r" + master[2] + "\r" + master[3] + "\r";
@@ -91,14 +86,14 @@ void PrintInquiry(Frame& f, const std::vector<std::string>& master, const std::v
     f.CountPrinted();
   }
   f.ReportLine("");
-  f.ReportLine(TotalLine(postings));
+  f.ReportLine(PostingsTotalLine(postings, opening));
   f.CountListed();
   f.EjectPage();
   f.EndReport();
 }
 
 void ShowPage(Frame& f, const std::vector<std::string>& master, const std::vector<AccountPosting>& postings,
-              size_t first) {
+              double opening, size_t first) {
   f.ClearScreen();
   f.ChoiceQuestion = "Account Inquiry";
   f.ShowTitle();
@@ -118,7 +113,7 @@ void ShowPage(Frame& f, const std::vector<std::string>& master, const std::vecto
   }
   if (first + kListRows >= postings.size() && !postings.empty()) {
     f.LocateAt(kFirstListRow + static_cast<int>(std::min<size_t>(postings.size() - first, kListRows)), 1);
-    f.Print(TotalLine(postings));
+    f.Print(PostingsTotalLine(postings, opening));
   }
   f.LocateAt(kPromptRow, 1);
   const std::string shown = postings.empty() ? "0 of 0"
@@ -130,10 +125,29 @@ void ShowPage(Frame& f, const std::vector<std::string>& master, const std::vecto
 
 }  // namespace
 
-std::vector<AccountPosting> PostingsToAccount(RecordFiles& files, int f, std::string_view account) {
+const std::string& JournalPath(const Frame& f) {
+  const std::string& slot = f.DataPath[static_cast<size_t>(DataFileName(f, DataFile::kJournal).slot)];
+  return slot.empty() ? f.DataPath[1] : slot;
+}
+
+std::string PostingsTotalLine(const std::vector<AccountPosting>& postings, double opening) {
+  double sum = 0;
+  for (const AccountPosting& p : postings) sum += p.amount;
+  const std::string count =
+      "Total of " + std::to_string(postings.size()) + (postings.size() == 1 ? " posting" : " postings");
+  // The count ends where the descriptions end, one blank before the sum;
+  // a count too long for its place pushes the sums right rather than
+  // being cut.
+  constexpr size_t kAmountAt = 46;  // where a posting line's amount starts
+  const size_t lead = count.size() + 1 <= kAmountAt ? kAmountAt - count.size() - 1 : 0;
+  return std::string(lead, ' ') + count + " " + FormatPicture(kAmountPicture, sum) + " " +
+         FormatPicture(kAmountPicture, postings.empty() ? opening : postings.back().runningTotal);
+}
+
+std::vector<AccountPosting> PostingsToAccount(RecordFiles& files, int f, std::string_view account, double opening) {
   const std::string key = PaddedAccountNumber(account);
   std::vector<AccountPosting> out;
-  double total = 0;
+  double total = opening;
   const int n = files.RecordCount(f);
   for (int r = 1; r <= n; ++r) {
     files.ReadRecord(f, r);
@@ -171,10 +185,11 @@ void ShowAccountInquiry(Frame& f, std::string_view number) {
   if (!at.found) return;
   const AccountRecord account = ledger.ReadAccount(at.record);
   const std::vector<std::string> master = MasterLines(f, account);
-  const std::vector<AccountPosting> postings = ReadPostings(f, account.AccountNumber());
+  const double opening = account.Balance() - account.PeriodActivity();
+  const std::vector<AccountPosting> postings = ReadPostings(f, account.AccountNumber(), opening);
   size_t first = 0;
   for (;;) {
-    ShowPage(f, master, postings, first);
+    ShowPage(f, master, postings, opening, first);
     const KeyPress press = f.WaitKey();
     const int key = press.code;
     if (key == key_codes::kCtrlC) f.AbortProgram();
@@ -184,7 +199,8 @@ void ShowAccountInquiry(Frame& f, std::string_view number) {
     if (key == key_codes::kEnter || key == key_codes::kF1 || key == key_codes::kEscape) return;
     if (key == key_codes::kPageDown && first + kListRows < postings.size()) first += kListRows;
     if (key == key_codes::kPageUp) first = first >= static_cast<size_t>(kListRows) ? first - kListRows : 0;
-    if (key == key_codes::kNone && (press.value == 'P' || press.value == 'p')) PrintInquiry(f, master, postings);
+    if (key == key_codes::kNone && (press.value == 'P' || press.value == 'p'))
+      PrintInquiry(f, master, postings, opening);
   }
 }
 

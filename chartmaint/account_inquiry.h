@@ -26,14 +26,27 @@ struct AccountPosting {
   double reference = 0;     // check and payroll entries; 0 for the others
   std::string description;  // 20 characters (check, payroll) or 24
   double amount = 0;
-  double runningTotal = 0;  // the amounts so far, this one included
+  double runningTotal = 0;  // the opening balance and the amounts so far, this one included
   int journalRecord = 0;    // where the entry stands in the journal
 };
 
 // The pairs naming `account` (padded to 10) in the journal open as file f,
-// in journal order.  Entries the record does not hold whole (a damaged
-// count or length) end the reading of that record.
-std::vector<AccountPosting> PostingsToAccount(RecordFiles& files, int f, std::string_view account);
+// in journal order, the running total starting from `opening` (the
+// account's balance before the period: its balance less its period
+// activity, so the last running total is the balance).  Entries the record
+// does not hold whole (a damaged count or length) end the reading of that
+// record.
+std::vector<AccountPosting> PostingsToAccount(RecordFiles& files, int f, std::string_view account, double opening = 0);
+
+// The line under the postings: how many, their sum under the amounts and
+// the last running total (the opening balance when there are none) under
+// the running totals.
+std::string PostingsTotalLine(const std::vector<AccountPosting>& postings, double opening);
+
+// The directory of the period's journal: its DataPath slot, or the
+// ledger's where the program keeps no slots beyond the first data path
+// (the later programs, such as the financial statements).
+const std::string& JournalPath(const Frame& f);
 
 // The inquiry screen for the account numbered `number` of the ledger open
 // as file 1 (the current client's, for the current period).  Opens the

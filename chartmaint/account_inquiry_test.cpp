@@ -59,6 +59,24 @@ TEST_F(InquiryJournalTest, EveryPairOnTheAccountWithItsRunningTotal) {
   EXPECT_EQ(PostingsToAccount(files_, 2, "6100").size(), 1u);
 }
 
+// The running total starts at the balance before the period, so the last
+// one is the account's balance; the total line is whole, its sums under
+// the amounts and the running totals.
+TEST_F(InquiryJournalTest, TheRunningTotalEndsAtTheBalanceAndTheTotalLineIsWhole) {
+  Append(5, "Rent for March", "030187", {{"6100", 1200}, {"1000", -1200}});
+  Append(4, "Deposit", "031287", {{"1000", 300}, {"4000", -300}});
+  const std::vector<AccountPosting> p = PostingsToAccount(files_, 2, "1000", 5000);
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_DOUBLE_EQ(p[0].runningTotal, 3800);
+  EXPECT_DOUBLE_EQ(p[1].runningTotal, 4100);
+  const std::string total = PostingsTotalLine(p, 5000);
+  EXPECT_EQ(total, std::string(26, ' ') + "Total of 2 postings        $900.00-      $4,100.00 ");
+  EXPECT_LE(total.size(), 78u);
+  EXPECT_EQ(PostingsTotalLine({}, 5000).find("Total of 0 postings"), 26u);
+  EXPECT_NE(PostingsTotalLine({}, 5000).find("$5,000.00"), std::string::npos) << "no postings: the balance stands";
+  EXPECT_NE(PostingsTotalLine({p[0]}, 5000).find("Total of 1 posting "), std::string::npos);
+}
+
 TEST_F(InquiryJournalTest, ADamagedRecordIsReadAsFarAsItsEntriesGo) {
   Append(5, "Rent", "030187", {{"1000", -5}, {"6100", 5}});
   files_.ReadRecord(2, 1);

@@ -100,6 +100,35 @@ TEST_F(StatementsProgramTest, BudgetVarianceOnTheScreenAndADrillDownIntoALineAnd
   EXPECT_NE(run.LastScreen().find("QLG4 4.00"), std::string::npos) << run.LastScreen();
 }
 
+// The rows of the screen that hold an account inquiry's postings and its
+// total line, as the screen showed them.
+std::vector<std::string> InquiryRows(const ProgramRun& run) {
+  for (const std::string& screen : run.screens) {
+    if (screen.find("Running Total") == std::string::npos) continue;
+    std::vector<std::string> rows;
+    for (const std::string& row : SplitLines(screen))
+      if (row.find("/26  ") != std::string::npos || row.find("Total of") != std::string::npos) rows.push_back(row);
+    return rows;
+  }
+  return {};
+}
+
+TEST_F(StatementsProgramTest, TheDrillDownShowsThePostingsTheAccountInquiryShows) {
+  const ProgramRun post = install_.Run("QM", {"QLG422"}, "4<ENTER>RT<ENTER>N<ENTER><ENTER><ENTER>N<ENTER>");
+  ASSERT_TRUE(post.Shows("The General Ledger has been updated.")) << post.AllScreens();
+  const ProgramRun inquiry = install_.Run("QM", {"QLG412"}, "4<ENTER>RT<ENTER>4000<ENTER><ENTER><ENTER>6<ENTER>");
+  const ProgramRun drill = install_.Run("QM", {"QLG414"},
+                                        "2<ENTER>RT<ENTER><ENTER>N<ENTER>S<ENTER><ENTER><ENTER><ENTER><ENTER><ENTER>"
+                                        "2-5<ENTER>4000<ENTER><ENTER><ENTER><ENTER>4<ENTER>");
+  const std::vector<std::string> rows = InquiryRows(inquiry);
+  // Three days of hardware sales, then the total line whole.
+  ASSERT_EQ(rows.size(), 4u) << inquiry.AllScreens();
+  EXPECT_NE(rows[0].find("Daily sales 03/02"), std::string::npos) << rows[0];
+  EXPECT_NE(rows.back().find("Total of 3 postings"), std::string::npos) << rows.back();
+  EXPECT_EQ(InquiryRows(drill), rows) << drill.AllScreens();
+  EXPECT_FALSE(drill.Shows("No postings to this account")) << drill.AllScreens();
+}
+
 TEST_F(StatementsProgramTest, StandardStatementsForAClientWithoutAReportFile) {
   const ProgramRun custom = install_.Run("QM", {"QLG414"}, "2<ENTER>PP<ENTER><ENTER>4<ENTER>");
   EXPECT_TRUE(custom.Shows("holds no lines.")) << custom.AllScreens();
