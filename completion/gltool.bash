@@ -87,6 +87,7 @@ _gltool() {
     fi
     local tool=${words[0]}
     local commands='dump import-chart export-chart export-journal import-report export-report export-budgets
+                    import-bank import-bank-profiles
                     check statements demo help'
 
     if ((cword == 1)); then
@@ -99,8 +100,8 @@ _gltool() {
         --format)  COMPREPLY=($(compgen -W 'ledger beancount' -- "$cur")); return ;;
         --second)  COMPREPLY=($(compgen -W 'ytd prior budget variance' -- "$cur")); return ;;
         --pdf)     COMPREPLY=($(compgen -d -- "$cur")); return ;;
-        --ledger | --roots) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-        --company | --period | --date) return ;;
+        --ledger | --roots | --rules) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+        --company | --period | --date | --profile) return ;;
     esac
 
     local options=''
@@ -108,6 +109,7 @@ _gltool() {
         dump)           options='--kind' ;;
         import-chart)   options='--company' ;;
         export-journal) options='--format --ledger --roots' ;;
+        import-bank)    options='--profile --rules --write --period --skip-duplicates --keep-duplicates' ;;
         check)          options='--all' ;;
         statements)     options='--all --period --standard --second --pdf' ;;
         demo)           options='--date --force' ;;
@@ -121,7 +123,7 @@ _gltool() {
     local operand=0 i
     for ((i = 2; i < cword; i++)); do
         case ${words[i]} in
-            --kind | --company | --format | --ledger | --roots | --period | --second | --pdf | --date)
+            --kind | --company | --format | --ledger | --roots | --period | --second | --pdf | --date | --profile | --rules)
                 [[ ${words[i + 1]} == = ]] && ((i++))
                 ((i++)) ;;
             -*) ;;
@@ -132,6 +134,12 @@ _gltool() {
         import-report | export-report)
             if ((operand == 0)); then
                 COMPREPLY=($(compgen -W "$(_gltool_designations "$tool")" -- "$cur") $(compgen -f -X '!*.[Gg][Ll]5' -- "$cur"))
+            else
+                COMPREPLY=($(compgen -f -- "$cur"))
+            fi ;;
+        import-bank)
+            if ((operand == 0)); then
+                COMPREPLY=($(compgen -W "$(_gltool_designations "$tool")" -- "$cur"))
             else
                 COMPREPLY=($(compgen -f -- "$cur"))
             fi ;;

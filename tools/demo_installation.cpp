@@ -18,6 +18,7 @@
 #include "qmlib/os/system_date.h"
 #include "qmlib/services/session.h"
 #include "records/number_text.h"
+#include "tools/demo_bank.h"
 #include "tools/demo_charts.h"
 #include "tools/report_csv.h"
 
@@ -574,6 +575,7 @@ std::vector<DemoFile> DemoDataFiles(std::string_view date) {
   DemoContext context{std::string(date), PeriodOfDate(date), std::string(date.substr(6, 2)), DemoClients(date)};
   std::vector<DemoFile> files;
   for (const DemoWriter writer : kWriters) writer(context, files);
+  for (DemoFile& file : DemoBankFiles(date)) files.push_back(std::move(file));
   return files;
 }
 
