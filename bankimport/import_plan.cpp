@@ -133,7 +133,7 @@ std::vector<std::string> PreviewSummary(const ImportPlan& plan) {
                   CentsText(out));
   lines.push_back("Cash account " + plan.cashAccount + " " + (plan.cashFound ? plan.cashName : ">> not in the ledger"));
   lines.push_back("Marks: D a duplicate of an earlier import (" + std::to_string(plan.Duplicates()) +
-                  "), S left out, P dated outside the current period");
+                  "), S left out, P outside the period");
   return lines;
 }
 
