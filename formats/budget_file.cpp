@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "qmlib/os/file_util.h"
 #include "qmlib/os/run_time_error.h"
 
 namespace qm {
@@ -124,23 +125,36 @@ SearchResult BudgetFile::Find(std::string_view account) {
   return {false, high, last};
 }
 
+// Every change goes through one durable write.  Alone on the file (single
+// user, or held in mode 7 as setting up and deleting hold it) the whole
+// file is replaced as the chart and the F/S lines are (a temporary file
+// synced, renamed over it, the directory synced) and opened again: a crash
+// leaves the old file or the new one.  Changing a budget on a network
+// holds the file in mode 3 beside other workstations changing theirs under
+// their record locks, so the one record is written in place and synced:
+// replacing the file would lose their changes.
 void BudgetFile::Write(int r, const BudgetRecord& budget) {
-  budget.To(files_.Buffer(f_));
-  files_.WriteRecord(f_, r);
+  if (Shared()) {
+    budget.To(files_.Buffer(f_));
+    files_.WriteRecord(f_, r);
+    files_.SyncDataFile(f_);
+    return;
+  }
+  std::vector<uint8_t> image = Image();
+  if (r < 1 || static_cast<size_t>(r) * kBudgetRecordLength > image.size())
+    throw RunTimeError(kErrBadRecordNumber, files_.FileName(f_), "writing a budget");
+  std::memcpy(image.data() + static_cast<size_t>(r - 1) * kBudgetRecordLength, budget.bytes.data(),
+              kBudgetRecordLength);
+  Replace(image);
 }
 
 void BudgetFile::Insert(int p, const BudgetRecord& budget) {
   const int n = Count();
   if (p < 1 || p > n + 1) throw RunTimeError(kErrBadRecordNumber, files_.FileName(f_), "inserting a budget");
-  // The new record and the moved ones in one write.
-  const size_t length = kBudgetRecordLength;
-  std::vector<uint8_t> run(static_cast<size_t>(n - p + 2) * length);
-  std::memcpy(run.data(), budget.bytes.data(), length);
-  for (int r = p; r <= n; ++r) {
-    files_.ReadRecord(f_, r);
-    std::memcpy(run.data() + static_cast<size_t>(r - p + 1) * length, files_.Buffer(f_), length);
-  }
-  files_.WriteRecords(f_, p, n - p + 2, run.data());
+  std::vector<uint8_t> image = Image();
+  image.insert(image.begin() + static_cast<long>(p - 1) * kBudgetRecordLength, budget.bytes.begin(),
+               budget.bytes.end());
+  Replace(image);
 }
 
 int BudgetFile::InsertSorted(const BudgetRecord& budget) {
@@ -153,17 +167,46 @@ void BudgetFile::Delete(int p) {
   const int n = Count();
   if (p < 1 || p > n) throw RunTimeError(kErrBadRecordNumber, files_.FileName(f_), "deleting a budget");
   const size_t length = kBudgetRecordLength;
-  std::vector<uint8_t> run(static_cast<size_t>(n - p + 1) * length);
-  for (int r = p + 1; r <= n; ++r) {
-    files_.ReadRecord(f_, r);
-    std::memcpy(run.data() + static_cast<size_t>(r - p - 1) * length, files_.Buffer(f_), length);
+  std::vector<uint8_t> image = Image();
+  // The later records move one place towards the start; the marker keeps
+  // the bytes of the record that was last.
+  std::vector<uint8_t> last(image.end() - static_cast<long>(length), image.end());
+  image.erase(image.begin() + static_cast<long>(p - 1) * static_cast<long>(length),
+              image.begin() + static_cast<long>(p) * static_cast<long>(length));
+  std::memcpy(last.data() + bf::kBudgetAccount.offset, kDeletedBudgetAccount.data(), kBudgetAccountLength);
+  image.insert(image.end(), last.begin(), last.end());
+  Replace(image);
+}
+
+bool BudgetFile::Shared() const { return files_.ShareMode() > 0 && !HeldAlone(files_.HeldLockMode(f_)); }
+
+std::vector<uint8_t> BudgetFile::Image() {
+  const int n = Count();
+  std::vector<uint8_t> image(static_cast<size_t>(n) * kBudgetRecordLength);
+  for (int r = 1; r <= n; ++r)
+    std::memcpy(image.data() + static_cast<size_t>(r - 1) * kBudgetRecordLength, files_.RecordBytes(f_, r),
+                kBudgetRecordLength);
+  return image;
+}
+
+void BudgetFile::Replace(const std::vector<uint8_t>& image) {
+  if (Shared()) {
+    // Setting up or deleting on a network without the file held alone:
+    // written in place as before, and synced.
+    files_.WriteRecords(f_, 1, static_cast<int>(image.size() / kBudgetRecordLength), image.data());
+    files_.SyncDataFile(f_);
+    return;
   }
-  // The marker keeps the bytes of the record that was last.
-  files_.ReadRecord(f_, n);
-  uint8_t* marker = run.data() + static_cast<size_t>(n - p) * length;
-  std::memcpy(marker, files_.Buffer(f_), length);
-  std::memcpy(marker + bf::kBudgetAccount.offset, kDeletedBudgetAccount.data(), kBudgetAccountLength);
-  files_.WriteRecords(f_, p, n - p + 1, run.data());
+  const std::string name = files_.FileName(f_);
+  const LockMode mode = files_.HeldLockMode(f_);
+  const bool written = RunTrapped(
+      files_.errorTrap(), [&] { return "writing " + name; },
+      [&] { WriteFileAtomically(files_.env(), files_.ResolvePath("", name), image); });
+  // The name now stands for the new file: opened again, the lock on the
+  // old one given up only now.
+  files_.CloseDataFile(f_);
+  files_.OpenDataFile(f_, kBudgetRecordLength, "", name, mode);
+  if (!written) throw AbandonWork{};
 }
 
 }  // namespace qm

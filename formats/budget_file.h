@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/ledger_file.h"
 #include "records/record_file.h"
@@ -136,7 +137,9 @@ class BudgetFile {
   // last record probed (0 when the file holds none).  A deletion marker is
   // never found.
   SearchResult Find(std::string_view account);
-  // Rewrites record r in place.
+  // Writes record r.  Each change below is made durable before it returns
+  // (the file replaced at once, or on a network the records written in
+  // place and synced), and the file is open as file f again as it stands.
   void Write(int r, const BudgetRecord& budget);
   // Inserts at position p (1 to Count() + 1): records p to the last move one
   // place towards the end and the budget becomes record p.
@@ -148,6 +151,11 @@ class BudgetFile {
   void Delete(int p);
 
  private:
+  // Shared and not held alone: others may change records beside ours.
+  bool Shared() const;
+  std::vector<uint8_t> Image();
+  void Replace(const std::vector<uint8_t>& image);
+
   RecordFiles& files_;
   int f_;
 };

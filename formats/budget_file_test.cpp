@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/ledger_test_util.h"
+#include "qmlib/os/fault_file_env.h"
 #include "qmlib/os/mem_file_env.h"
 #include "qmlib/os/run_time_error.h"
 
@@ -164,6 +165,58 @@ TEST_F(BudgetFileTest, DamagedFilesAreNamed) {
   marker.SetBudgetAccount(kDeletedBudgetAccount);
   EXPECT_EQ(Damage(FileOf({Budget("4000"), marker, marker})), "");
   EXPECT_NE(Damage(FileOf({marker, Budget("4000")})).find("record 2"), std::string::npos) << "a budget after a marker";
+}
+
+// A change, an insert and a delete, crashed at every operation and then a
+// power cut (the in-memory file system loses what was not synced): the
+// file is the old one or the new one, and a change that returned is there.
+TEST(BudgetFileDurability, ACrashAnywhereLeavesTheOldFileOrTheNew) {
+  const std::vector<uint8_t> before = FileOf({Budget("4000", 1), Budget("4500", 2), Budget("5000", 3)});
+  const struct {
+    const char* what;
+    void (*change)(BudgetFile&);
+  } cases[] = {
+      {"change", [](BudgetFile& b) { b.Write(2, Budget("4500", 99)); }},
+      {"insert", [](BudgetFile& b) { b.InsertSorted(Budget("4200", 7)); }},
+      {"delete", [](BudgetFile& b) { b.Delete(1); }},
+  };
+  // Runs the change crashing at operation `at` (0: never); true when it
+  // returned.  The file is then open again as it stands.
+  const auto run = [&](MemFileEnv& env, long at, void (*change)(BudgetFile&)) {
+    env.SetContents(kHostBudgets, before);
+    FaultFileEnv faults(env);
+    faults.CrashAt(at, 50);
+    DriveMap drives(faults, "/h");
+    try {
+      RecordFiles files(drives, 0);
+      files.OpenDataFile(2, kBudgetRecordLength, kData, "CAB.GL9", LockMode::kShared);
+      BudgetFile budgets(files, 2);
+      change(budgets);
+      EXPECT_EQ(budgets.Read(budgets.Count()).bytes,
+                BudgetRecord::From(env.Contents(kHostBudgets).data() + env.Contents(kHostBudgets).size() -
+                                   kBudgetRecordLength)
+                    .bytes);
+      return true;
+    } catch (const SimulatedCrash&) {
+      return false;
+    }
+  };
+  for (const auto& c : cases) {
+    MemFileEnv clean;
+    ASSERT_TRUE(run(clean, 0, c.change));
+    const std::vector<uint8_t> after = clean.Contents(kHostBudgets);
+    ASSERT_NE(after, before) << c.what;
+    clean.Crash();
+    EXPECT_EQ(clean.Contents(kHostBudgets), after) << c.what << ": a change that returned survives a power cut";
+    for (long at = 1;; ++at) {
+      MemFileEnv env;
+      const bool returned = run(env, at, c.change);
+      env.Crash();
+      const std::vector<uint8_t> now = env.Contents(kHostBudgets);
+      EXPECT_TRUE(now == before || now == after) << c.what << ": crash at operation " << at;
+      if (returned) break;
+    }
+  }
 }
 
 }  // namespace
