@@ -108,7 +108,7 @@ _gltool() {
     case ${words[1]} in
         dump)           options='--kind' ;;
         import-chart)   options='--company' ;;
-        export-journal) options='--format --ledger --roots' ;;
+        export-journal) options='--format --ledger --roots --opening' ;;
         import-bank)    options='--profile --rules --write --period --skip-duplicates --keep-duplicates' ;;
         check)          options='--all' ;;
         statements)     options='--all --period --standard --second --pdf' ;;

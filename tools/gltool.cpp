@@ -91,6 +91,7 @@ const CommandUsage kCommands[] = {
      kChartCsvNotes, false},
     {"export-journal",
      "  export-journal JOURNAL [OUTFILE] [--format ledger|beancount] [--ledger FILE] [--roots FILE]\n"
+     "                 [--opening]\n"
      "                            write a posting journal (*.GL2) as a plain-text journal (standard output\n"
      "                            by default) for `ledger -f OUTFILE bal`, `hledger -f OUTFILE bal` or\n"
      "                            (--format beancount) `bean-check OUTFILE`: one balanced transaction per\n"
@@ -102,7 +103,13 @@ const CommandUsage kCommands[] = {
      "                            ledger's first income-statement line I: below I, Assets for F < 20,\n"
      "                            Liabilities for F < 40, else Equity; from I on, Income for F < I + 10,\n"
      "                            else Expenses.  --roots FILE overrides it with lines \"FIRST-LAST ROOT\"\n"
-     "                            (e.g. \"20-39 Liabilities\"; '#' starts a comment).\n",
+     "                            (e.g. \"20-39 Liabilities\"; '#' starts a comment).  The ledger form\n"
+     "                            declares each account with its root's type (\"account 1000 Cash  ; type:\n"
+     "                            A\"), so `hledger bs` and `hledger is` report them.  --opening writes the\n"
+     "                            accounts' balances before the period (the ledger's balance less its\n"
+     "                            period activity) as the first transaction, dated the first of the\n"
+     "                            journal's period (C<designation><MMYY>.GL2), so the balances reported\n"
+     "                            are the ledger's\n",
      nullptr, false},
     {"import-report",
      "  import-report DESIGNATION CSVFILE\n"
@@ -328,7 +335,8 @@ std::string LedgerBeside(const std::string& journal) {
 }
 
 int ExportJournalCommand(const std::vector<std::string>& args) {
-  const Parsed p = ParseCommand("export-journal", args, {{"format", true}, {"ledger", true}, {"roots", true}});
+  const Parsed p =
+      ParseCommand("export-journal", args, {{"format", true}, {"ledger", true}, {"roots", true}, {"opening", false}});
   if (!p.ok) return 2;
   if (p.operands.empty() || p.operands.size() > 2) {
     std::cerr << "gltool export-journal: give the journal file and, optionally, the file to write\n";
@@ -352,6 +360,14 @@ int ExportJournalCommand(const std::vector<std::string>& args) {
     files.OpenHostFile(2, qm::kLedgerRecordLength, ledger, qm::OpenMode::kReadOnly);
     qm::ReadExportChart(files, 2, options);
     files.CloseDataFile(2);
+  }
+  if (p.options.count("opening")) {
+    options.openingDate = qm::PeriodStartOfJournal(p.operands[0]);
+    if (options.openingDate.empty() || ledger.empty()) {
+      std::cerr << "gltool export-journal: --opening needs a journal named C<designation><MMYY>.GL2 and its "
+                   "ledger\n";
+      return 2;
+    }
   }
   if (p.options.count("roots")) {
     try {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "formats/batch_file.h"
 #include "formats/journal_file.h"
 #include "formats/ledger_file.h"
 #include "qmlib/os/cp437.h"
@@ -53,23 +54,35 @@ struct Posting {
 };
 
 struct Transaction {
-  std::string header;  // the 35 header bytes that decide merging
+  std::string header;  // the header bytes that decide merging (GroupKey)
   std::string date;    // YYYY-MM-DD
   std::string code;
   std::string description;
   std::vector<Posting> postings;
 };
 
+// What entries of one journal entry share: the source, the date and, for
+// check and payroll entries, the reference (their lines' descriptions
+// differ: the vendor or employee on one line, the check on another), for
+// the others the description.
+std::string GroupKey(const std::string& entry) {
+  const int source = static_cast<uint8_t>(entry[1]);
+  const bool referenced = source == kSourceCheck || source == kSourcePayroll;
+  return entry.substr(1, 1) + entry.substr(26, 6) + entry.substr(2, referenced ? 4 : 24);
+}
+
+// MMDDYY as YYYY-MM-DD (years 50-99 are 19xx, 00-49 20xx).
+std::string IsoDate(const std::string& mmddyy) {
+  if (!Digits(mmddyy) || mmddyy.size() != 6) return "1900-01-01";
+  const int yy = std::stoi(mmddyy.substr(4, 2));
+  return std::to_string(yy >= 50 ? 1900 + yy : 2000 + yy) + "-" + mmddyy.substr(0, 2) + "-" + mmddyy.substr(2, 2);
+}
+
 Transaction FromEntry(const std::string& entry) {
   Transaction t;
-  t.header = entry.substr(1, kEntryHeaderLength - 1);
+  t.header = GroupKey(entry);
   const int source = static_cast<uint8_t>(entry[1]);
-  const std::string date = entry.substr(26, 6);
-  t.date = "1900-01-01";
-  if (Digits(date)) {
-    const int yy = std::stoi(date.substr(4, 2));
-    t.date = std::to_string(yy >= 50 ? 1900 + yy : 2000 + yy) + "-" + date.substr(0, 2) + "-" + date.substr(2, 2);
-  }
+  t.date = IsoDate(entry.substr(26, 6));
   if (source == 1 || source == 3) {
     const double reference = DecodeMbfSingle(reinterpret_cast<const uint8_t*>(entry.data()) + 2);
     if (reference != 0) t.code = TrimBlanks(StrSingle(reference));
@@ -100,6 +113,7 @@ class Writer {
   std::string AccountName(const std::string& number) {
     const auto found = options_.chart.find(number);
     const std::string name = found == options_.chart.end() ? "" : found->second.name;
+    const int fsLine = found == options_.chart.end() ? 0 : found->second.fsLine;
     if (options_.format == JournalFormat::kLedger) {
       std::string account = number.empty() ? "(blank)" : number;
       if (!name.empty()) account += " " + name;
@@ -107,9 +121,9 @@ class Writer {
       std::string single;
       for (const char c : account)
         if (!(c == ' ' && !single.empty() && single.back() == ' ') && c != '\t') single += c;
+      declared_.emplace(single, BeancountRoot(fsLine, options_));
       return single;
     }
-    const int fsLine = found == options_.chart.end() ? 0 : found->second.fsLine;
     std::string leaf = "A" + Dashed(number.empty() ? "blank" : number);
     const std::string words = Dashed(name);
     if (!words.empty()) leaf += "-" + words;
@@ -139,18 +153,27 @@ class Writer {
       std::string date = t.date;
       for (char& c : date)
         if (c == '-') c = '/';
-      out_ << date << (t.code.empty() ? "" : " (" + t.code + ")") << " " << t.description << "\n";
+      transactions_ << date << (t.code.empty() ? "" : " (" + t.code + ")") << " " << t.description << "\n";
     } else {
       transactions_ << t.date << " * \"" << Quoted(t.description) << "\"\n";
       if (!t.code.empty()) transactions_ << "  code: \"" << Quoted(t.code) << "\"\n";
     }
-    (options_.format == JournalFormat::kLedger ? out_ : transactions_) << body.str() << "\n";
+    transactions_ << body.str() << "\n";
   }
 
-  // Beancount wants each account opened before its first use: the open
-  // directives come first, dated with the first transaction.
+  // The accounts come before the transactions: beancount wants each opened
+  // before its first use (dated with the first transaction), ledger-cli and
+  // hledger read each one's type from its declaration.
   void Finish() {
-    if (options_.format != JournalFormat::kBeancount) return;
+    if (options_.format == JournalFormat::kLedger) {
+      static const std::map<std::string, std::string> kTypes = {
+          {"Assets", "A"}, {"Liabilities", "L"}, {"Equity", "E"}, {"Income", "R"}, {"Expenses", "X"}};
+      for (const auto& [account, root] : declared_)
+        out_ << "account " << account << "  ; type: " << kTypes.at(root) << "\n";
+      if (!declared_.empty()) out_ << "\n";
+      out_ << transactions_.str();
+      return;
+    }
     out_ << "option \"operating_currency\" \"USD\"\n\n";
     const std::string date = first_.empty() ? "1900-01-01" : first_;
     for (const std::string& account : opened_) out_ << date << " open " << account << " USD\n";
@@ -176,6 +199,7 @@ class Writer {
   const JournalExportOptions& options_;
   std::ostream& out_;
   std::set<std::string> opened_;
+  std::map<std::string, std::string> declared_;  // ledger-cli account -> its root
   std::ostringstream transactions_;
   std::string first_;
 };
@@ -220,19 +244,50 @@ void ReadExportChart(RecordFiles& files, int f, JournalExportOptions& options) {
   const int first = ledger.ReadHeader().FirstIncomeStatementLine();
   if (first > 0) options.firstIncomeStatementLine = first;
   ledger.ForEachAccount([&](int, const AccountRecord& a) {
-    options.chart[TrimBlanks(a.AccountNumber())] = {TrimBlanks(Cp437ToUtf8(a.AccountName())), a.FsLine()};
+    const std::string number = TrimBlanks(a.AccountNumber());
+    if (!options.chart.count(number)) options.chartOrder.push_back(number);
+    options.chart[number] = {TrimBlanks(Cp437ToUtf8(a.AccountName())), a.FsLine(),
+                             std::llround(a.Balance() * 100.0) - std::llround(a.PeriodActivity() * 100.0)};
   });
+}
+
+namespace {
+
+// The chart's balances before the period, one posting per account that
+// has one.
+std::optional<Transaction> OpeningBalances(const JournalExportOptions& options) {
+  if (options.openingDate.empty()) return std::nullopt;
+  Transaction t;
+  t.date = options.openingDate;
+  t.description = "Opening balances";
+  for (const std::string& number : options.chartOrder) {
+    const int64_t cents = options.chart.at(number).openingCents;
+    if (cents != 0) t.postings.push_back({number, cents});
+  }
+  return t;
+}
+
+}  // namespace
+
+std::string PeriodStartOfJournal(const std::string& path) {
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (name.size() < 9 || name.size() > 11 || name[0] != 'C' || name.compare(name.size() - 4, 4, ".GL2") != 0) return "";
+  const std::string mmyy = name.substr(name.size() - 8, 4);
+  if (!Digits(mmyy) || std::stoi(mmyy.substr(0, 2)) < 1 || std::stoi(mmyy.substr(0, 2)) > 12) return "";
+  return IsoDate(mmyy.substr(0, 2) + "01" + mmyy.substr(2, 2));
 }
 
 JournalExportResult ExportJournal(RecordFiles& files, int f, const JournalExportOptions& options, std::ostream& out) {
   JournalExportResult result;
   Writer writer(options, out);
+  if (const std::optional<Transaction> opening = OpeningBalances(options)) writer.Write(*opening, result);
   std::optional<Transaction> open;
   const int n = files.RecordCount(f);
   for (int r = 1; r <= n; ++r) {
     files.ReadRecord(f, r);
     for (const std::string& entry : EntriesOf(files.Buffer(f))) {
-      const std::string header = entry.substr(1, kEntryHeaderLength - 1);
+      const std::string header = GroupKey(entry);
       if (open && open->header != header) {
         writer.Write(*open, result);
         open.reset();

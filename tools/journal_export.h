@@ -2,10 +2,14 @@
 // journal, so that its postings can be checked or reported by other tools:
 // ledger-cli and hledger (the default format) or beancount.
 //
-// Each run of consecutive journal entries with the same header (source,
-// reference and description, date) becomes one transaction: a batch's
+// Each run of consecutive journal entries of one entry becomes one
+// transaction, grouped as the posting groups a batch's lines and as `gltool
+// check` reads them: the same source and date, and the same reference for
+// check and payroll entries (a check's vendor line and its cash line differ
+// in their descriptions), the same description for the others.  A batch's
 // journal entry of more than 11 lines is kept in the journal as several
 // entries of at most 11 pairs, and is one transaction again here.  The
+// transaction takes its first entry's description.  The
 // transaction is dated from the entry's MMDDYY (years 50-99 are 19xx, 00-49
 // 20xx), carries the check or payroll reference as its code, and has one
 // real posting per pair, on the account named by its number and its ledger
@@ -21,9 +25,18 @@
 //   F >= I:  Income when F < I + 10, else Expenses
 // or from a mapping file whose lines read "FIRST-LAST ROOT" (or "LINE
 // ROOT"), '#' starting a comment; the first range holding F wins, and an
-// F/S line no range holds falls back to the rule.
+// F/S line no range holds falls back to the rule.  The ledger-cli form
+// declares each account with the type of its root ("account 1000 Cash  ;
+// type: A"; L, E, R for income, X for expenses), so that `hledger bs` and
+// `hledger is` report them.
+//
+// With the opening balances asked for, the first transaction holds every
+// account's balance before the period (its balance less its period
+// activity), dated the first of the period, so the balances a tool reports
+// are the ledger's and not only the period's activity.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>
@@ -38,6 +51,7 @@ enum class JournalFormat { kLedger, kBeancount };
 struct ExportAccount {
   std::string name;  // UTF-8, trimmed
   int fsLine = 0;
+  int64_t openingCents = 0;  // the balance less the period activity
 };
 
 // An F/S line range and the beancount root its accounts go to.
@@ -49,8 +63,12 @@ struct RootRange {
 struct JournalExportOptions {
   JournalFormat format = JournalFormat::kLedger;
   std::map<std::string, ExportAccount> chart;  // by trimmed account number
+  std::vector<std::string> chartOrder;         // the chart's numbers in ledger order
   int firstIncomeStatementLine = 50;
   std::vector<RootRange> roots;
+  // YYYY-MM-DD, the first of the period: write the chart's opening
+  // balances as the first transaction, dated so ("": none).
+  std::string openingDate;
 };
 
 struct JournalExportResult {
@@ -71,5 +89,10 @@ std::vector<RootRange> ParseRootMapping(const std::string& text);
 
 // The beancount root of an account on F/S line `fsLine`.
 std::string BeancountRoot(int fsLine, const JournalExportOptions& options);
+
+// The first of the period of a journal named C<designation><MMYY>.GL2
+// (in any case, with or without its directory) as YYYY-MM-DD; "" for
+// another name.
+std::string PeriodStartOfJournal(const std::string& path);
 
 }  // namespace qm

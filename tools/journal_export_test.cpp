@@ -27,11 +27,12 @@ struct Exported {
   JournalExportResult result;
 };
 
-Exported Export(PostingFixture& x, JournalFormat format = JournalFormat::kLedger) {
+Exported Export(PostingFixture& x, JournalFormat format = JournalFormat::kLedger, std::string openingDate = "") {
   DriveMap drives(x.env, "/h");
   RecordFiles files(drives, 0);
   JournalExportOptions options;
   options.format = format;
+  options.openingDate = std::move(openingDate);
   files.OpenDataFile(2, kLedgerRecordLength, "C:\\QM\\DATA\\", "CAB0387.GL1", LockMode::kShared, OpenMode::kReadOnly);
   ReadExportChart(files, 2, options);
   files.OpenDataFile(1, kJournalRecordLength, "C:\\QM\\DATA\\", "CAB0387.GL2", LockMode::kShared, OpenMode::kReadOnly);
@@ -78,18 +79,40 @@ std::map<std::string, double> Balances(const std::string& path) {
   return reported;
 }
 
-void ExpectPeriodActivity(PostingFixture& x, std::map<std::string, double> reported, const char* tool) {
+// Each account's reported balance against the ledger's period activity,
+// or with the opening balances against its balance.
+void ExpectPeriodActivity(PostingFixture& x, std::map<std::string, double> reported, const char* tool,
+                          bool balances = false) {
   int accounts = 0;
   for (int r = 2; r <= 7; ++r) {
     const AccountRecord a = x.Account(r);
     std::string number = a.AccountNumber(), name = a.AccountName();
     number.erase(number.find_last_not_of(' ') + 1);
     name.erase(name.find_last_not_of(' ') + 1);
-    const double activity = a.PeriodActivity();
-    EXPECT_NEAR(reported[number + " " + name], activity, 1e-9) << tool << ": " << number;
-    accounts += activity != 0 ? 1 : 0;
+    const double wanted = balances ? a.Balance() : a.PeriodActivity();
+    EXPECT_NEAR(reported[number + " " + name], wanted, 1e-9) << tool << ": " << number;
+    accounts += wanted != 0 ? 1 : 0;
   }
-  EXPECT_EQ(accounts, 3);
+  EXPECT_GE(accounts, 3);
+}
+
+// hledger's balances of a journal, as "ACCOUNT<TAB>AMOUNT" lines.
+std::map<std::string, double> HledgerBalances(const TestDir& dir, const std::string& journal) {
+  const std::string balances = dir / "hledger.csv";
+  const std::string command = "hledger -f " + journal + " bal --flat --no-total -O csv > " + balances;
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  // "account","balance" rows; quotes and the header row dropped.
+  std::string tabbed;
+  std::istringstream in(Installation::Slurp(balances));
+  for (std::string line; std::getline(in, line);) {
+    std::string plain;
+    for (const char c : line)
+      if (c != '"') plain += c;
+    const size_t comma = plain.rfind(',');
+    if (comma == std::string::npos || plain.rfind("account,", 0) == 0) continue;
+    tabbed += plain.substr(0, comma) + "\t" + plain.substr(comma + 1) + "\n";
+  }
+  return Balances(WriteTemp(dir, "hledger.txt", tabbed));
 }
 
 TEST(JournalExport, BalancedTransactionsOnNamedAccounts) {
@@ -167,23 +190,50 @@ TEST(JournalExport, LedgerCliAndHledgerBalancesEqualThePeriodActivity) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     ExpectPeriodActivity(x, Balances(balances), "ledger");
   }
-  if (haveHledger) {
-    const std::string balances = dir / "hledger.csv";
-    const std::string command = "hledger -f " + journal + " bal --flat --no-total -O csv > " + balances;
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    // "account","balance" rows; quotes and the header row dropped.
-    std::string tabbed;
-    std::istringstream in(Installation::Slurp(balances));
-    for (std::string line; std::getline(in, line);) {
-      std::string plain;
-      for (const char c : line)
-        if (c != '"') plain += c;
-      const size_t comma = plain.rfind(',');
-      if (comma == std::string::npos || plain.rfind("account,", 0) == 0) continue;
-      tabbed += plain.substr(0, comma) + "\t" + plain.substr(comma + 1) + "\n";
-    }
-    ExpectPeriodActivity(x, Balances(WriteTemp(dir, "hledger.txt", tabbed)), "hledger");
-  }
+  if (haveHledger) ExpectPeriodActivity(x, HledgerBalances(dir, journal), "hledger");
+}
+
+// A check's vendor line and its cash line are journal entries of their own
+// (their descriptions differ) but one entry of the batch, as the check
+// reads them: one balanced transaction.
+TEST(JournalExport, ACheckIsOneTransactionWhateverItsLinesDescriptions) {
+  PostingFixture x;
+  Post(x, {TestLine(kSourceCheck, " 12/Person 12", "2000", 8420.16, 2041),
+           TestLine(kSourceCheck, "Check 2041", "1000", -8420.16, 2041), TestLine(kSourceJournal, "Rent", "6100", 100),
+           TestLine(kSourceJournal, "Accrual", "1000", -100)});
+  const Exported e = Export(x);
+  EXPECT_NE(e.text.find("2041) 12/Person 12\n    2000 Accounts payable  8420.16\n    1000 Cash in bank  "
+                        "-8420.16\n\n"),
+            std::string::npos)
+      << e.text;
+  // Journal entries of other descriptions stay apart: that one does not
+  // balance, and says so.
+  ASSERT_EQ(e.result.warnings.size(), 2u) << e.text;
+  EXPECT_NE(e.result.warnings[0].find("\"Rent\""), std::string::npos) << e.result.warnings[0];
+  EXPECT_EQ(e.result.transactions, 3);
+}
+
+// Declared account types let hledger tell the balance sheet from the
+// income statement; the opening balances make its balances the ledger's.
+TEST(JournalExport, AccountTypesAndOpeningBalancesForHledger) {
+  PostingFixture x;
+  Post(x, BalancedLines(false));
+  const Exported e = Export(x, JournalFormat::kLedger, "1987-03-01");
+  EXPECT_EQ(e.text.rfind("account 1000 Cash in bank  ; type: A\n", 0), 0u) << e.text;
+  EXPECT_NE(e.text.find("\n\n1987/03/01 Opening balances\n"), std::string::npos) << e.text;
+  EXPECT_LT(e.text.find("Opening balances"), e.text.find("Rent")) << "the first transaction";
+  EXPECT_TRUE(e.result.warnings.empty()) << e.result.warnings.front();
+  EXPECT_EQ(PeriodStartOfJournal("/x/y/cab0387.gl2"), "1987-03-01");
+  EXPECT_EQ(PeriodStartOfJournal("CRT0127.GL2"), "2027-01-01");
+  for (const char* other : {"CAB1387.GL2", "CAB0387.GL1", "journal.txt", "C0387.GL2x"})
+    EXPECT_EQ(PeriodStartOfJournal(other), "") << other;
+  if (std::system("hledger --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "hledger is not installed";
+  TestDir dir;
+  const std::string journal = WriteTemp(dir, "journal.ledger", e.text);
+  ExpectPeriodActivity(x, HledgerBalances(dir, journal), "hledger", true);
+  const std::string report = dir / "bs.txt";
+  ASSERT_EQ(std::system(("hledger -f " + journal + " bs --flat > " + report).c_str()), 0);
+  EXPECT_NE(Installation::Slurp(report).find("1000 Cash in bank"), std::string::npos) << Installation::Slurp(report);
 }
 
 TEST(JournalExport, BeancountPassesBeanCheck) {
