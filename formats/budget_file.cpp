@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/file_check.h"
 #include "qmlib/os/file_util.h"
 #include "qmlib/os/run_time_error.h"
 
@@ -69,27 +70,51 @@ std::string FiscalMonthName(int fiscalYearEndMonth, int m) {
   return std::string(kMonthNames + (name - 1) * 9, 9);
 }
 
+namespace {
+
+std::string SizeDamage(uint64_t byteSize) {
+  if (byteSize % kBudgetRecordLength == 0) return "";
+  return "its length, " + std::to_string(byteSize) + " bytes, is not a whole number of " +
+         std::to_string(kBudgetRecordLength) + "-byte records";
+}
+
+}  // namespace
+
+BudgetDamage FindBudgetDamage(std::span<const uint8_t> bytes) {
+  if (const std::string size = SizeDamage(bytes.size()); !size.empty()) return {0, size};
+  const size_t n = bytes.size() / kBudgetRecordLength;
+  for (size_t r = 1; r <= n; ++r) {
+    const uint8_t* record = bytes.data() + (r - 1) * kBudgetRecordLength;
+    const uint8_t* account = AccountBytes(record);
+    const std::string at = std::to_string(r);
+    if (r > 1) {
+      const uint8_t* previous = AccountBytes(record - kBudgetRecordLength);
+      const bool marker = IsMarkerAccount(account);
+      const bool inOrder =
+          IsMarkerAccount(previous) ? marker : std::memcmp(previous, account, kBudgetAccountLength) < 0;
+      if (!inOrder)
+        return {static_cast<long>(r), "its records are out of order (record " + at + " does not sort after record " +
+                                          std::to_string(r - 1) + ")"};
+    }
+    // A marker keeps the amounts of the record that was last: only an
+    // account's are looked at.
+    if (IsMarkerAccount(account)) continue;
+    for (int m = 1; m <= kBudgetMonths; ++m)
+      if (ImplausibleMbfDouble(record + bf::kMonthBudget[m - 1].offset))
+        return {static_cast<long>(r), "record " + at + " holds no amount for fiscal month " + std::to_string(m)};
+  }
+  return {};
+}
+
 std::string BudgetFileDamage(RecordFiles& files, int f, uint64_t byteSize) {
-  if (byteSize % kBudgetRecordLength != 0)
-    return "its length, " + std::to_string(byteSize) + " bytes, is not a whole number of " +
-           std::to_string(kBudgetRecordLength) + "-byte records";
+  if (const std::string size = SizeDamage(byteSize); !size.empty()) return size;
   const int n = files.RecordCount(f);
-  std::array<uint8_t, kBudgetAccountLength> previous{};
+  std::vector<uint8_t> bytes(static_cast<size_t>(n) * kBudgetRecordLength);
   for (int r = 1; r <= n; ++r) {
     files.ReadRecord(f, r);
-    const uint8_t* account = AccountBytes(files.Buffer(f));
-    if (r > 1) {
-      const bool previousMarker = IsMarkerAccount(previous.data());
-      const bool marker = IsMarkerAccount(account);
-      const int order = std::memcmp(previous.data(), account, kBudgetAccountLength);
-      const bool inOrder = previousMarker ? marker : (order < 0);
-      if (!inOrder)
-        return "its records are out of order (record " + std::to_string(r) + " does not sort after record " +
-               std::to_string(r - 1) + ")";
-    }
-    std::memcpy(previous.data(), account, previous.size());
+    std::memcpy(bytes.data() + static_cast<size_t>(r - 1) * kBudgetRecordLength, files.Buffer(f), kBudgetRecordLength);
   }
-  return "";
+  return FindBudgetDamage(bytes).what;
 }
 
 BudgetRecord BudgetFile::Read(int r) {

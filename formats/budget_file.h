@@ -35,6 +35,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,11 +118,21 @@ std::string BudgetFileName(std::string_view prefix, std::string_view designation
 // month 1 is "July     ".
 std::string FiscalMonthName(int fiscalYearEndMonth, int m);
 
-// What is wrong with a budget file of `byteSize` bytes whose records are in
-// file f (already open with the budget record length), or "" when it is
-// sound: a length that is not whole records, or records out of order (an
-// account not above the one before it, an account after a marker).  Every
-// record is read; nothing is written.
+// What is wrong with the bytes of a budget file: a length that is not
+// whole records, records out of order (an account not above the one before
+// it, an account after a marker), or an account's month holding no amount
+// (formats/file_check.h); `what` is "" when it is sound, `record` the
+// record found wrong (0 for the length).  The one check of a budget file,
+// made by every program that reads one and by gltool check.
+struct BudgetDamage {
+  long record = 0;
+  std::string what;
+};
+BudgetDamage FindBudgetDamage(std::span<const uint8_t> bytes);
+
+// FindBudgetDamage of a budget file of `byteSize` bytes whose records are
+// in file f (already open with the budget record length), or "" when it is
+// sound.  Every record is read; nothing is written.
 std::string BudgetFileDamage(RecordFiles& files, int f, uint64_t byteSize);
 
 // The budget file open as file number f of `files`.

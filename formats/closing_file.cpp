@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "formats/file_check.h"
 #include "qmlib/os/run_time_error.h"
 
 namespace qm {
@@ -100,11 +101,28 @@ void ClosingEntry::MarkPosted(std::string_view date) {
 
 std::string ClosingEntry::Damage() const {
   if (!InUse()) return "";
-  if (LineCount() > kClosingLines) return "it lists " + std::to_string(LineCount()) + " lines (at most 11)";
+  if (Period() != 'M' && Period() != 'A')
+    return "it is in use but its period " + ShownText(bytes.data() + closing_fields::kPeriod.offset, 1) +
+           " is neither M nor A";
+  if (LineCount() > kClosingLines)
+    return "it is in use but it lists " + std::to_string(LineCount()) + " lines (at most 11)";
   if (UsedLength() != kClosingLineArea + kClosingLineLength * LineCount())
-    return "its used length " + std::to_string(UsedLength()) + " does not match its " + std::to_string(LineCount()) +
-           " lines";
+    return "it is in use but its used length " + std::to_string(UsedLength()) + " does not match its " +
+           std::to_string(LineCount()) + " lines";
+  if (NotYetPosted() != 0 && NotYetPosted() != 1)
+    return "it is in use but its posting flag " + std::to_string(NotYetPosted()) + " is neither 0 nor 1";
+  for (int i = 1; i <= kClosingLines; ++i)
+    if (ImplausibleMbfDouble(bytes.data() + closing_fields::kLineAmount[i].offset))
+      return "it is in use but the amount of line " + std::to_string(i) + " is no amount";
   return "";
+}
+
+std::string ClosingSlotDamage(int record, const ClosingEntry& slot) {
+  const char type = slot.EntryType();
+  if (record >= 2 && !slot.InUse() && type != 'X' && type != ' ' && type != '\0')
+    return "its entry type " + ShownText(slot.bytes.data() + closing_fields::kEntryType.offset, 1) +
+           " is none of C, R and X";
+  return slot.Damage();
 }
 
 std::string ClosingDate(std::string_view date) {
@@ -193,14 +211,14 @@ void ClosingEntryFile::CheckSound() {
   const uint64_t size = files_.FileSize(f_);
   if (size % kClosingRecordLength != 0)
     throw RunTimeError(
-        kErrBadRecordNumber, name,
+        kErrFileDamaged, name,
         "the closing-entry file is damaged: its " + std::to_string(size) + " bytes are not whole 256-byte records");
   const int count = files_.RecordCount(f_);
   for (int r = 1; r <= count; ++r) {
-    const std::string why = Read(r).Damage();
+    const std::string why = ClosingSlotDamage(r, Read(r));
     if (!why.empty())
-      throw RunTimeError(kErrBadRecordNumber, name,
-                         "the closing-entry file is damaged: record " + std::to_string(r) + " is in use but " + why);
+      throw RunTimeError(kErrFileDamaged, name,
+                         "the closing-entry file is damaged: record " + std::to_string(r) + ": " + why);
   }
 }
 

@@ -185,11 +185,21 @@ struct ClosingEntry {
   // Posted this period on `date` (MM/DD/YY or MMDDYY).
   void MarkPosted(std::string_view date);
 
-  // Why an entry in use cannot be read as one (more than 11 lines, a used
-  // length that does not match them); empty when it is sound.  Free slots
-  // are always sound: nothing of them is read.
+  // Why an entry in use cannot be read as one (a period neither M nor A,
+  // more than 11 lines, a used length that does not match them, a posting
+  // flag neither 0 nor 1, an amount no entry holds); empty when it is
+  // sound.  Free slots are always sound: nothing of them is read.
   std::string Damage() const;
 };
+
+// Why record `record` of a closing-entry file is damaged, "" when it is
+// sound: an entry in use as Damage() says, and from record 2 on an entry
+// type none of C, R and X.  The system writes "X" into every slot it frees
+// (a record of blanks or zeros is free too, as a file made by hand or
+// extended holds), so any other type there is damage (a record of 0xFF
+// bytes, random bytes), never a free slot; record 1 holds no entry and is
+// not looked at.
+std::string ClosingSlotDamage(int record, const ClosingEntry& slot);
 
 // Today's date as the file keeps it: MM/DD/YY becomes MMDDYY.
 std::string ClosingDate(std::string_view date);
@@ -234,9 +244,9 @@ class ClosingEntryFile {
   // or none: the reversing copy goes into the group before its entry.
   int Rearm(RecordTransaction& tx);
 
-  // Throws a run-time error naming the fault when the file is not a whole
-  // number of 256-byte records or a slot in use is not readable (see
-  // ClosingEntry::Damage).  Every program checks before it reads entries,
+  // Throws run-time error 203 naming the fault when the file is not a whole
+  // number of 256-byte records or a record is damaged (see
+  // ClosingSlotDamage).  Every program checks before it reads entries,
   // so a damaged file is reported and never written.
   void CheckSound();
 

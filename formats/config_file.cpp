@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/file_check.h"
 #include "qmlib/os/run_time_error.h"
 #include "qmlib/services/items.h"
 #include "qmlib/services/library.h"
@@ -114,6 +115,14 @@ ConfigLoad ConfigFile::Load(FileEnv& env, const std::string& path) {
     if (file->ReadAt(0, bytes.data(), bytes.size()) != bytes.size()) {
       result.state = ConfigState::kDamaged;
       result.why = "configuration file " + path + " could not be read whole";
+      return result;
+    }
+    // The one check of a configuration file (formats/file_check.h): a file of
+    // the right size whose texts are no text is damaged all the same.
+    const std::vector<FileProblem> problems = CheckDataFile(CheckedFile::kConfig, path, bytes);
+    if (!problems.empty()) {
+      result.state = ConfigState::kDamaged;
+      result.why = "configuration file " + path + " is damaged: " + DamageSummary(problems);
       return result;
     }
     std::memcpy(result.config.record1.data(), bytes.data(), kConfigRecordLength);

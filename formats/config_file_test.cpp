@@ -124,13 +124,25 @@ TEST(ConfigFileTest, LoadTellsMissingEmptyAndDamagedFiles) {
       {"one byte short", 1951, ConfigState::kDamaged, "truncated"},
       {"one byte long", 1953, ConfigState::kDamaged, "1953 bytes"},
       {"three records", 2928, ConfigState::kDamaged, "2928 bytes"},
-      {"random bytes of the right size", 1952, ConfigState::kLoaded, ""},
+      // Paths that are no text: the installation would start on blank
+      // paths and an empty register.
+      {"random bytes of the right size", 1952, ConfigState::kDamaged, "is damaged: record 1: the "},
+      // The bytes no check looks at pass through as they are.
+      {"random bytes but for the texts", 1952, ConfigState::kLoaded, ""},
   };
   for (const Case& c : cases) {
     MemFileEnv env;
     std::vector<uint8_t> bytes;
     if (c.size) {
       for (size_t i = 0; i < *c.size; ++i) bytes.push_back(static_cast<uint8_t>(i * 7919 >> 3));
+      if (c.state == ConfigState::kLoaded) {
+        const ConfigFile texts = ConfigFile::InstallationDefaults(true, "C:\\QM\\", "C:\\QM\\DATA\\");
+        for (const Field* field : {&config_fields::kProgramPath, &config_fields::kDataPath,
+                                   &config_fields::kDefaultDesignation, &config_fields::kLogOffMessageLength})
+          std::copy_n(texts.record1.begin() + field->offset, field->width, bytes.begin() + field->offset);
+        std::copy_n(texts.record2.begin() + config_fields::kPrinterDevice.offset, config_fields::kPrinterDevice.width,
+                    bytes.begin() + kConfigRecordLength + config_fields::kPrinterDevice.offset);
+      }
       env.SetContents(kPath, bytes);
     }
     const ConfigLoad got = ConfigFile::Load(env, kPath);

@@ -1,13 +1,20 @@
 #include "formats/file_check.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
 #include "formats/batch_file.h"
+#include "formats/budget_file.h"
+#include "formats/check_collector.h"
 #include "formats/client_control.h"
+#include "formats/closing_file.h"
+#include "formats/config_file.h"
+#include "formats/field_file.h"
 #include "formats/fs_line_file.h"
 #include "formats/journal_file.h"
 #include "formats/ledger_file.h"
+#include "formats/report_file.h"
 #include "qmlib/os/dos_names.h"
 #include "qmlib/services/library.h"
 #include "records/binary_fields.h"
@@ -16,45 +23,14 @@
 #include "records/record_file.h"
 
 namespace qm {
-namespace {
+namespace file_checks {
 
-constexpr double kLargestAmount = 1e14;
-
-bool EndsWithNoCase(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && EqualNoCase(text.substr(text.size() - end.size()), end);
+void Collector::Amount(long record, const uint8_t* p, std::string_view field, bool single) {
+  if (single ? ImplausibleMbfSingle(p) : ImplausibleMbfDouble(p))
+    Add(record, std::string(field) + " " + Hex(p, single ? 4 : 8) + " is not an amount (MBF exponent " +
+                    std::to_string(p[single ? 3 : 7]) + ")");
 }
 
-// A text as the user reads it in a message: printable bytes as they are
-// (trailing blanks left off), others as hex.
-std::string Shown(const uint8_t* p, int width) {
-  for (int k = 0; k < width; ++k)
-    if (p[k] < 32 || p[k] >= 127) return Hex(p, width);
-  return "\"" + GetTrimmedText(p, static_cast<size_t>(width)) + "\"";
-}
-
-class Collector {
- public:
-  Collector(std::string_view file, size_t limit) : file_(file), limit_(limit) {}
-  bool Full() const { return problems_.size() >= limit_; }
-  void Add(long record, std::string what) {
-    if (problems_.size() < limit_) problems_.push_back(FileProblem{file_, record, std::move(what)});
-  }
-  // An amount field: named with its bytes when it cannot be an amount.
-  void Amount(long record, const uint8_t* p, std::string_view field, bool single = false) {
-    if (single ? ImplausibleMbfSingle(p) : ImplausibleMbfDouble(p))
-      Add(record, std::string(field) + " " + Hex(p, single ? 4 : 8) + " is not an amount (MBF exponent " +
-                      std::to_string(p[single ? 3 : 7]) + ")");
-  }
-  std::vector<FileProblem> Take() { return std::move(problems_); }
-
- private:
-  std::string file_;
-  size_t limit_;
-  std::vector<FileProblem> problems_;
-};
-
-// The whole records of the file; the size problem when there is a part
-// of one left over.
 size_t WholeRecords(Collector& c, std::span<const uint8_t> bytes, int length) {
   const size_t whole = bytes.size() / static_cast<size_t>(length);
   const size_t rest = bytes.size() % static_cast<size_t>(length);
@@ -65,24 +41,37 @@ size_t WholeRecords(Collector& c, std::span<const uint8_t> bytes, int length) {
   return whole;
 }
 
+namespace {
+bool IsMarker(const uint8_t* record) { return record[0] == kEndMarkerByte && record[1] == kEndMarkerByte; }
+}  // namespace
+
+size_t LinesBeforeMarker(Collector& c, std::span<const uint8_t> bytes, int length, size_t whole) {
+  if (whole == 0) return 0;
+  if (IsMarker(bytes.data() + (whole - 1) * static_cast<size_t>(length))) return whole - 1;
+  c.Add(static_cast<long>(whole), "the last record is not the end marker (253, 253): the file was cut short");
+  return whole;
+}
+
+}  // namespace file_checks
+
+namespace {
+
+using namespace file_checks;
+
+constexpr double kLargestAmount = 1e14;
+
+bool EndsWithNoCase(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && EqualNoCase(text.substr(text.size() - end.size()), end);
+}
+
+std::string Shown(const uint8_t* p, int width) { return ShownText(p, width); }
+
 // A check or payroll reference (an MBF single) as the user reads it; one
 // that is no whole number of a reasonable size as its bytes.
 std::string Reference(const uint8_t* mbf) {
   const double v = DecodeMbfSingle(mbf);
   if (v >= 0 && v < 1e9 && v == std::floor(v)) return std::to_string(static_cast<long>(v));
   return Hex(mbf, 4);
-}
-
-bool IsMarker(const uint8_t* record) { return record[0] == kEndMarkerByte && record[1] == kEndMarkerByte; }
-
-// Short-record files end with the end-marker record: the count of lines
-// before it (every whole record when it is missing, as the file layer reads
-// them).
-size_t LinesBeforeMarker(Collector& c, std::span<const uint8_t> bytes, int length, size_t whole) {
-  if (whole == 0) return 0;
-  if (IsMarker(bytes.data() + (whole - 1) * static_cast<size_t>(length))) return whole - 1;
-  c.Add(static_cast<long>(whole), "the last record is not the end marker (253, 253): the file was cut short");
-  return whole;
 }
 
 bool IsEmptyKey(const uint8_t* key) {
@@ -216,6 +205,21 @@ void CheckJournal(Collector& c, std::span<const uint8_t> bytes) {
 
 }  // namespace
 
+std::string ShownText(const uint8_t* p, int width) {
+  for (int k = 0; k < width; ++k)
+    if (p[k] < 32 || p[k] >= 127) return Hex(p, width);
+  return "\"" + GetTrimmedText(p, static_cast<size_t>(width)) + "\"";
+}
+
+std::string DamageSummary(const std::vector<FileProblem>& problems) {
+  if (problems.empty()) return "";
+  const FileProblem& first = problems.front();
+  std::string what = first.record > 0 ? "record " + std::to_string(first.record) + ": " : std::string();
+  what += first.what;
+  if (problems.size() > 1) what += " (and more: gltool check lists them all)";
+  return what;
+}
+
 std::string ProblemLine(const FileProblem& problem) {
   std::string line = problem.file;
   if (problem.record > 0) line += " record " + std::to_string(problem.record);
@@ -230,6 +234,19 @@ std::optional<CheckedFile> CheckedFileKind(std::string_view name) {
   if (EndsWithNoCase(name, ".GL6")) return CheckedFile::kBatch;
   if (EndsWithNoCase(name, ".GL2")) return CheckedFile::kJournal;
   if (EndsWithNoCase(name, ".GL3")) return CheckedFile::kFsLines;
+  if (EndsWithNoCase(name, ".GL7")) return CheckedFile::kClosing;
+  if (EndsWithNoCase(name, ".GL9")) return CheckedFile::kBudget;
+  if (EqualNoCase(name, kFieldFileName)) return CheckedFile::kFieldFile;
+  // The consolidation's work file is a ledger in the making under a name
+  // of its own, made empty before each use: nothing to check.
+  if (EqualNoCase(name, "WORKFILE.GL5")) return std::nullopt;
+  if (EndsWithNoCase(name, ".GL5")) return CheckedFile::kReport;
+  if (EndsWithNoCase(name, ".GLC")) return CheckedFile::kChangeLog;
+  if (EqualNoCase(name, "CONSOL.GL4")) return CheckedFile::kEntities;
+  if (EqualNoCase(name, kStandardConfigName)) return CheckedFile::kConfig;
+  if (name.size() == 8 && EqualNoCase(name.substr(0, 2), "QM") && EndsWithNoCase(name, ".SYS") &&
+      std::isdigit(static_cast<unsigned char>(name[2])) && std::isdigit(static_cast<unsigned char>(name[3])))
+    return CheckedFile::kConfig;
   return std::nullopt;
 }
 
@@ -245,6 +262,20 @@ int CheckedRecordLength(CheckedFile kind) {
       return kJournalRecordLength;
     case CheckedFile::kFsLines:
       return kFsLineRecordLength;
+    case CheckedFile::kClosing:
+      return kClosingRecordLength;
+    case CheckedFile::kBudget:
+      return kBudgetRecordLength;
+    case CheckedFile::kReport:
+      return kReportLineRecordLength;
+    case CheckedFile::kFieldFile:
+      return kFieldRecordLength;
+    case CheckedFile::kChangeLog:
+      return kChangeLogRecordLength;
+    case CheckedFile::kEntities:
+      return kEntityFileRecordLength;
+    case CheckedFile::kConfig:
+      return kConfigRecordLength;
   }
   return 1;
 }
@@ -285,6 +316,27 @@ std::vector<FileProblem> CheckDataFile(CheckedFile kind, std::string_view file, 
       LinesBeforeMarker(c, bytes, kFsLineRecordLength, whole);
       break;
     }
+    case CheckedFile::kClosing:
+      CheckClosingFile(c, bytes);
+      break;
+    case CheckedFile::kBudget:
+      CheckBudgetFile(c, bytes);
+      break;
+    case CheckedFile::kReport:
+      CheckReportFile(c, bytes);
+      break;
+    case CheckedFile::kFieldFile:
+      CheckFieldFile(c, bytes);
+      break;
+    case CheckedFile::kChangeLog:
+      CheckChangeLog(c, bytes);
+      break;
+    case CheckedFile::kEntities:
+      CheckEntityFile(c, bytes);
+      break;
+    case CheckedFile::kConfig:
+      CheckConfigFile(c, bytes);
+      break;
   }
   return c.Take();
 }

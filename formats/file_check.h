@@ -1,10 +1,10 @@
 // What can be wrong with a client's data files, found before any work
 // starts on them.
 //
-// The programs check each ledger, journal, batch, client control and F/S
-// line file as they open it (the frame's open hook) and show what they find
-// in the error dialog; `gltool check` runs the same checks and more over a
-// client's whole set of files.  A problem names the file, the record
+// The programs check each file as they open it (the frame's open hook, or
+// the reader of the file) and show what they find in the error dialog;
+// `gltool check` runs the same checks and more over a client's whole set of
+// files and the installation's.  A problem names the file, the record
 // (numbered from 1 as the programs number them; 0 for the file as a whole)
 // and what is wrong, in words a user can act on.
 //
@@ -26,6 +26,24 @@
 //                    the entries packed in it, each entry has 1-11 pairs
 //                    whose amounts are plausible.
 // F/S lines (GL3):   the size only.
+// Closing (GL7):     every record as ClosingSlotDamage (formats/closing_file.h)
+//                    says.
+// Budgets (GL9):     as FindBudgetDamage (formats/budget_file.h) says: the
+//                    records in order, markers at the end, amounts plausible.
+// Report (GL5):      every record's page 1-25, level 0-15, in-use byte "Y",
+//                    "N", blank or 0, the keys in ascending order, amounts
+//                    plausible.
+// Field file:        FIELDING.GL5: the end marker after the field records,
+//                    every print position 0-132, every picture printable.
+// Change log (GLC):  every record's action A, C or D, its period MMYY and
+//                    its date MM/DD/YY (or blank).
+// Entities:          CONSOL.GL4: from record 2 the entities 50-99 in
+//                    ascending order, then only free records (32001); each
+//                    entity at most 20 members of 0-100 per cent.
+// Configuration:     QM.SYS or QMnn.SYS: 0 bytes (the installation is to
+//                    run) or two records; the paths, the default
+//                    designation and the printer device printable text,
+//                    the log-off message at most 80 characters.
 //
 // The deeper checks of `gltool check` (the chart in balance, every journal
 // entry balanced, no pending posting log) are below too, over the same bytes.
@@ -49,12 +67,33 @@ struct FileProblem {
 // "CAB0387.GL1 record 57: ..." (no record for the file as a whole).
 std::string ProblemLine(const FileProblem& problem);
 
-enum class CheckedFile { kLedger, kClientControl, kBatch, kJournal, kFsLines };
+enum class CheckedFile {
+  kLedger,
+  kClientControl,
+  kBatch,
+  kJournal,
+  kFsLines,
+  kClosing,
+  kBudget,
+  kReport,
+  kFieldFile,
+  kChangeLog,
+  kEntities,
+  kConfig,
+};
 
 // The kind of a data file by its name (no directory, any case); nullopt
 // for files these checks do not know.
 std::optional<CheckedFile> CheckedFileKind(std::string_view name);
 int CheckedRecordLength(CheckedFile kind);
+
+// A text as the user reads it in a message: printable bytes quoted
+// (trailing blanks left off), others as hex.
+std::string ShownText(const uint8_t* p, int width);
+
+// The first problem as one line for a dialog, without the file's name:
+// "record 57: ..." and, when there are more, a pointer to gltool check.
+std::string DamageSummary(const std::vector<FileProblem>& problems);
 
 // An amount no file of this system holds (see above).
 bool ImplausibleMbfDouble(const uint8_t* mbf);

@@ -11,12 +11,38 @@
 #include "qmlib/os/file_util.h"
 
 namespace qm {
+namespace {
+
+enum class OnDamage { kNotChecked, kMayGoOn, kStops };
+
+OnDamage WhenDamaged(CheckedFile kind) {
+  switch (kind) {
+    case CheckedFile::kLedger:
+    case CheckedFile::kClientControl:
+    case CheckedFile::kBatch:
+    case CheckedFile::kJournal:
+    case CheckedFile::kFsLines:
+      return OnDamage::kMayGoOn;
+    case CheckedFile::kReport:
+    case CheckedFile::kFieldFile:
+    case CheckedFile::kChangeLog:
+    case CheckedFile::kEntities:
+      return OnDamage::kStops;
+    case CheckedFile::kClosing:
+    case CheckedFile::kBudget:
+    case CheckedFile::kConfig:
+      return OnDamage::kNotChecked;
+  }
+  return OnDamage::kNotChecked;
+}
+
+}  // namespace
 
 void CheckBeforeOpening(Frame& f, std::string_view filePath, std::string_view name) {
   // Posting and its recovery open the files they have just checked.
   if (f.RecoveringPosting || f.PostingInProgress) return;
   const std::optional<CheckedFile> kind = CheckedFileKind(name);
-  if (!kind) return;
+  if (!kind || WhenDamaged(*kind) == OnDamage::kNotChecked) return;
   const std::string host = f.files.ResolvePath(filePath, name);
   FileEnv& env = f.files.env();
   if (!env.Exists(host) || env.IsDirectory(host)) return;
@@ -44,16 +70,15 @@ void CheckBeforeOpening(Frame& f, std::string_view filePath, std::string_view na
           }
         }
         if (problems.empty()) return;
-        const FileProblem& first = problems.front();
-        std::string what = first.record > 0 ? "record " + std::to_string(first.record) + ": " : std::string();
-        what += first.what;
-        if (problems.size() > 1) what += " (and more: gltool check lists them all)";
+        const std::string what = DamageSummary(problems);
         damage = host + "\n" + what;
         if (f.AcceptedDamage.count(damage) != 0) return;
         throw RunTimeError(kErrFileDamaged, dosName, what);
       });
+  if (clean) return;
+  if (WhenDamaged(*kind) == OnDamage::kStops) throw AbandonWork{};
   // Skipped: the user goes on with the file as it is.
-  if (!clean) f.AcceptedDamage.insert(damage);
+  f.AcceptedDamage.insert(damage);
 }
 
 }  // namespace qm

@@ -340,9 +340,17 @@ void PrintHelp(std::ostream& out) {
          "  QM_KEYS=FILE, QM_SCREEN=FILE  a scripted terminal: keys typed from FILE,\n"
          "               screens appended to FILE\n"
          "  QM_PRINT=FILE  every printed report line of the run appended to FILE\n"
+         "               (a FILE ending in .pdf: the text beside it, and one PDF of it all)\n"
+         "  QM_PRINTER=spool|pdf|lp:QUEUE  where printed reports go, whatever the\n"
+         "               installation's printer\n"
+         "  QM_COLUMNS=N  the scripted terminal N columns wide (80 to 255)\n"
          "  NO_COLOR     (non-empty) no colours on the screen\n"
          "\n"
-         "Printed reports go to QM_HOME/PRINT/, one file per report.\n";
+         "Printed reports go to the installation's printer: its device (LPT1 unless\n"
+         "QM.SYS names another) is looked up in the text file QM_HOME/PRINTERS, one\n"
+         "DEVICE=DESTINATION a line (# starts a comment), the destination spool (the\n"
+         "default: a text file per report in QM_HOME/PRINT/), pdf (a PDF file there) or\n"
+         "lp:QUEUE (the print service's queue, a copy kept in QM_HOME/PRINT/).\n";
 }
 
 int Start(int argc, char** argv) {

@@ -277,13 +277,37 @@ TEST_F(QmTest, ADamagedConfigurationIsReportedAndLeftAlone) {
   EXPECT_NE(o.err.find("QM04.SYS has 5 bytes"), std::string::npos) << o.err;
 }
 
+// A file of the right size whose paths are no text is as damaged as a cut
+// one: QM names it and starts nothing (no session, no blank paths taken for
+// an installation without clients).
+TEST_F(QmTest, AConfigurationOfTheRightSizeHoldingNoTextIsDamaged) {
+  std::string random(1952, '\0');
+  uint32_t seed = 2463534242u;
+  for (char& c : random) {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    c = static_cast<char>(seed & 0xFF);
+  }
+  for (const std::string& bytes : {std::string(1952, '\xFF'), random}) {
+    std::ofstream(QmSys(), std::ios::binary) << bytes;
+    const Outcome o = Qm({"QMPROBE"}, {{"QM_DATE", "03/15/87"}});
+    EXPECT_EQ(o.exitCode, 3) << o.err;
+    EXPECT_NE(o.err.find("QM.SYS is damaged: record 1: the "), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(ReadAll(QmSys()), bytes);
+    EXPECT_TRUE(Sessions().empty());
+  }
+}
+
 TEST_F(QmTest, VersionAndHelpWriteNothing) {
   const Outcome version = Qm({"--version"}, {});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_NE(version.out.find("QM (Quillmark general ledger) "), std::string::npos) << version.out;
   const Outcome help = Qm({"--help"}, {});
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* part : {"usage: QM [PROGRAM]", "QM_HOME", "QM_USER", "QM_DATE", "QM_KEYS", "NO_COLOR", "PRINT/"})
+  for (const char* part : {"usage: QM [PROGRAM]", "QM_HOME", "QM_USER", "QM_DATE", "QM_KEYS", "NO_COLOR", "PRINT/",
+                           "QM_PRINTER", "QM_COLUMNS", "QM_HOME/PRINTERS", "DEVICE=DESTINATION", "lp:QUEUE"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
   EXPECT_FALSE(fs::exists(QmSys()));
 }

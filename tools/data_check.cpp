@@ -1,11 +1,15 @@
 #include "tools/data_check.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
 #include "formats/client_control.h"
 #include "formats/config_file.h"
+#include "formats/field_file.h"
 #include "qmlib/os/dos_names.h"
 #include "qmlib/os/file_util.h"
 #include "qmlib/os/run_time_error.h"
@@ -43,11 +47,38 @@ const char* LogWork(const std::string& upperName) {
   return nullptr;
 }
 
+// Whether the process that made a temporary file has ended on this
+// machine (a process still running is still writing it).
+bool Ended(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+// A file replaced whole is written under a temporary name first
+// (qmlib/os/file_util.h): one whose process has ended is a write that
+// never finished, left behind.  `entry` as the directory holds it.
+bool IsLeftoverTemporary(const std::string& entry, long* pid) { return IsTemporaryFileName(entry, pid) && Ended(*pid); }
+
+// The name a temporary file was to become ("CAB0387.GL1" of
+// "CAB0387.GL1.4242-0badcafe.new"); other names as they are.
+std::string Destination(const std::string& entry) {
+  long pid = 0;
+  if (!IsTemporaryFileName(entry, &pid)) return entry;
+  const size_t dot = entry.rfind('.', entry.size() - 5);
+  return entry.substr(0, dot);
+}
+
 // One file: the checks of its kind, and the deeper ones.
 void CheckOne(FileEnv& env, const std::string& host, const std::string& shown, CheckResult& result) {
   ++result.filesChecked;
   const size_t slash = host.find_last_of('/');
-  const std::string name = Upper(slash == std::string::npos ? host : host.substr(slash + 1));
+  const std::string entry = slash == std::string::npos ? host : host.substr(slash + 1);
+  long pid = 0;
+  if (IsLeftoverTemporary(entry, &pid)) {
+    result.problems.push_back({shown, 0,
+                               "a temporary copy of " + Destination(entry) + " left by process " + std::to_string(pid) +
+                                   ", which has ended: its write never finished (the next program that opens "
+                                   "these files removes it)"});
+    return;
+  }
+  const std::string name = Upper(entry);
   if (IsSetAsideLogName(name)) {
     try {
       for (const std::string& line : CompareSetAsideLog(env, host))
@@ -99,15 +130,19 @@ bool Digits(std::string_view text) {
 }
 
 // A name of client `designation` (upper case): C + designation, then
-// nothing or MMYY, then .GL1 .GL2; C + designation + .GL6 and the logs; C +
-// designation + LN.GL3.
-bool BelongsTo(const std::string& name, const std::string& designation) {
+// nothing or MMYY, then .GL1 .GL2; C + designation + .GL5 .GL6 .GL7 .GL9
+// .GLC, the logs and the logs set aside; C + designation + LN.GL3.  A
+// temporary file belongs where the file it was to become does.
+bool BelongsTo(const std::string& entry, const std::string& designation) {
+  const std::string name = Upper(Destination(entry));
   const std::string start = "C" + designation;
   if (name.size() < start.size() + 4 || name.compare(0, start.size(), start) != 0) return false;
   const std::string ext = name.substr(name.size() - 4);
   const std::string rest = name.substr(start.size(), name.size() - start.size() - 4);
   if (ext == ".GL1" || ext == ".GL2") return rest.empty() ? ext == ".GL1" : rest.size() == 4 && Digits(rest);
-  if (ext == ".GL6" || LogWork(name) != nullptr || IsSetAsideLogName(name)) return rest.empty();
+  if (ext == ".GL5" || ext == ".GL6" || ext == ".GL7" || ext == ".GL9" || ext == ".GLC" || LogWork(name) != nullptr ||
+      IsSetAsideLogName(name))
+    return rest.empty();
   if (ext == ".GL3") return rest == "LN";
   return false;
 }
@@ -137,7 +172,7 @@ void CheckClientIn(FileEnv& env, const std::string& dataDir, const std::string& 
   std::vector<std::string> names;
   if (env.IsDirectory(dataDir))
     for (const std::string& entry : env.ListDirectory(dataDir))
-      if (BelongsTo(Upper(entry), designation)) names.push_back(entry);
+      if (BelongsTo(entry, designation)) names.push_back(entry);
   std::sort(names.begin(), names.end());
   for (const std::string& entry : names) CheckOne(env, Join(dataDir, entry), entry, result);
 }
@@ -158,6 +193,31 @@ std::vector<std::string> RegisterClients(FileEnv& env, const std::string& contro
   return clients;
 }
 
+// The files of the whole installation: the configurations in QM_HOME, the
+// register, the common F/S line names and the consolidation entities in the
+// program path, the field file in the data path, and the temporary files
+// ended processes left beside them.
+void CheckInstallationFiles(FileEnv& env, const std::string& home, const Installation& at, CheckResult& result) {
+  // The entries of `dir` that are (or were to become) a file `wanted` names.
+  const auto checkIn = [&](const std::string& dir, const auto& wanted) {
+    if (!env.IsDirectory(dir)) return;
+    std::vector<std::string> entries = env.ListDirectory(dir);
+    std::sort(entries.begin(), entries.end());
+    for (const std::string& entry : entries) {
+      long pid = 0;
+      if (IsTemporaryFileName(entry, &pid) && !Ended(pid)) continue;
+      if (wanted(Upper(Destination(entry)))) CheckOne(env, Join(dir, entry), entry, result);
+    }
+  };
+  checkIn(home, [](const std::string& name) { return CheckedFileKind(name) == CheckedFile::kConfig; });
+  const bool oneDir = at.dataDir == at.programDir;
+  checkIn(at.programDir, [oneDir](const std::string& name) {
+    return name == kClientControlName || name == "CLN.GL3" || name == "CONSOL.GL4" ||
+           (oneDir && name == kFieldFileName);
+  });
+  if (at.dataDir != at.programDir) checkIn(at.dataDir, [](const std::string& name) { return name == kFieldFileName; });
+}
+
 }  // namespace
 
 CheckResult CheckDirectory(FileEnv& env, const std::string& directory) {
@@ -166,7 +226,10 @@ CheckResult CheckDirectory(FileEnv& env, const std::string& directory) {
   std::sort(names.begin(), names.end());
   for (const std::string& entry : names) {
     const std::string upper = Upper(entry);
-    if (LogWork(upper) != nullptr || CheckedFileKind(upper)) CheckOne(env, Join(directory, entry), entry, result);
+    long pid = 0;
+    if (LogWork(upper) != nullptr || CheckedFileKind(upper) || IsSetAsideLogName(upper) ||
+        IsLeftoverTemporary(entry, &pid))
+      CheckOne(env, Join(directory, entry), entry, result);
   }
   return result;
 }
@@ -193,9 +256,7 @@ CheckResult CheckAllClients(FileEnv& env, const std::string& home) {
     result.problems.push_back({kClientControlName, 0, "there is no client register in " + at.programDir});
     return result;
   }
-  CheckOne(env, control, kClientControlName, result);
-  const std::string common = Join(at.programDir, "CLN.GL3");
-  if (env.Exists(common)) CheckOne(env, common, "CLN.GL3", result);
+  CheckInstallationFiles(env, home, at, result);
   for (const std::string& d : RegisterClients(env, control)) CheckClientIn(env, at.dataDir, d, result);
   return result;
 }

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
 #include "formats/batch_file.h"
+#include "formats/file_check.h"
 #include "formats/ledger_file.h"
 #include "qmlib/os/file_util.h"
 #include "qmlib/os/test_dir.h"
@@ -119,6 +122,102 @@ TEST_F(GltoolCheckTest, EachDamagedCopyIsNamed) {
   }
   const ToolRun clean = Gltool(dir_, home_, "check --all");
   EXPECT_EQ(clean.code, 0) << clean.out;
+}
+
+// Two changes of a chart change log (the demo makes none): an account
+// added and one changed, as the chart maintenance writes them.
+std::vector<uint8_t> ChangeLogBytes() {
+  std::vector<uint8_t> bytes(2 * 128, 0);
+  for (int k = 0; k < 2; ++k) {
+    uint8_t* rec = bytes.data() + k * 128;
+    const std::string head = std::string(k == 0 ? "A" : "C") + "0387" + "03/15/87";
+    std::copy(head.begin(), head.end(), rec);
+    std::fill(rec + 15, rec + 101, uint8_t{' '});
+  }
+  return bytes;
+}
+
+// A problem line of the file: "NAME: ..." or "NAME record N: ...".
+bool Names(const std::string& out, const std::string& name) {
+  for (const std::string& start : {name + ": ", name + " record "})
+    if (out.rfind(start, 0) == 0 || out.find("\n" + start) != std::string::npos) return true;
+  return false;
+}
+
+std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
+  std::vector<uint8_t> bytes(size);
+  for (uint8_t& b : bytes) {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    b = static_cast<uint8_t>(seed);
+  }
+  return bytes;
+}
+
+// Every kind of file the system writes, each cut by 3 bytes, filled with
+// random bytes and given a record of 0xFF bytes: the check of its kind (the
+// one its programs make) names it, and so does gltool check, over the
+// installation and over the directory that holds it.
+TEST_F(GltoolCheckTest, EveryKindOfFileDamagedIsNamed) {
+  const std::string system = home_ + "/C/QM/";
+  Write(Data("CRT.GLC"), ChangeLogBytes());
+  const struct Kind {
+    std::string dir;
+    std::string name;
+    int damagedRecord;  // the record made 0xFF bytes (from 1)
+  } kinds[] = {
+      {Data(""), "CRT0387.GL1", 3}, {system, "CONTROL.GL0", 2}, {Data(""), "CRT.GL6", 2},      {Data(""), "CRT.GL7", 4},
+      {Data(""), "CRT.GL9", 2},     {Data(""), "CRT.GL5", 2},   {Data(""), "FIELDING.GL5", 1}, {Data(""), "CRT.GLC", 1},
+      {system, "CONSOL.GL4", 2},    {home_ + "/", "QM.SYS", 1},
+  };
+  for (const Kind& k : kinds) {
+    const std::string path = k.dir + k.name;
+    const std::vector<uint8_t> sound = Read(path);
+    const std::optional<CheckedFile> kind = CheckedFileKind(k.name);
+    ASSERT_TRUE(kind.has_value()) << k.name;
+    EXPECT_TRUE(CheckDataFile(*kind, k.name, sound).empty()) << k.name;
+    const size_t length = static_cast<size_t>(CheckedRecordLength(*kind));
+    ASSERT_GE(sound.size(), length * static_cast<size_t>(k.damagedRecord)) << k.name;
+    std::vector<uint8_t> cut(sound.begin(), sound.end() - 3);
+    std::vector<uint8_t> ff = sound;
+    std::fill_n(ff.begin() + static_cast<long>(length) * (k.damagedRecord - 1), length, uint8_t{0xFF});
+    const std::pair<const char*, std::vector<uint8_t>> damages[] = {
+        {"cut by 3 bytes", cut}, {"random bytes", RandomBytes(sound.size(), 88172645u)}, {"a record of 0xFF", ff}};
+    for (const auto& [how, bytes] : damages) {
+      const std::string what = k.name + ", " + how;
+      EXPECT_FALSE(CheckDataFile(*kind, k.name, bytes).empty()) << what;
+      Write(path, bytes);
+      const ToolRun all = Gltool(dir_, home_, "check --all");
+      EXPECT_EQ(all.code, 1) << what << "\n" << all.out;
+      EXPECT_TRUE(Names(all.out, k.name)) << what << "\n" << all.out;
+      const ToolRun directory = Gltool(dir_, home_, "check " + k.dir);
+      EXPECT_EQ(directory.code, 1) << what << "\n" << directory.out;
+      EXPECT_TRUE(Names(directory.out, k.name)) << what << "\n" << directory.out;
+    }
+    Write(path, sound);
+  }
+  const ToolRun clean = Gltool(dir_, home_, "check --all");
+  EXPECT_EQ(clean.code, 0) << clean.out;
+}
+
+// A temporary copy whose process has ended is a write that never
+// finished; one of a process that runs (this one) is still being written.
+TEST_F(GltoolCheckTest, ATemporaryLeftByAnEndedProcessIsNamed) {
+  const std::string ended = Data("CRT0387.GL1.999999999-0badcafe.new");
+  Write(ended, Read(Data("CRT0387.GL1")));
+  Write(home_ + "/QM.SYS." + std::to_string(::getpid()) + "-00000000.new", {});
+  const ToolRun all = Gltool(dir_, home_, "check --all");
+  EXPECT_EQ(all.code, 1) << all.out;
+  EXPECT_NE(all.out.find("CRT0387.GL1.999999999-0badcafe.new: a temporary copy of CRT0387.GL1 left by process "
+                         "999999999, which has ended"),
+            std::string::npos)
+      << all.out;
+  EXPECT_EQ(all.out.find("QM.SYS."), std::string::npos) << all.out;
+  const ToolRun directory = Gltool(dir_, home_, "check " + Data(""));
+  EXPECT_NE(directory.out.find("a temporary copy of CRT0387.GL1"), std::string::npos) << directory.out;
+  const ToolRun client = Gltool(dir_, home_, "check RT");
+  EXPECT_NE(client.out.find("a temporary copy of CRT0387.GL1"), std::string::npos) << client.out;
 }
 
 TEST_F(GltoolCheckTest, AClientNotInTheRegisterAndBadTargets) {
