@@ -120,7 +120,7 @@ std::vector<std::string> CompareSetAsideLog(FileEnv& env, const std::string& log
     lines.push_back(Describe(files, group, ++number));
     at += group.size;
   }
-  if (at < bytes.size()) lines.push_back("bytes " + std::to_string(at) + " on of the log cannot be read");
+  if (at < bytes.size()) lines.push_back("from byte " + std::to_string(at) + " on the log cannot be read");
   if (lines.empty()) lines.push_back("it holds no group");
   return lines;
 }
