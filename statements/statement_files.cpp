@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/fs_line_file.h"
+#include "qmlib/os/run_time_error.h"
 
 namespace qm {
 namespace {
@@ -76,6 +77,14 @@ void ReadBudgets(RecordFiles& files, int f, const StatementPlace& place, Stateme
   const std::string budgetName = BudgetFileName(place.prefix, place.designation);
   if (!Exists(files, place.dataPath, budgetName)) return;
   files.OpenDataFile(f, kBudgetRecordLength, place.dataPath, budgetName, LockMode::kShared, OpenMode::kReadOnly);
+  // A damaged file would print budgets of nothing: the error dialog names
+  // it (error 203) and the statements are not printed.
+  const std::string damage = BudgetFileDamage(files, f, files.FileSize(f));
+  if (!damage.empty()) {
+    const std::string name = files.FileName(f);
+    files.CloseDataFile(f);
+    throw RunTimeError(kErrFileDamaged, name, "the budget file is damaged: " + damage);
+  }
   std::vector<BudgetRecord> budgets;
   const int n = files.RecordCount(f);
   for (int r = 1; r <= n; ++r) {
