@@ -140,9 +140,11 @@ void ReportViewer::DrawPrompt(std::string_view prompt, bool atEnd) {
   }
   screen.Fill(row, 0, row, columns - 1, ' ', attribute_);
   screen.PutText(row, 0, prompt, attribute_);
-  // Where the view stands, and the keys that move it.
+  // Where the view stands, and the keys that move it: from the first pause
+  // on (more lines follow it), and at the end once there is a page to go
+  // back to.
   std::string where;
-  if (top_ > 0 || newest_ > 0) where = "PgUp/PgDn  ";
+  if (top_ > 0 || newest_ > 0 || !atEnd) where = "PgUp/PgDn  ";
   if (shown > 0 && !where.empty()) where += "Lines " + std::to_string(top_ + 1) + "-" + std::to_string(top_ + shown);
   if (widest_ > columns) {
     where += "  \x1b\x1a Columns " + std::to_string(left_ + 1) + "-" + std::to_string(left_ + columns) + " of " +

@@ -66,6 +66,8 @@ TEST(ReportViewer, PausesAtEachFullScreenAndPagesBackAndForth) {
     EXPECT_EQ(screens[s][3], "line 1");
     EXPECT_EQ(screens[s][23], "line 21");
     EXPECT_EQ(screens[s][24].rfind(ReportViewer::kPausePrompt, 0), 0u) << screens[s][24];
+    // The first page tells where it stands, as every later one does.
+    EXPECT_NE(screens[s][24].find("PgUp/PgDn  Lines 1-21"), std::string::npos) << screens[s][24];
   }
   // 3: ENTER went on; the last page ends with the prompt below its line.
   EXPECT_EQ(screens[2][3], "line 22");
