@@ -102,6 +102,32 @@ TEST_F(LibraryTest, MessageCodesAndLineBreaks) {
   EXPECT_EQ(terminal_->State().keyPosition, 5u);
 }
 
+// A reply typed in a window stands one blank after its question, as the
+// screen's prompts have it, and a question ending in a blank gets no
+// second one.
+TEST_F(LibraryTest, AWindowsReplyStandsOneBlankAfterItsQuestion) {
+  struct Case {
+    const char* question;
+    const char* row;  // the window's row as the reply is typed
+  };
+  const Case cases[] = {
+      {"Do you want the account balance to print ?", "Do you want the account balance to print ? Y"},
+      {"Do you want to change the printer type ? ", "Do you want to change the printer type ? Y"},
+      {"You must first set it up onto the Chart of Accounts :",
+       "You must first set it up onto the Chart of Accounts : Y"},
+  };
+  for (const Case& c : cases) {
+    Library& lib = With("Y<ENTER>");
+    lib.OpenWindow("Question", 1);
+    EXPECT_EQ(lib.AskInWindow(c.question).text, "Y") << c.question;
+    std::string row = lib.screen().RowText(lib.screen().row() - 1);
+    const size_t start = row.find(c.question[0]);
+    ASSERT_NE(start, std::string::npos) << row;
+    row = row.substr(start, std::string(c.row).size());
+    EXPECT_EQ(row, c.row);
+  }
+}
+
 TEST_F(LibraryTest, ChoiceListsByNumberArrowsOrNothing) {
   const std::vector<std::string> choices = {"Standard Configuration", "Your Configuration Only"};
   struct Case {

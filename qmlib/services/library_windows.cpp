@@ -213,6 +213,13 @@ TypedReply Library::MessageReply(std::string_view text, bool alwaysAsk) {
   } else {
     const bool prompt = !m.body.empty() && m.body.back() == ':';
     if (alwaysAsk || prompt) {
+      // The reply stands one blank after its question, as on the screen's
+      // prompts ("... to print ? Y"), unless the text ends in a blank or a
+      // line break already.
+      if (area.column > 0 && m.body.back() != ' ' && area.column + 1 < area.width()) {
+        ++area.column;
+        screen_.MoveTo(area.top + area.row, area.left + area.column);
+      }
       reply = InputLine();
     } else if (!m.keepLine) {
       NewLine();
