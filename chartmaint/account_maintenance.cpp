@@ -1,5 +1,6 @@
 #include "chartmaint/account_maintenance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -46,9 +47,17 @@ const FormField kTable[] = {
     {"S/D Code      ", 3, {7, 0}, FormKind::kText, 0, 1, kSdCodeHook},
 };
 
-// A refusal: the reason framed, then what became of the work.
+// A refusal: the reason framed, then what became of the work.  It asks
+// nothing, so one key acknowledges it and is not shown in the window (ESC
+// leaves for the menu, as everywhere).
 void Tell(Frame& f, const std::string& message, const std::string& outcome = "") {
-  f.AskInWindow("{12}>>> " + message + " <<<" + (outcome.empty() ? "" : "|" + outcome));
+  const std::string reason = ">>> " + message + " <<<";
+  // As wide as its longer line, as a message window of its own is.
+  f.lib.OpenWindow("Message", 1, static_cast<int>(std::max(reason.size(), outcome.size())) + 6);
+  f.ShowInWindow("{12}" + reason + (outcome.empty() ? "" : "|" + outcome));
+  const KeyPress key = f.WaitKey();
+  f.CloseWindow();
+  f.LeaveOnKey(key.code);
 }
 
 bool IsZero(double v) { return std::fabs(v) < kZero; }

@@ -140,6 +140,24 @@ TEST(AccountMaintenanceTest, RefusalsWriteNothing) {
   }
 }
 
+// A refusal asks nothing: the one key that acknowledges it closes the
+// window, and the window never shows that key.
+TEST(AccountMaintenanceTest, TheRefusalWindowTakesOneKeyWithoutShowingIt) {
+  ChartFixture x;
+  x.Ledger(kChart, 1);
+  Workstation& w = x.Start(x.env, "3<ENTER>1000<ENTER>Y<ESC>");
+  ChartFixture::RunToEscape(*w.frame, MaintainAccounts);
+  const std::string screens = w.Screens();
+  const size_t told = screens.find("The account cannot be deleted.");
+  ASSERT_NE(told, std::string::npos) << screens;
+  EXPECT_EQ(screens.find("deleted.Y"), std::string::npos) << screens;
+  // The screen after the key is the account number question again.
+  const size_t next = screens.find("--- screen", told);
+  ASSERT_NE(next, std::string::npos) << screens;
+  EXPECT_EQ(screens.find("cannot be deleted", next), std::string::npos) << screens.substr(next);
+  EXPECT_NE(screens.find("What is the Account Number ?", next), std::string::npos) << screens.substr(next);
+}
+
 TEST(AccountMaintenanceTest, ADamagedLedgerIsNotChanged) {
   ChartFixture x;
   x.SetFile(kLedgerName, LedgerBytes(MakeHeader("Acme Supply"), {{"2000"}, {"1000"}}, 1));
