@@ -45,6 +45,12 @@ expect "03/15/87"
 
 keys 1 Enter
 expect "Type a number :"
+# Typed UTF-8 becomes CP437 at the terminal: an en dash in its DOS form "-",
+# a character no DOS byte stands for refused with the reason shown.
+keys -l "7–日"
+expect "Type a number : 7-"
+expect "That character is not in the DOS character set: it cannot be stored."
+keys BSpace BSpace
 keys "150-" Enter
 expect "Value =-150"
 keys Enter

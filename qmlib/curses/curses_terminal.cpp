@@ -141,9 +141,9 @@ std::optional<Key> CharacterKey(wint_t c) {
       break;
   }
   if (c < 32) return std::nullopt;
-  const int byte = UnicodeToCp437(static_cast<char32_t>(c));
-  if (byte < 0) return std::nullopt;
-  return CharKey(static_cast<uint8_t>(byte));
+  // A character the code page lacks is handed on as such (the library
+  // refuses it where the user sees why), not dropped here.
+  return TypedCharacterKey(static_cast<char32_t>(c));
 }
 
 }  // namespace

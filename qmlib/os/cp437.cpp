@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace qm {
 namespace {
@@ -54,6 +55,21 @@ int UnicodeToCp437(char32_t c) {
   if (c < 128) return static_cast<int>(c);
   for (size_t k = 0; k < kHighHalf.size(); ++k)
     if (kHighHalf[k] == c) return static_cast<int>(k + 128);
+  return -1;
+}
+
+int NearestCp437(char32_t c) {
+  const int own = UnicodeToCp437(c);
+  if (own >= 0) return own;
+  // Only forms nobody would read differently: what a word processor or a
+  // keyboard layout types for "-", "'" and '"'.
+  static constexpr std::pair<char32_t, char> kPlainForms[] = {
+      {0x2010, '-'}, {0x2011, '-'},  {0x2012, '-'},  {0x2013, '-'},  {0x2014, '-'},  {0x2015, '-'},
+      {0x2212, '-'}, {0x2018, '\''}, {0x2019, '\''}, {0x201A, '\''}, {0x201B, '\''}, {0x2032, '\''},
+      {0x201C, '"'}, {0x201D, '"'},  {0x201E, '"'},  {0x201F, '"'},  {0x2033, '"'},
+  };
+  for (const auto& [from, to] : kPlainForms)
+    if (from == c) return static_cast<unsigned char>(to);
   return -1;
 }
 

@@ -18,6 +18,11 @@ namespace qm {
 char32_t Cp437ToUnicode(uint8_t byte, bool glyphs = false);
 // The CP437 byte of a character, or -1 when the code page lacks it.
 int UnicodeToCp437(char32_t c);
+// The byte a typed character is stored as: its own CP437 byte, else the
+// byte of the plain form DOS text writes it in (the dashes and the minus
+// sign as "-", typographic quotes and primes as straight ones), else -1:
+// nothing in the code page stands for it.
+int NearestCp437(char32_t c);
 std::string Cp437ToUtf8(std::string_view bytes, bool glyphs = false);
 // Appends the UTF-8 form of `bytes` to `out` (plain ASCII is copied as it
 // stands, which is most of any report).

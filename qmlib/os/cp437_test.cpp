@@ -56,6 +56,24 @@ TEST(Cp437, Utf8RoundTripAndRefusals) {
   EXPECT_EQ(pos, 0u);
 }
 
+// A typed character is stored as its own byte, or as the plain DOS form
+// everybody reads the same; one with neither has no byte at all.
+TEST(Cp437, NearestFormOfATypedCharacter) {
+  struct Case {
+    char32_t c;
+    int byte;
+  };
+  const Case cases[] = {
+      {U'A', 'A'},       {U'\u00FC', 0x81}, {U'\u2554', 0xC9},                    // in the code page: its own byte
+      {U'\u2013', '-'},  {U'\u2014', '-'},  {U'\u2010', '-'},  {U'\u2212', '-'},  // dashes, minus sign
+      {U'\u2018', '\''}, {U'\u2019', '\''}, {U'\u201C', '"'},  {U'\u201D', '"'},  // typographic quotes
+      {U'\u65E5', -1},   {U'\u20AC', -1},   {U'\u2026', -1},                      // no one byte stands for them
+  };
+  for (const Case& c : cases) EXPECT_EQ(NearestCp437(c.c), c.byte) << static_cast<uint32_t>(c.c);
+  // The strict conversion of the tools is unchanged: "–" is not CP437.
+  EXPECT_EQ(Utf8ToCp437("\xE2\x80\x93"), std::nullopt);
+}
+
 // Text passed on eight bytes at a time while it is ASCII: a byte of the
 // high half at any place, in text of any length, comes out converted and
 // nothing else changes.

@@ -81,6 +81,8 @@ inline int CodeOf(const Key& key) {
       return kTab;
     case KeyCode::kCtrlC:
       return kCtrlC;
+    case KeyCode::kNotInCodePage:
+      return kNone;  // refused by the library before any program sees it
   }
   return kNone;
 }

@@ -53,13 +53,19 @@ void ParseLine(std::string_view line, int lineNumber, std::vector<Key>& keys) {
     if (!c) throw KeyScriptError(lineNumber, "the text is not valid UTF-8");
     if (*c < 32 || *c == 127)
       throw KeyScriptError(lineNumber, "control character " + CodePoint(*c) + " (write named keys by name)");
-    const int byte = UnicodeToCp437(*c);
-    if (byte < 0) throw KeyScriptError(lineNumber, "character " + CodePoint(*c) + " is not in code page 437");
-    keys.push_back(CharKey(static_cast<uint8_t>(byte)));
+    const Key key = TypedCharacterKey(*c);
+    if (key.code != KeyCode::kChar)
+      throw KeyScriptError(lineNumber, "character " + CodePoint(*c) + " is not in code page 437");
+    keys.push_back(key);
   }
 }
 
 }  // namespace
+
+Key TypedCharacterKey(char32_t c) {
+  const int byte = NearestCp437(c);
+  return byte < 0 ? Key{KeyCode::kNotInCodePage} : CharKey(static_cast<uint8_t>(byte));
+}
 
 KeyScriptError::KeyScriptError(int line, const std::string& problem)
     : std::runtime_error("line " + std::to_string(line) + ": " + problem), line_(line) {}

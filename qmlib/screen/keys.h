@@ -3,8 +3,9 @@
 // Both terminals deliver the same Key values: the real one translates the
 // keyboard, the scripted one reads a key script.  A key script (the file
 // named by QM_KEYS) is UTF-8 text:
-//   - every character stands for itself, typed as its CP437 byte; a
-//     character that code page 437 lacks is an error;
+//   - every character stands for itself, typed as the keyboard types it
+//     (TypedCharacterKey): its CP437 byte, or the byte of its plain DOS
+//     form ("–" types "-"); a character with neither is an error;
 //   - <ENTER> <ESC> <F1> ... <F10> <PGUP> <PGDN> <UP> <DOWN> <LEFT> <RIGHT>
 //     <BS> <TAB> <CTRL-C> are the named keys, and <LT> types a "<";
 //   - every "<" begins a key name, which must end with ">" on the same line
@@ -52,6 +53,9 @@ enum class KeyCode {
   kBackspace,
   kTab,
   kCtrlC,
+  // A character typed that no byte of code page 437 stands for: the
+  // library refuses it at the key wait, so no program sees it.
+  kNotInCodePage,
 };
 
 struct Key {
@@ -62,6 +66,11 @@ struct Key {
 };
 
 inline Key CharKey(uint8_t ch) { return Key{KeyCode::kChar, ch}; }
+
+// The key a typed (printable) character makes, on the keyboard as in a key
+// script: the character's CP437 byte or that of its plain DOS form
+// (NearestCp437), else the key kNotInCodePage.
+Key TypedCharacterKey(char32_t c);
 
 // A key script that cannot be read: the 1-based line and what is wrong.
 class KeyScriptError : public std::runtime_error {

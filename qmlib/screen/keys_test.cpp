@@ -49,6 +49,11 @@ TEST(KeyScript, Parses) {
       {"<LT>ENTER>a>b", Chars("<ENTER>a>b")},
       {"\xC3\xA9t\xC3\xA9\xE2\x95\x94", Chars("\x82t\x82\xC9")},  // UTF-8 "été╔"
       {"\xEF\xBB\xBFok", Chars("ok")},                            // byte-order mark
+      // Typed as the keyboard types them: a dash and curly quotes in their
+      // plain DOS forms.
+      {"M\xC3\xBCller \xE2\x80\x93 \xE2\x80\x9C"
+       "AB\xE2\x80\x9D \xE2\x80\x99s",
+       Chars("M\x81ller - \"AB\" 's")},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseKeyScript(c.text), c.keys) << c.text;
 }
@@ -82,6 +87,12 @@ TEST(KeyScript, ErrorsNameTheLine) {
       EXPECT_EQ(std::string(e.what()).rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << e.what();
     }
   }
+}
+
+TEST(KeyScript, ATypedCharacterWithoutAByteIsItsOwnKey) {
+  EXPECT_EQ(TypedCharacterKey(U'\u00E9'), CharKey(0x82));
+  EXPECT_EQ(TypedCharacterKey(U'\u2013'), CharKey('-'));
+  EXPECT_EQ(TypedCharacterKey(U'\u65E5'), Key{KeyCode::kNotInCodePage});
 }
 
 TEST(KeyScript, KeyNamesReadBackAsTheSameKey) {

@@ -205,7 +205,16 @@ void Library::Pause(double seconds) {
 KeyPress Library::WaitKey() {
   if (sessionChanged_ && !sessionSaveSkipped_) SaveSession();
   DrawPendingNotice();
-  const Key key = terminal_.WaitKey(screen_);
+  Key key = terminal_.WaitKey(screen_);
+  // A character no file can hold is refused here, once for every reply and
+  // key wait: the bell and the reason on the bottom line (until the reply
+  // ends), and the wait goes on, so nothing typed vanishes unexplained.
+  while (key.code == KeyCode::kNotInCodePage) {
+    Bell();
+    ShowNotice("That character is not in the DOS character set: it cannot be stored.");
+    DrawPendingNotice();
+    key = terminal_.WaitKey(screen_);
+  }
   KeyPress press;
   press.code = key_codes::CodeOf(key);
   if (key.code == KeyCode::kChar) press.value = key.ch;

@@ -60,6 +60,31 @@ TEST_F(LibraryTest, RepliesAndTheirEndKeys) {
   EXPECT_EQ(lib.bellsRung(), 2);
 }
 
+// A character no byte of the code page stands for ("日" typed on the
+// keyboard) is refused at the key wait with the bell and the reason on the
+// bottom line; the reply goes on without it, and the reason goes with the
+// reply.
+TEST_F(LibraryTest, ACharacterTheFilesCannotHoldIsRefusedWithTheBellAndWhy) {
+  terminal_ = std::make_unique<ScriptedTerminal>(
+      std::vector<Key>{CharKey('A'), Key{KeyCode::kNotInCodePage}, CharKey('B'), Key{KeyCode::kEnter}}, TerminalState{},
+      "");
+  library_ = std::make_unique<Library>(session_, env_, *terminal_);
+  Library& lib = *library_;
+  const TypedReply reply = lib.InputField(5, 10, 10);
+  EXPECT_EQ(reply.text, "AB");
+  EXPECT_EQ(reply.key, key_codes::kEnter);
+  EXPECT_EQ(lib.bellsRung(), 1);
+  EXPECT_EQ(lib.screen().RowText(24), "");
+  // While the reply is typed, the bottom line says why.
+  library_.reset();
+  terminal_ = std::make_unique<ScriptedTerminal>(std::vector<Key>{CharKey('A'), Key{KeyCode::kNotInCodePage}},
+                                                 TerminalState{}, "", ScriptedTerminal::KeysOut::kThrow);
+  library_ = std::make_unique<Library>(session_, env_, *terminal_);
+  EXPECT_THROW(library_->InputField(5, 10, 10), KeysRanOut);
+  EXPECT_EQ(library_->screen().RowText(5), "          A");
+  EXPECT_EQ(library_->screen().RowText(24), "That character is not in the DOS character set: it cannot be stored.");
+}
+
 TEST_F(LibraryTest, WindowsDrawOverTheScreenAndRestoreIt) {
   Library& lib = With("");
   lib.Print("Underneath");
