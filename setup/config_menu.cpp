@@ -22,6 +22,18 @@ std::string TwoDigits(int n) {
   f.ReturnToMenuProgram();
 }
 
+// The program's own choice lists are its menu: ESC there leaves for the
+// program menu, as ESC at any program's menu does.  Within a screen ESC
+// unwinds to the choice list instead (the frame's AbandonWork).
+template <typename Texts>
+int ChooseOrLeave(Frame& f, const ConfigEditing& st, std::string_view question, const Texts& texts) {
+  try {
+    return ChooseFrom(f, question, texts);
+  } catch (const AbandonWork&) {
+    Leave(f, st);
+  }
+}
+
 // The standard configuration is changed only by a user without one of his
 // own: his goes, once he agrees, and the standard one is this session's.
 // False when he would rather keep it.
@@ -58,8 +70,8 @@ bool ChooseConfiguration(Frame& f, ConfigEditing& st) {
     return true;
   }
   f.ClearScreen();
-  const int which =
-      ChooseFrom(f, "WHICH CONFIGURATION DO YOU WANT TO CHANGE", {"Standard Configuration", "Your Configuration Only"});
+  static const char* const kWhich[] = {"Standard Configuration", "Your Configuration Only"};
+  const int which = ChooseOrLeave(f, st, "WHICH CONFIGURATION DO YOU WANT TO CHANGE", kWhich);
   if (which != 1 && which != 2) return false;
   if (which == 2) {
     st.own = true;
@@ -137,7 +149,7 @@ void ConfigurationMenu(Frame& f, ConfigEditing& st) {
       st.chosen = true;
     }
     f.ClearScreen();
-    const int chosen = ChooseFrom(f, "WHAT DO YOU WANT TO RE-CONFIGURE" + st.suffix, kEntries);
+    const int chosen = ChooseOrLeave(f, st, "WHAT DO YOU WANT TO RE-CONFIGURE" + st.suffix, kEntries);
     if (chosen < 1 || chosen > static_cast<int>(std::size(kEntries))) Leave(f, st);
     f.ChoiceQuestion = std::string(kEntries[chosen - 1]) + st.suffix;
     f.ClearScreen();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -28,7 +29,9 @@ TEST(ConfigurationReplies, DesignationsAndPaths) {
   EXPECT_EQ(DesignationReply("A"), "A ");
   EXPECT_EQ(DesignationReply("??"), "??");
   EXPECT_EQ(DesignationReply("@9"), "@9");
-  for (const char* bad : {"a", "A-", "A.", ""}) EXPECT_FALSE(DesignationReply(bad)) << bad;
+  EXPECT_EQ(DesignationReply("AB"), "AB");
+  for (const char* bad : {"a", "A-", "A.", "", "?", " A", "A?", "?A", " ", "  ", "A B"})
+    EXPECT_FALSE(DesignationReply(bad)) << bad;
   EXPECT_TRUE(IsDrivePath("C"));
   EXPECT_TRUE(IsDrivePath("D:\\ACCT"));
   EXPECT_FALSE(IsDrivePath("\\ACCT"));
@@ -52,10 +55,14 @@ class ConfigProgramTest : public InProcessFrameTest {
     EXPECT_EQ(load.state, ConfigState::kLoaded) << load.why;
     return load.config;
   }
-  // Runs the program's menu with `keys`, which end with ESC.
+  // Runs the program's menu with `keys`, which end at its choice list (ESC
+  // there would leave for the menu program): the keys run out there.
   void Run(const std::string& keys) {
     Frame& f = StartFrame(keys);
-    EXPECT_THROW(program_.ownMenu(f), AbandonWork);
+    EXPECT_THROW(program_.ownMenu(f), KeysRanOut);
+    const std::string all = Screens();
+    const std::string last = all.substr(std::min(all.rfind("--- screen"), all.size()));
+    EXPECT_NE(last.find("WHAT DO YOU WANT TO RE-CONFIGURE"), std::string::npos) << last;
   }
   std::string Screens() {
     std::ifstream in(dir_ / "screens");
@@ -69,7 +76,7 @@ TEST_F(ConfigProgramTest, PrinterTypeFourWithTheCodesKept) {
   ConfigFile c = Defaults();
   c.SetCompressedCodes(Codes{27, 15});
   Install(c);
-  Run("3<ENTER>Y<ENTER>4<ENTER>N<ENTER><ESC>");
+  Run("3<ENTER>Y<ENTER>4<ENTER>N<ENTER>");
   const ConfigFile after = Read();
   EXPECT_EQ(after.PrinterType(), 4);
   EXPECT_EQ(after.CompressedCodes(), (Codes{27, 15}));
@@ -82,7 +89,7 @@ TEST_F(ConfigProgramTest, PrinterCodesFillFromTheLeftAndAnEmptyReplyIsNoCodes) {
   ConfigFile c = Defaults();
   c.SetNormalCodes(Codes{18});
   Install(c);
-  Run("3<ENTER>Y<ENTER>4<ENTER>Y<ENTER>256<ENTER>1/27/255<ENTER><ENTER><ESC>");
+  Run("3<ENTER>Y<ENTER>4<ENTER>Y<ENTER>256<ENTER>1/27/255<ENTER><ENTER>");
   ConfigFile expected = c;
   expected.SetPrinterType(4);
   expected.SetCompressedCodes(Codes{1, 27, 255});
@@ -90,7 +97,7 @@ TEST_F(ConfigProgramTest, PrinterCodesFillFromTheLeftAndAnEmptyReplyIsNoCodes) {
   EXPECT_EQ(Read().record1, expected.record1);
   EXPECT_EQ(Read().record2, c.record2);
   // Type 2 sets its own codes.
-  Run("3<ENTER>Y<ENTER>2<ENTER><ESC>");
+  Run("3<ENTER>Y<ENTER>2<ENTER>");
   EXPECT_EQ(Read().CompressedCodes(), Codes{15});
   EXPECT_EQ(Read().NormalCodes(), Codes{18});
 }
@@ -98,15 +105,15 @@ TEST_F(ConfigProgramTest, PrinterCodesFillFromTheLeftAndAnEmptyReplyIsNoCodes) {
 TEST_F(ConfigProgramTest, NothingIsWrittenBeforeAScreensChangesAreComplete) {
   Install(Defaults());
   // ESC after the compress codes: the file is as it was.
-  Run("3<ENTER>Y<ENTER>4<ENTER>Y<ENTER>27/15<ENTER><ESC>");
+  Frame& f = StartFrame("3<ENTER>Y<ENTER>4<ENTER>Y<ENTER>27/15<ENTER><ESC>");
+  EXPECT_THROW(program_.ownMenu(f), AbandonWork);
   EXPECT_EQ(Read().record1, Defaults().record1);
   EXPECT_EQ(session_.ItemText(13), "");
 }
 
 TEST_F(ConfigProgramTest, PrinterParametersRefuseLinesOutsideOneToAHundredAndTakeEffect) {
   Install(Defaults());
-  Run("4<ENTER>Y<ENTER>0<ENTER>101<ENTER>60<ENTER>61<ENTER>55<ENTER>Y<ENTER><"
-      "ESC>");
+  Run("4<ENTER>Y<ENTER>0<ENTER>101<ENTER>60<ENTER>61<ENTER>55<ENTER>Y<ENTER>");
   const ConfigFile after = Read();
   EXPECT_EQ(after.LinesPerPage(), 60);
   EXPECT_EQ(after.LastPrintLine(), 55);
@@ -118,19 +125,19 @@ TEST_F(ConfigProgramTest, PrinterParametersRefuseLinesOutsideOneToAHundredAndTak
 
 TEST_F(ConfigProgramTest, DesignationLogOffMessageAndColours) {
   Install(Defaults());
-  Run("2<ENTER>Y<ENTER>a<ENTER>A<ENTER><ESC>");
+  Run("2<ENTER>Y<ENTER>a<ENTER>A<ENTER>");
   EXPECT_EQ(Read().DefaultDesignation(), "A ");
   EXPECT_EQ(session_.SharedByte(kSharedBase - 70), 'A');
   EXPECT_EQ(session_.SharedByte(kSharedBase - 71), ' ');
 
-  Run("8<ENTER>See you<ENTER><ESC>");
+  Run("8<ENTER>See you<ENTER>");
   ConfigFile after = Read();
   EXPECT_EQ(after.record1[0], 7);
   EXPECT_EQ(after.LogOffMessage(), "See you");
   EXPECT_EQ(session_.ItemText(31), "See you");
 
   // Standard Blue takes effect at once in the shared area.
-  Run("7<ENTER>2<ENTER><ESC>");
+  Run("7<ENTER>2<ENTER><ENTER>");
   after = Read();
   EXPECT_EQ(after.Colour(4), 7);
   EXPECT_EQ(after.Colour(5), 1);
@@ -146,8 +153,7 @@ TEST_F(ConfigProgramTest, ALogOffBatchLineIsReplacedAndRecordTwoKeptOtherwise) {
   c.record2[400] = 0x5a;  // a byte no field names
   Install(c);
   Run("9<ENTER>Y<ENTER><ENTER>echo "
-      "bye<ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><"
-      "ESC>");
+      "bye<ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER>");
   const ConfigFile after = Read();
   EXPECT_EQ(after.LogOffBatchLine(1), "echo on");
   EXPECT_EQ(after.LogOffBatchLine(2), "echo bye");
@@ -157,7 +163,7 @@ TEST_F(ConfigProgramTest, ALogOffBatchLineIsReplacedAndRecordTwoKeptOtherwise) {
 TEST_F(ConfigProgramTest, YourConfigurationOnlyWritesTheUsersOwnFile) {
   Install(Defaults());
   session_.SetItem(28, 0, "5", 5);
-  Run("2<ENTER>4<ENTER>Y<ENTER>70<ENTER><ENTER><ENTER><ESC>");
+  Run("2<ENTER>4<ENTER>Y<ENTER>70<ENTER><ENTER><ENTER>");
   EXPECT_NE(Screens().find("WHICH CONFIGURATION DO YOU WANT TO CHANGE"), std::string::npos);
   EXPECT_NE(Screens().find("WHAT DO YOU WANT TO RE-CONFIGURE - User 05"), std::string::npos);
   EXPECT_EQ(Read("QM05.SYS").LinesPerPage(), 70);
