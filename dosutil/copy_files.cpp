@@ -24,7 +24,7 @@ PairStep AskCopyName(Frame& f, std::string_view question, bool allowEmpty, std::
     std::string plain = reply;
     for (char& c : plain)
       if (c == '*' || c == '?') c = 'X';
-    if (!reply.empty() && reply.size() <= kMaxFileName && IsValidDosNamePart(plain)) {
+    if (!reply.empty() && reply.size() <= kMaxFileName && IsValidDosFileName(plain)) {
       *value = reply;
       return PairStep::kValue;
     }

@@ -124,6 +124,24 @@ TEST_F(DosUtilitiesTest, RenameIsConfinedToExistingFilesOnTheMappedDrives) {
   EXPECT_EQ(Batch(), "(none)");
 }
 
+// Rename and copy take only names DOS could have made: anything else is
+// refused and the question asked again, and no file of that name appears.
+TEST_F(DosUtilitiesTest, NamesThatAreNoDosFileNamesAreAskedAgain) {
+  env_.Open("/h/A/OLD.TXT", OpenMode::kReadWriteCreate);
+  for (const char* bad : {" ", "...", "A B", "NINECHARS", "A.TEXT", "A.B.C", "A+B", "\xc3\x84"}) {
+    EXPECT_FALSE(Run(std::string("5<ENTER>1<ENTER>OLD.TXT<ENTER>") + bad + "<ENTER>NEW.TXT<ENTER>A<ENTER><ENTER><ESC>"))
+        << bad;
+    EXPECT_TRUE(env_.Exists("/h/A/NEW.TXT")) << bad << Screens();
+    EXPECT_EQ(env_.ListDirectory("/h/A").size(), 1u) << bad;
+    env_.Rename("/h/A/NEW.TXT", "/h/A/OLD.TXT");
+    // The copy's source and destination names alike.
+    EXPECT_TRUE(Run(std::string("5<ENTER>3<ENTER>") + bad + "<ENTER>OLD.TXT<ENTER>A<ENTER>" + bad +
+                    "<ENTER>NEW.TXT<ENTER>B<ENTER><F2>Y<ENTER>"))
+        << bad;
+    EXPECT_EQ(Batch(), std::string("QM\r\nCOPY A:OLD.TXT B:NEW.TXT\r\nLOADER\r\n\x1a")) << bad << Screens();
+  }
+}
+
 TEST_F(DosUtilitiesTest, DeleteAsksFirst) {
   env_.Open("/h/C/QM/DATA/OLD.GL6", OpenMode::kReadWriteCreate);
   EXPECT_FALSE(Run("5<ENTER>2<ENTER>OLD.GL6<ENTER>C:\\QM\\DATA<ENTER>N<ENTER><ENTER><ESC>"));
@@ -144,6 +162,27 @@ TEST_F(DosUtilitiesTest, DirectoryReviewTakesADriveOrAPathWithABackslash) {
   EXPECT_NE(screens.find("CAB0387.GL1"), std::string::npos);
   EXPECT_NE(screens.find("Directory of C:  (1 File(s))"), std::string::npos);
   EXPECT_NE(screens.find("QM\\"), std::string::npos);
+}
+
+// The listing starts below the question and its reply, which stay as typed.
+TEST_F(DosUtilitiesTest, DirectoryReviewKeepsTheQuestionAndTheReply) {
+  env_.MakeDirectories("/h/C/QM/DATA/SUBDIR01");
+  env_.Open("/h/C/QM/DATA/CAB0387.GL1", OpenMode::kReadWriteCreate);
+  const std::string question = "***** What drive/subdirectory do you want to review ? ";
+  for (const std::string reply : {"C:\\QM\\DATA", "C:\\QM\\DATA\\SUBDIR01"}) {
+    EXPECT_FALSE(Run("1<ENTER>" + reply + "<ENTER><ENTER><ESC>"));
+    const std::string screens = Screens();
+    const size_t header = screens.find("Directory of " + reply + "\\  (");
+    ASSERT_NE(header, std::string::npos) << screens;
+    const size_t start = screens.rfind("--- screen", header);
+    std::istringstream screen(screens.substr(start, screens.find("--- screen", header) - start));
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(screen, row);) rows.push_back(row);
+    ASSERT_GE(rows.size(), 7u) << screens;
+    // rows[0] is the screen's own line: row r of the screen is rows[r + 1].
+    EXPECT_EQ(rows[4], question + reply) << screens;
+    EXPECT_EQ(rows[6].rfind("Directory of " + reply, 0), 0u) << screens;
+  }
 }
 
 TEST_F(DosUtilitiesTest, PrinterCodesGoToThePrinterAsOneLine) {

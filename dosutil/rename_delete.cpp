@@ -6,8 +6,9 @@
 namespace qm {
 namespace {
 
-// A file name for rename and delete: at most 12 characters, one name with
-// no path, no wildcard.  Empty: the user wants to go back.
+// A file name for rename and delete: at most 12 characters, one DOS name
+// (8.3, the characters DOS allows) with no path, no wildcard.  Empty: the
+// user wants to go back.
 std::string AskFileName(Frame& f, std::string_view question, bool* back) {
   for (;;) {
     const std::string reply = AskInCapitals(f, question);
@@ -18,7 +19,7 @@ std::string AskFileName(Frame& f, std::string_view question, bool* back) {
       f.InvalidEntry(3);
       continue;
     }
-    if (!IsValidDosNamePart(reply)) {
+    if (!IsValidDosFileName(reply)) {
       f.InvalidEntry(0);
       continue;
     }

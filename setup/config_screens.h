@@ -54,7 +54,8 @@ bool IsDrivePath(std::string_view reply);
 
 // A reply to "What is the new file designation ?" as stored: one character
 // gets a trailing blank; nullopt when a character is not a blank, a digit,
-// "?", "@" or a capital letter.
+// "?", "@" or a capital letter, or when the reply, unless it is "??", is no
+// designation the client register takes (IsValidDesignation: " A", "?").
 std::optional<std::string> DesignationReply(std::string_view reply);
 
 // A reply of printer codes ("1/27/255"): up to ten numbers from 0 to 255

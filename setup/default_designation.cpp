@@ -1,6 +1,8 @@
 #include "setup/config_screens.h"
 
+#include "frame/client_selection.h"
 #include "qmlib/services/items.h"
+#include "records/binary_fields.h"
 #include "setup/config_editing.h"
 
 namespace qm {
@@ -12,6 +14,11 @@ std::optional<std::string> DesignationReply(std::string_view reply) {
     const bool ok = c == ' ' || (c >= '0' && c <= '9') || c == '?' || c == '@' || (c >= 'A' && c <= 'Z');
     if (!ok) return std::nullopt;
   }
+  // "??" asks for the client after each program load; anything else is the
+  // designation the programs start with, so it obeys the client register's
+  // rules (a designation a file name can carry: no blank before it, no "?").
+  if (value == "??") return value;
+  if (!IsValidDesignation(TrimTrailingBlanks(value))) return std::nullopt;
   return value;
 }
 

@@ -45,9 +45,23 @@ bool IsValidDosNamePart(std::string_view part) {
   if (part.empty() || part == "." || part == "..") return false;
   for (const char ch : part) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c < 32 || c == 127) return false;
+    if (c < 32 || c >= 127) return false;
     if (std::strchr("\"*+,/:;<=>?[\\]|", c) != nullptr) return false;
   }
+  return true;
+}
+
+bool IsValidDosFileName(std::string_view name) {
+  const size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || extension.size() > 3) return false;
+  if (dot != std::string_view::npos && extension.empty()) return false;
+  for (const std::string_view piece : {base, extension})
+    for (const char c : piece) {
+      const bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+      if (!letterOrDigit && std::strchr("$%'-_@~`!(){}^#&", c) == nullptr) return false;
+    }
   return true;
 }
 

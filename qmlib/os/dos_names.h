@@ -25,9 +25,18 @@ namespace qm {
 // ~/.local/share/quillmark.
 std::string InstallationHome();
 
-// True when `part` may stand in a DOS file name: printable, none of
+// True when `part` may stand in a DOS file name: printable ASCII, none of
 // the characters  " * + , / : ; < = > ? [ \ ] |  and not "." or "..".
+// The CP437 characters above 127 are refused: as bytes they would make
+// names on disk that are not UTF-8, and every name of the system passes
+// here (designations, the utilities' names, each part Resolve walks).
 bool IsValidDosNamePart(std::string_view part);
+
+// True when `name` is one DOS file name as a user types it: a name of 1 to
+// 8 characters and, after a ".", an extension of 1 to 3, each character a
+// letter, a digit or one of  $ % ' - _ @ ~ ` ! ( ) { } ^ # &  (no blank, no
+// second ".").
+bool IsValidDosFileName(std::string_view name);
 
 // DOS names compare without regard to case (ASCII letters).
 bool EqualNoCase(std::string_view a, std::string_view b);

@@ -25,11 +25,24 @@ int ErrorOf(const DriveMap& drives, const std::string& name) {
 }
 
 TEST(DosNames, ValidNameParts) {
-  for (const char* good : {"CAB0387.GL1", "CONTROL.GL0", "A", "QM", "X~1.BAK", "\x82T\x82.GL1"})
+  for (const char* good : {"CAB0387.GL1", "CONTROL.GL0", "A", "QM", "X~1.BAK"})
     EXPECT_TRUE(IsValidDosNamePart(good)) << good;
-  for (const char* bad : {"", ".", "..", "A/B", "A\\B", "C:", "A*", "A?", "A|B", "A<", "\x01", "A\x7f"})
+  // CP437 letters ("\x82" is e acute, "\x8e" A diaeresis) would be bytes of
+  // no UTF-8 name on disk.
+  for (const char* bad :
+       {"", ".", "..", "A/B", "A\\B", "C:", "A*", "A?", "A|B", "A<", "\x01", "A\x7f", "\x82T\x82.GL1", "\x8e",
+        "C\x8e"
+        "0387.GL1"})
     EXPECT_FALSE(IsValidDosNamePart(bad)) << bad;
   EXPECT_FALSE(IsValidDosNamePart(std::string("A\0B", 3)));
+}
+
+TEST(DosNames, ValidFileNamesAreEightDotThree) {
+  for (const char* good : {"CAB0387.GL1", "A", "NEW.TXT", "X~1.BAK", "12345678.123", "$A-B_C.(1)", "README"})
+    EXPECT_TRUE(IsValidDosFileName(good)) << good;
+  for (const char* bad : {"", " ", "...", ".", ".TXT", "A.", "A B.TXT", "123456789", "A.TEXT", "A.B.C", "A+B", "A;B",
+                          "A*.TXT", "A?", "\x8e.TXT", "A\\B", "C:X"})
+    EXPECT_FALSE(IsValidDosFileName(bad)) << bad;
 }
 
 TEST(DosNames, JoinPuts1BackslashBetween) {
