@@ -51,6 +51,7 @@ class AddScreen {
   void ShowLine(int k);
   void ShowTotals(int k);
   void Undo(int k);
+  bool SlotStillFree();
   void Save(int lines);
 
   Frame& f_;
@@ -241,7 +242,21 @@ void AddScreen::Undo(int k) {
   for (int row = RowOf(k); row <= RowOf(k) + 5 && row < kStatusRow; ++row) ClearRow(row);
 }
 
+// The file is made by the first entry saved, not by asking for entry
+// numbers.  Made only now, it may have been made meanwhile by another
+// workstation that took this slot: then nothing is saved.
+bool AddScreen::SlotStillFree() {
+  if (f_.files.IsOpen(kClosingFile)) return true;
+  OpenClosingFile(f_, LockMode::kAlone, true);
+  if (slot_.record > f_.files.RecordCount(kClosingFile)) return true;
+  const ClosingEntry there = ClosingEntryFile(f_.files, kClosingFile).Read(slot_.record);
+  if (!there.InUse()) return true;
+  ShowSlotInUse(f_, there);
+  return false;
+}
+
 void AddScreen::Save(int lines) {
+  if (!SlotStillFree()) return;
   for (int i = 1; i <= kClosingLines; ++i) {
     if (i <= lines)
       entry_.SetLine(i, lines_[static_cast<size_t>(i)].account, lines_[static_cast<size_t>(i)].amount);

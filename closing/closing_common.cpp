@@ -20,6 +20,10 @@ bool OpenClosingFile(Frame& f, LockMode lock, bool create) {
   return true;
 }
 
+void ShowSlotInUse(Frame& f, const ClosingEntry& entry) {
+  f.AskInWindow("{14}>> This Closing Entry already used for " + entry.Description() + " <<");
+}
+
 void ReleaseSlot(Frame& f, ChosenSlot& slot) {
   if (slot.locked) f.files.UnlockRecord(kClosingFile);
   slot.locked = false;

@@ -28,14 +28,17 @@ struct ChosenSlot {
   bool reversing() const { return record % 2 == 0; }
 };
 
+// The window that refuses to add to a slot in use, naming its entry.
+void ShowSlotInUse(Frame& f, const ClosingEntry& entry);
+
 // The slot's record lock released, when it holds one.
 void ReleaseSlot(Frame& f, ChosenSlot& slot);
 
 // Opens the closing-entry file as kClosingFile in lock mode `lock` (the
 // frame completes an interrupted posting of the client first).  A missing
-// file is created when `create`, else nothing is opened and the answer is
-// false.  A damaged file is a run-time error for the error dialog: nothing
-// is read from it or written to it.
+// file is created when `create` (only to save an entry: no question makes
+// an empty file), else nothing is opened and the answer is false.  A damaged file is a run-time error for the error
+// dialog: nothing is read from it or written to it.
 bool OpenClosingFile(Frame& f, LockMode lock, bool create);
 
 // The client's ledger for the current period as kLedgerFile, lock `lock`.

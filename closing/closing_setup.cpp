@@ -44,7 +44,8 @@ std::optional<ChosenSlot> AskEntryNumber(Frame& f, int action) {
     slot.n = n;
     slot.record = OnReversing(action) ? ReversingRecordOf(slot.n) : ClosingRecordOf(slot.n);
     slot.entry = ClosingEntry::BlankSlot();
-    if (slot.record <= f.files.RecordCount(kClosingFile)) {
+    // Without a file yet every slot is free (the first entry saved makes it).
+    if (f.files.IsOpen(kClosingFile) && slot.record <= f.files.RecordCount(kClosingFile)) {
       f.files.ReadRecord(kClosingFile, slot.record);
       if (f.ShareMode > 0) {
         f.files.LockRecord(kClosingFile, slot.record);
@@ -55,7 +56,7 @@ std::optional<ChosenSlot> AskEntryNumber(Frame& f, int action) {
     const bool inUse = slot.entry.InUse();
     if (action == kAdd && inUse) {
       ReleaseSlot(f, slot);
-      f.AskInWindow("{14}>> This Closing Entry already used for " + slot.entry.Description() + " <<");
+      ShowSlotInUse(f, slot.entry);
       continue;
     }
     if (action != kAdd && !inUse) {
@@ -91,13 +92,18 @@ void RunAction(Frame& f, int action) {
 void SetUpClosingEntries(Frame& f) {
   EnsureClient(f);
   OpenLedger(f, LockMode::kShared);
-  OpenClosingFile(f, LockMode::kShared, true);
+  // Only a file that is there is opened: asking for entry numbers makes no
+  // file, the first entry saved does (AddEntry).
+  OpenClosingFile(f, LockMode::kShared, false);
   for (;;) {
     ShowHeader(f, "Set-Up or Edit Closing Entries");
     const int action = ChooseFrom(f, "WHAT DO YOU WANT TO DO",
                                   {kActionText[1], kActionText[2], kActionText[3], kActionText[4], kActionText[5]});
     if (action < kAdd || action > kDeleteReversing) return;
-    if (f.files.HeldLockMode(kClosingFile) != kLockOf[action]) f.files.LockDataFile(kClosingFile, kLockOf[action]);
+    // Another workstation may have made the file since.
+    if (!f.files.IsOpen(kClosingFile)) OpenClosingFile(f, kLockOf[action], false);
+    if (f.files.IsOpen(kClosingFile) && f.files.HeldLockMode(kClosingFile) != kLockOf[action])
+      f.files.LockDataFile(kClosingFile, kLockOf[action]);
     RunAction(f, action);
   }
 }

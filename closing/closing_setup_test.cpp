@@ -86,6 +86,25 @@ TEST(ClosingSetUpTest, EntryNumbersRefusedAndAnEntryInUse) {
   EXPECT_FALSE(y.Entry(2).InUse());
 }
 
+// Asking makes no file: the client without closing entries keeps none
+// until the first entry is saved, whatever is refused or given up before.
+TEST(ClosingSetUpTest, OnlyASavedEntryMakesTheFile) {
+  for (const char* keys : {
+           "1<ENTER>0<ENTER>101<ENTER>abc<ENTER><ENTER><ESC>",         // refused numbers, back to the sub-menu
+           "2<ENTER>5<ENTER><ENTER>5<ENTER>3<ENTER><ESC>",             // edit and delete find no entry
+           "1<ENTER>5<ENTER>N<ENTER><ENTER>Supplies<ENTER>6100<ESC>",  // the entry given up on its screen
+       }) {
+    ClosingFixture x;
+    RunSetUp(x, keys);
+    EXPECT_FALSE(x.Exists("CAB.GL7")) << keys << x.AllScreens();
+  }
+  ClosingFixture x;
+  RunSetUp(x, "1<ENTER>0<ENTER>" + kAddFive.substr(std::string("1<ENTER>").size()) +
+                  "6100<ENTER>100<ENTER>1000<ENTER><F2><ENTER><ESC>");
+  ASSERT_EQ(x.ClosingRecords(), 11);
+  EXPECT_EQ(x.Entry(11).Description(), "C/E 5:  Supplies        ");
+}
+
 TEST(ClosingSetUpTest, RedoingALineAndGoingOnAfterBalance) {
   ClosingFixture x;
   // F1 on line 1 is looked up as an account (and fails); F1 on line 2
