@@ -158,23 +158,46 @@ std::string Bytes(unsigned long long n, std::string_view what) {
   return text;
 }
 
-void CheckDisk(const std::vector<std::string>& words, const DriveMap& drives, char currentDrive, BatchHost& host) {
-  try {
-    const std::string dosDrive = words.size() > 1 ? words[1] : std::string(1, currentDrive) + ":";
-    const std::string dir = HostDirectory(drives, dosDrive, currentDrive);
-    FileEnv& env = drives.env();
-    unsigned long long used = 0;
-    int files = 0;
-    for (const std::string& entry : env.ListDirectory(dir)) {
-      const std::string path = dir + "/" + entry;
-      if (env.IsDirectory(path)) continue;
+struct DiskUse {
+  unsigned long long bytes = 0;
+  int files = 0;
+  int directories = 0;
+};
+
+// The files under `dir` and in every directory below it, as CHKDSK counts a
+// whole disk (the data files lie in a directory of the drive, not at its
+// root).  Links are not followed, so no walk leaves the drive's directory or
+// goes round in a loop.
+DiskUse CountFilesBelow(FileEnv& env, const std::string& dir) {
+  DiskUse use;
+  std::vector<std::string> pending{dir};
+  while (!pending.empty()) {
+    const std::string at = pending.back();
+    pending.pop_back();
+    for (const std::string& entry : env.ListDirectory(at)) {
+      const std::string path = at + "/" + entry;
+      if (env.EntryAt(path) == FileEnv::Entry::kLink) continue;
+      if (env.IsDirectory(path)) {
+        ++use.directories;
+        pending.push_back(path);
+        continue;
+      }
       try {
-        used += env.Open(path, OpenMode::kReadOnly)->Size();
-        ++files;
+        use.bytes += env.Open(path, OpenMode::kReadOnly)->Size();
+        ++use.files;
       } catch (const RunTimeError&) {
         // A file that cannot be opened is not counted.
       }
     }
+  }
+  return use;
+}
+
+void CheckDisk(const std::vector<std::string>& words, const DriveMap& drives, char currentDrive, BatchHost& host) {
+  try {
+    const std::string dosDrive = words.size() > 1 ? words[1] : std::string(1, currentDrive) + ":";
+    const std::string dir = HostDirectory(drives, dosDrive, currentDrive);
+    const DiskUse use = CountFilesBelow(drives.env(), dir);
     struct statvfs fs {};
     if (::statvfs(dir.c_str(), &fs) != 0) {
       host.Show("Invalid drive - " + dosDrive + " (" + dir + " cannot be examined)");
@@ -182,7 +205,10 @@ void CheckDisk(const std::vector<std::string>& words, const DriveMap& drives, ch
     }
     host.Show("Drive " + dosDrive + " is the directory " + dir);
     host.Show(Bytes(static_cast<unsigned long long>(fs.f_blocks) * fs.f_frsize, "total disk space"));
-    host.Show(Bytes(used, "in " + std::to_string(files) + " user files"));
+    char directories[48];
+    std::snprintf(directories, sizeof directories, "%14d directories", use.directories);
+    host.Show(directories);
+    host.Show(Bytes(use.bytes, "in " + std::to_string(use.files) + " user files"));
     host.Show(Bytes(static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize, "available on disk"));
   } catch (const RunTimeError& e) {
     host.Show(std::string("CHKDSK failed: ") + e.what());

@@ -20,7 +20,7 @@
 //                             is a directory, or whose name is empty or a
 //                             pattern, takes the names from the source)
 //   CHKDSK D:                 the free space of the drive's directory and
-//                             the files in it
+//                             the files in it and in every directory below
 //   PAUSE                     waits for a key
 //   FORMAT, DISKCOPY          said plainly to have no meaning here
 //   anything else             the user's own command (a configured backup or

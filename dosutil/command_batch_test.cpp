@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "qmlib/os/mem_file_env.h"
+#include "qmlib/os/test_dir.h"
 #include "qmlib/services/session.h"
 
 namespace qm {
@@ -125,6 +129,21 @@ TEST_F(CommandBatchRun, FormatAndDiskcopyAreRefusedPlainlyAndOtherLinesGoToTheSh
   EXPECT_EQ(host_.shell, std::vector<std::string>{"tar czf /tmp/x.tgz . @ /h/C"});
   EXPECT_NE(host_.shown.find("exit status 3"), std::string::npos);
   EXPECT_EQ(host_.keys, 1);
+}
+
+// CHKDSK counts the whole drive, as it counts a whole disk: the data files
+// lie in a directory below the drive's own.
+TEST(CommandBatchChkdsk, CountsTheFilesInEveryDirectoryOfTheDrive) {
+  TestDir home;
+  std::filesystem::create_directories(home / "C/QM/DATA");
+  std::ofstream(home / "C/QM/DATA/CAB0387.GL1") << "ledger";
+  std::ofstream(home / "C/QM/CONTROL.GL0") << "clients";
+  std::filesystem::create_directory_symlink("/", home / "C/QM/ROOT");  // never followed
+  DriveMap drives(PosixEnv(), home.path());
+  FakeHost host;
+  RunCommandBatch(std::vector<std::string>{"QM", "CHKDSK C:", "LOADER"}, drives, 'C', host);
+  EXPECT_NE(host.shown.find("            13 bytes in 2 user files"), std::string::npos) << host.shown;
+  EXPECT_NE(host.shown.find("             2 directories"), std::string::npos) << host.shown;
 }
 
 TEST_F(CommandBatchRun, OnlyTheBatchThisSessionStampedRuns) {

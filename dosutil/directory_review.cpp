@@ -8,9 +8,13 @@
 namespace qm {
 namespace {
 
+// The question and its reply take row 3; the listing starts below them
+// after a blank row, its header first.
+constexpr int kQuestionRow = 3;
+constexpr int kHeaderRow = 5;
 constexpr int kDirectoryColumns = 5;
 constexpr int kDirectoryColumnWidth = 16;
-constexpr int kDirectoryFirstRow = 5;
+constexpr int kDirectoryFirstRow = kHeaderRow + 1;
 constexpr int kDirectoryRows = 16;
 
 void ListDirectory(Frame& f, const std::string& resolved) {
@@ -24,16 +28,15 @@ void ListDirectory(Frame& f, const std::string& resolved) {
   const int perPage = kDirectoryColumns * kDirectoryRows;
   size_t shown = 0;
   do {
-    f.LocateAt(kDirectoryFirstRow, 0);
+    f.LocateAt(kHeaderRow, 0);
     f.ClearToEndOfScreen();
-    AtRow(f, 3);
     f.Print("Directory of " + resolved + "  (" + std::to_string(names.size()) + " File(s))");
     for (int k = 0; k < perPage && shown < names.size(); ++k, ++shown) {
       f.LocateAt(kDirectoryFirstRow + k / kDirectoryColumns, (k % kDirectoryColumns) * kDirectoryColumnWidth);
       f.Print(names[shown].substr(0, kDirectoryColumnWidth - 1));
     }
     if (shown < names.size()) {
-      AtRow(f, kDirectoryFirstRow + kDirectoryRows + 1);
+      AtRow(f, kDirectoryFirstRow + kDirectoryRows);
       f.Print("Press ENTER for more :");
       f.InputLine();
     }
@@ -44,7 +47,7 @@ void ListDirectory(Frame& f, const std::string& resolved) {
 
 void ReviewDirectory(Frame& f) {
   for (;;) {
-    f.LocateAt(3, 0);
+    f.LocateAt(kQuestionRow, 0);
     f.ClearToEndOfScreen();
     const std::string reply =
         CheckDriveReply(AskInCapitals(f, "***** What drive/subdirectory do you want to review ?"));
