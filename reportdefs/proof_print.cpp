@@ -259,6 +259,10 @@ void PrintDummyReport(Frame& f, ReportDefsContext& c) {
   f.lib.Flush();
 
   f.lib.StoreItemText(2, f.CompanyName);
+  // The proof lays out its own pages, so the frame's report start does not
+  // run: the spool file is named by client and period here, as every other
+  // report's is.
+  f.report.SetOrigin(f.Designation, f.Designation.empty() ? "" : f.CurrentPeriod, f.ReportFileName);
   f.report.BeginPlain("DUMMY CUSTOM REPORT", kDefaultPageWidth);
   f.LinesOnPage = 0;
   f.LinesJustPrinted = 0;

@@ -171,6 +171,22 @@ TEST_F(ReportDefsTest, TheProofPrintLaysOutEveryPage) {
   EXPECT_EQ(run.printed.back(), '\n') << "no eject after page 25";
 }
 
+// Spooled, the proof is named by run date and time, client, period and
+// title, as every report is.
+TEST_F(ReportDefsTest, TheProofPrintsSpoolNameHoldsClientAndPeriod) {
+  WriteFields({Field(3, {40, 0, 0, 0}, {"$####,###.##", "", "", ""})});
+  WriteReport(kReport, {Line(1, 0, kLineHeading, "BALANCE SHEET*", "", 80), Line(1, 1, kLineFsRange, "Cash*", "1", 1),
+                        Line(1, 2, kLineText, "", "Text*", 1)});
+  install_.SetEnv("QM_PRINT", "");
+  install_.SetEnv("QM_PRINTER", "spool");
+  const ProgramRun run = Run("3<ENTER>AB<ENTER>Y<ENTER>");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(install_.Path("PRINT")))
+    names.push_back(entry.path().filename().string());
+  ASSERT_EQ(names.size(), 1u) << run.AllScreens();
+  EXPECT_NE(names[0].find("-AB-0387-DUMMY-CUSTOM-REPORT.txt"), std::string::npos) << names[0];
+}
+
 TEST_F(ReportDefsTest, CopyingRefusesItselfAndAUsedDesignation) {
   WriteReport(kReport, {Line(1, 0, kLineHeading, "H*", "", 80), Line(1, 1, kLineFsRange, "Cash*", "1", 1)});
   WriteReport("C/QM/DATA/CXY.GL5", {Line(1, 1, kLineText, "", "Mine*", 3)});
