@@ -8,6 +8,7 @@
 #include "formats/client_control.h"
 #include "formats/ledger_file.h"
 #include "frame/file_slots.h"
+#include "records/binary_fields.h"
 #include "records/picture.h"
 
 namespace qm {
@@ -118,6 +119,20 @@ void LeaveOnListKey(Frame& f, const ClientChoice& choice) {
   if (choice.designation == "\x03") f.AbortProgram();
 }
 
+// The client the list offers as its default: the session's current client
+// (item 1, which the loader starts with the configuration's default
+// designation), else the configuration's default designation from the
+// shared area; none when that is "??" (ask every time) or blank.
+std::string OfferedClient(Frame& f) {
+  std::string current = TrimTrailingBlanks(f.lib.ItemText(items::kDesignation));
+  if (!current.empty() && IsValidDesignation(current)) return current;
+  std::string configured;
+  configured += static_cast<char>(f.lib.SharedByte(Frame::SharedBase - 70));
+  configured += static_cast<char>(f.lib.SharedByte(Frame::SharedBase - 71));
+  configured = TrimTrailingBlanks(configured);
+  return !configured.empty() && IsValidDesignation(configured) ? configured : std::string();
+}
+
 // The designation from the library's client list, unless the shared area
 // fixes it (ClientLocked 1); asked again until it is one a file name can
 // carry.  True when the list was shown for the designation taken.
@@ -126,7 +141,7 @@ bool TakeDesignation(Frame& f) {
     const bool listed = f.ClientLocked != 1;
     if (listed) {
       const std::vector<ClientEntry> clients = ReadRegister(f);
-      const ClientChoice choice = f.lib.ClientList(clients);
+      const ClientChoice choice = f.lib.ClientList(clients, OfferedClient(f));
       f.lib.ClearScreen();
       LeaveOnListKey(f, choice);
       f.Designation = DesignationBeforeBlanks(choice.designation);

@@ -118,6 +118,41 @@ TEST_F(ClientSelectionTest, FromTheListOrByTyping) {
   EXPECT_NE(typed.LastScreen().find("Client XY / XY / Xylo Ltd"), std::string::npos) << typed.LastScreen();
 }
 
+// The list offers a default: the configuration's default designation until
+// a client is chosen, then the session's client.  ENTER alone takes it and
+// the arrows move from it.
+TEST_F(ClientSelectionTest, TheListOffersTheDefaultDesignationThenTheSessionsClient) {
+  ConfigFile config = ConfigFile::InstallationDefaults(true, "C:\\QM\\", "C:\\QM\\DATA\\");
+  config.SetDefaultDesignation("XY");
+  config.WriteAtomically(PosixEnv(), install_.Path("QM.SYS"));
+  struct Case {
+    const char* keys;
+    const char* chosen;
+  };
+  // XY's chart is off by 1.00: its warning takes an ENTER.
+  for (const Case& c :
+       {Case{"<ENTER><ENTER>", "Client XY / XY / Xylo Ltd"}, Case{"<UP><ENTER>", "Client AB / AB / Acme Supply"},
+        Case{"ab<ENTER><ENTER>8<ENTER><ENTER>", "Client AB / AB / Acme Supply"}}) {
+    const ProgramRun run = Choose(c.keys);
+    EXPECT_NE(run.LastScreen().find(c.chosen), std::string::npos) << c.keys << run.AllScreens();
+  }
+  // "??" asks every time: nothing is offered, and ENTER alone only rings.
+  config.SetDefaultDesignation("??");
+  config.WriteAtomically(PosixEnv(), install_.Path("QM.SYS"));
+  const ProgramRun none = Choose("<ENTER><DOWN><ENTER>");
+  EXPECT_NE(none.LastScreen().find("Client AB / AB / Acme Supply"), std::string::npos) << none.AllScreens();
+}
+
+// A CP437 letter would put a byte of no UTF-8 name on disk: it is refused.
+TEST_F(ClientSelectionTest, ADesignationWithALetterOutsideAsciiIsRefused) {
+  const ProgramRun run = Choose("\xc3\x84<ENTER>A\xc3\x84<ENTER><ESC>");
+  EXPECT_TRUE(run.Shows(">>> Invalid entry - please try again <<<")) << run.AllScreens();
+  for (const auto& entry : std::filesystem::directory_iterator(install_.Path("C/QM/DATA"))) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "CAB0387.GL1" || name == "CXY0387.GL1") << name;
+  }
+}
+
 TEST_F(ClientSelectionTest, BadDesignationsAreRefusedBeforeAnyFileIsOpened) {
   const ProgramRun run = Choose("A.<ENTER>A/<ENTER><ESC>");
   EXPECT_TRUE(run.Shows(">>> Invalid entry - please try again <<<")) << run.AllScreens();

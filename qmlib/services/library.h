@@ -198,7 +198,9 @@ class Library {
   // time (PageUp/PageDown, arrows); typing a designation and ENTER chooses
   // it, also one that is not in the list; F8 changes the system date; ESC
   // leaves.  Designations that cannot be part of a file name are refused.
-  ClientChoice ClientList(std::span<const ClientEntry> clients);
+  // `offered`, when the list holds it, is the default: shown on its page
+  // under the bar, so ENTER alone takes it and the arrows move from it.
+  ClientChoice ClientList(std::span<const ClientEntry> clients, std::string_view offered = {});
   // Tells the user that `designation` has no ledger for the period and
   // offers to change the system date or to choose another client.
   // `notInRegister`: the designation names no client of the register, and

@@ -78,11 +78,17 @@ std::optional<std::string> Library::ClientListEnter(std::span<const ClientEntry>
   return chosen;
 }
 
-ClientChoice Library::ClientList(std::span<const ClientEntry> clients) {
+ClientChoice Library::ClientList(std::span<const ClientEntry> clients, std::string_view offered) {
   const int count = static_cast<int>(clients.size());
   const int pages = ClientListPages(count);
   int page = 0;
   ListKeys keys(count, kDesignationLength, ListKeys::Field::kCapitals, ListKeys::Bar::kClamped);
+  const auto at = std::find_if(clients.begin(), clients.end(),
+                               [&](const ClientEntry& c) { return !offered.empty() && c.designation == offered; });
+  if (at != clients.end()) {
+    keys.SetBar(static_cast<int>(at - clients.begin()) + 1);
+    page = (keys.bar() - 1) / kRowsPerPage;
+  }
   ClearScreen();
   for (;;) {
     DrawClientList(clients, page, keys.bar(), keys.typed());

@@ -201,6 +201,31 @@ TEST_F(LibraryTest, TheClientListByDesignationBarOrPage) {
   EXPECT_EQ(With("<DOWN><ENTER>b<ENTER>").ClientList({}).designation, "B");
 }
 
+// The client offered is under the bar on its page: ENTER takes it, the
+// arrows and the pages move from it, typing still wins; one the list does
+// not hold is no default.
+TEST_F(LibraryTest, TheClientListOffersADefault) {
+  std::vector<ClientEntry> clients;
+  for (int k = 0; k < 17; ++k) clients.push_back({"C" + std::to_string(k), "Client " + std::to_string(k)});
+  struct Case {
+    const char* keys;
+    const char* offered;
+    const char* chosen;
+  } cases[] = {
+      {"<ENTER>", "C16", "C16"},      {"<DOWN><ENTER>", "C3", "C4"},  {"<UP><ENTER>", "C3", "C2"},
+      {"<UP><ENTER>", "C16", "C15"},  {"<PGUP><ENTER>", "C16", "C0"}, {"x<ENTER>", "C3", "X"},
+      {"<ENTER>b<ENTER>", "QQ", "B"},  // not in the list: ENTER alone rings
+  };
+  for (const Case& c : cases) {
+    Library& lib = With(c.keys);
+    EXPECT_EQ(lib.ClientList(clients, c.offered).designation, c.chosen) << c.keys << " " << c.offered;
+  }
+  // Its page is the one shown.
+  Library& lib = With("<ENTER>");
+  lib.ClientList(clients, "C16");
+  EXPECT_NE(lib.screen().Dump().find("C16   Client 16"), std::string::npos) << lib.screen().Dump();
+}
+
 // An entry as long as the window allows never wraps: the question stays on
 // the first line and the entries follow one a line.
 TEST_F(LibraryTest, AChoiceListFitsItsLongestEntry) {
