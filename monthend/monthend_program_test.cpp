@@ -81,10 +81,12 @@ class MonthEndProgramTest : public ::testing::Test {
   void Put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
   void PutData(const std::string& name, const std::string& bytes) { Put(DataPath(name), bytes); }
   // A ledger's header changed to another new-month method.
-  void SetMethod(const std::string& name, int method) {
+  // The new-month method and, when not 0, the fiscal year-end month.
+  void SetMethod(const std::string& name, int method, int fiscalYearEndMonth = 0) {
     std::string file = Data(name);
     LedgerHeader h = LedgerHeader::From(Bytes(file));
     h.SetNewMonthMethod(method);
+    if (fiscalYearEndMonth != 0) h.SetFiscalYearEndMonth(fiscalYearEndMonth);
     std::vector<uint8_t> header(kLedgerRecordLength);
     h.To(header.data());
     file.replace(0, kLedgerRecordLength, reinterpret_cast<const char*>(header.data()), kLedgerRecordLength);
@@ -389,7 +391,9 @@ TEST_F(MonthEndProgramTest, RefusalsOfCarryForwardAndClosing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PutData(c.ledger, pp);
-    SetMethod(c.ledger, c.method);
+    // Refusals around a year that ends in December (the demo's year for a
+    // March date ends in June).
+    SetMethod(c.ledger, c.method, 12);
     const std::string before = Data(c.ledger);
     const ProgramRun run = Run("QLG421", c.date, c.keys);
     EXPECT_TRUE(run.Shows(c.shown)) << run.AllScreens();

@@ -290,9 +290,13 @@ std::vector<DemoAccount> RetailerChart() {
   };
 }
 
-// The chart with its opening balances after `monthsClosed` months of the
-// fiscal year.
-std::vector<ChartAccount> OpeningChart(const std::vector<DemoAccount>& accounts, int monthsClosed) {
+double DemoSeason(const DemoAccount& account, int calendarMonth) {
+  static constexpr double kSeason[12] = {0.75, 0.80, 0.95, 1.10, 1.25, 1.30, 1.20, 1.10, 1.00, 0.95, 0.85, 0.75};
+  const bool seasonal = account.fsLine == 50 || account.fsLine == 51 || account.fsLine == 60;
+  return seasonal && calendarMonth >= 1 && calendarMonth <= 12 ? kSeason[calendarMonth - 1] : 1.0;
+}
+
+std::vector<ChartAccount> OpeningChart(const std::vector<DemoAccount>& accounts, const std::vector<int>& closedMonths) {
   std::vector<ChartAccount> chart;
   int64_t sum = 0;
   size_t plug = 0;
@@ -302,7 +306,8 @@ std::vector<ChartAccount> OpeningChart(const std::vector<DemoAccount>& accounts,
     a.name = s.name;
     a.fsLine = s.fsLine > 0 ? std::to_string(s.fsLine) : "";
     a.sdCode = std::string(1, s.sdCode);
-    a.balanceCents = Cents(s.balance) + Cents(s.monthly) * monthsClosed;
+    a.balanceCents = Cents(s.balance);
+    for (const int month : closedMonths) a.balanceCents += Cents(s.monthly * DemoSeason(s, month));
     if (s.plug) plug = chart.size();
     sum += a.balanceCents;
     chart.push_back(std::move(a));

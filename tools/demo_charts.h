@@ -13,7 +13,7 @@ namespace qm {
 // One account of a demo chart.  A balance-sheet account has its balance as
 // it stands; an account with a monthly amount (the income statement, and
 // the draws and dividends that the year-end closes with it) opens with that
-// amount times the months of the fiscal year already closed.  The one
+// amount for each month of the fiscal year already closed (DemoSeason).  The one
 // retained-earnings account takes whatever makes the chart balance.
 struct DemoAccount {
   const char* number;
@@ -37,8 +37,15 @@ std::vector<DemoAccount> ManufacturerChart();
 std::vector<DemoAccount> PracticeChart();
 std::vector<DemoAccount> RetailerChart();
 
-// The chart with its opening balances after `monthsClosed` months of the
-// fiscal year.
-std::vector<ChartAccount> OpeningChart(const std::vector<DemoAccount>& accounts, int monthsClosed);
+// How busy calendar month 1-12 is for the account against its usual month:
+// sales and their cost (F/S lines 50, 51 and 60) follow the seasons of a
+// hardware store, busiest in spring and early summer; everything else is
+// flat (1).
+double DemoSeason(const DemoAccount& account, int calendarMonth);
+
+// The chart with its opening balances after the calendar months
+// `closedMonths` of the fiscal year: each month adds the account's monthly
+// amount by its season, in whole cents.
+std::vector<ChartAccount> OpeningChart(const std::vector<DemoAccount>& accounts, const std::vector<int>& closedMonths);
 
 }  // namespace qm

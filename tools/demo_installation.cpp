@@ -40,7 +40,7 @@ struct ClientText {
   const char* status1;
 };
 
-ClientRecord MakeClientRecord(const ClientText& t) {
+ClientRecord MakeClientRecord(const ClientText& t, int fiscalYearEndMonth) {
   namespace cf = client_fields;
   ClientRecord c = ClientRecord::Blank();
   c.SetDesignation(t.designation);
@@ -49,7 +49,7 @@ ClientRecord MakeClientRecord(const ClientText& t) {
   c.Set(cf::kPhone, t.phone);
   c.Set(cf::kAddress, t.address);
   c.Set(cf::kCityStateZip, t.cityStateZip);
-  c.Set(cf::kFiscalYearEnd, "12/31");
+  c.Set(cf::kFiscalYearEnd, fiscalYearEndMonth == 6 ? "06/30" : "12/31");
   c.Set(cf::kNotes1, t.notes1);
   c.Set(cf::kNotes2, t.notes2);
   c.Set(cf::kAffiliates, t.affiliates);
@@ -119,6 +119,7 @@ void WriteLedgers(const DemoContext& c, std::vector<DemoFile>& files) {
     LedgerHeader header = LedgerHeader::From(bytes.data());
     header.SetMainCashAccount(client.mainCashAccount);
     header.SetNewMonthMethod(4);
+    header.SetFiscalYearEndMonth(DemoFiscalYearEndMonth(c.date));
     header.To(bytes.data());
     files.push_back({DataName("C" + client.record.Designation() + c.period + ".GL1"), std::move(bytes)});
   }
@@ -363,8 +364,10 @@ void WriteClosingEntries(const DemoContext& c, std::vector<DemoFile>& files) {
 // The field file: the column layouts of the retailer's statements.
 //   1  balance sheet, detail: the amount in the inner column
 //   2  balance sheet, totals: the amount in the outer column, with "$"
-//   3  income statement, detail: the month and the year to date, each
-//      with its percentage of net sales
+//   3  income statement, detail: the month and the second pair (the year
+//      to date unless another is chosen), each with its percentage of net
+//      sales; a blank after each sign place, so a full percentage never
+//      touches the amount before it
 //   4  income statement, totals: the same columns, the description further
 //      left
 struct DemoField {
@@ -375,8 +378,8 @@ struct DemoField {
 constexpr DemoField kDemoFields[] = {
     {5, {0, 46, 0, 0, 0}, {"", "######,###.##", "", "", ""}},
     {3, {0, 62, 0, 0, 0}, {"", "$#####,###.##", "", "", ""}},
-    {5, {0, 34, 47, 54, 67}, {"", "#####,###.##", "###.#", "#####,###.##", "###.#"}},
-    {3, {0, 34, 47, 54, 67}, {"", "#####,###.##", "###.#", "#####,###.##", "###.#"}},
+    {5, {0, 34, 48, 56, 70}, {"", "#####,###.##", "###.#", "#####,###.##", "###.#"}},
+    {3, {0, 34, 48, 56, 70}, {"", "#####,###.##", "###.#", "#####,###.##", "###.#"}},
 };
 
 // The retailer's report file: a balance sheet on page 1 and an income
@@ -387,7 +390,8 @@ constexpr DemoField kDemoFields[] = {
 // sheet balances before the year is closed.  Credit-natured lines print
 // negated ("-").  Each statement uses the four running totals from clear:
 // its last line is a Super Total.  The income statement's Pointer sets
-// percentage base 1 to net sales.
+// percentage base 1 to net sales; its caption "Year to Date" prints as the
+// second pair chosen at print time.
 constexpr std::string_view kDemoReportCsv =
     "Page,Line,Level,Description,Data 1,Data 2,Field,Sign,Percent\n"
     "1,0,13,BALANCE SHEET*,As of ^,,80,Y,0\n"
@@ -437,8 +441,8 @@ constexpr std::string_view kDemoReportCsv =
     "1,45,11,,,,2,G,0\n"
     "2,0,13,STATEMENT OF INCOME*,For the Period Ended ^,,80,Y,0\n"
     "2,1,10,Net Sales (percentage base)*,50-59,,0,-,1\n"
-    "2,2,12,,\"  Current Month        Year to Date*\",,34,,0\n"
-    "2,3,12,,\"      Amount     %        Amount     %*\",,34,,0\n"
+    "2,2,12,,\"  Current Month           Year to Date*\",,34,,0\n"
+    "2,3,12,,\"     Amount     %          Amount     %*\",,35,,0\n"
     "2,5,4,Net Sales*,50-59,,3,-,1\n"
     "2,6,4,Cost of Goods Sold*,60-69,,3,+,1\n"
     "2,7,11,,,,3,S,0\n"
@@ -493,23 +497,18 @@ void WriteReportDefinitions(const DemoContext&, std::vector<DemoFile>& files) {
 }
 
 // The retailer's budgets: one for every income-statement account (F/S line
-// 50 and up), in account order.  The fiscal year ends in December, so fiscal
-// month m is calendar month m.  Sales and their cost follow the seasons of a
-// hardware store, busiest in spring and early summer; every other account is
-// budgeted flat.  Each month is 4 percent above the account's usual month,
-// in whole dollars.
-constexpr double kSeason[kBudgetMonths] = {0.75, 0.80, 0.95, 1.10, 1.25, 1.30, 1.20, 1.10, 1.00, 0.95, 0.85, 0.75};
-
-void WriteBudgets(const DemoContext&, std::vector<DemoFile>& files) {
+// 50 and up), in account order, month by fiscal month.  Each month is the
+// account's usual month by its season (DemoSeason, as the months already
+// closed were), planned 3 percent above, in whole dollars: the year to date
+// stays within a few percent of its budget.
+void WriteBudgets(const DemoContext& c, std::vector<DemoFile>& files) {
+  const int yearEnd = DemoFiscalYearEndMonth(c.date);
   std::vector<uint8_t> bytes;
   for (const DemoAccount& a : RetailerChart()) {
     if (a.fsLine < 50) continue;
-    const bool seasonal = a.fsLine == 50 || a.fsLine == 51 || a.fsLine == 60;
     BudgetRecord budget = BudgetRecord::New(a.number, a.name, std::to_string(a.fsLine));
-    for (int m = 1; m <= kBudgetMonths; ++m) {
-      const double factor = seasonal ? kSeason[m - 1] : 1.0;
-      budget.SetMonthBudget(m, std::round(a.monthly * 1.04 * factor));
-    }
+    for (int m = 1; m <= kBudgetMonths; ++m)
+      budget.SetMonthBudget(m, std::round(a.monthly * 1.03 * DemoSeason(a, (yearEnd + m - 1) % 12 + 1)));
     Append(bytes, budget.bytes.data(), budget.bytes.size());
   }
   files.push_back({DataName(BudgetFileName("C", "RT")), std::move(bytes)});
@@ -538,34 +537,45 @@ constexpr DemoWriter kWriters[] = {WriteClientControl, WriteFsLines,       Write
 
 }  // namespace
 
+int DemoFiscalYearEndMonth(std::string_view date) {
+  const int month = (date[0] - '0') * 10 + (date[1] - '0');
+  return month <= 6 ? 6 : 12;
+}
+
 std::vector<DemoClient> DemoClients(std::string_view date) {
-  // The fiscal year ends in December: the months before the date's month
-  // are closed.
-  const int monthsClosed = (date[0] - '0') * 10 + (date[1] - '0') - 1;
+  // The months of the fiscal year before the date's month are closed.
+  const int month = (date[0] - '0') * 10 + (date[1] - '0');
+  const int yearEnd = DemoFiscalYearEndMonth(date);
+  std::vector<int> closed;
+  for (int m = yearEnd % 12 + 1; m != month; m = m % 12 + 1) closed.push_back(m);
+  const int fiscalYearEnd = yearEnd;
   std::vector<DemoClient> clients(3);
   clients[0].record = MakeClientRecord(
       {"MF", "Northgate Precision Castings, Inc.", "Walter Brandt, Controller", "(414)555-0187", "2750 Foundry Road",
        "Milwaukee, WI 53209", "Gray and ductile iron castings, machined parts.",
-       "Union shop; quarterly reviewed statements for bank.", "Brandt Tooling Services LLC", "Monthly"});
+       "Union shop; quarterly reviewed statements for bank.", "Brandt Tooling Services LLC", "Monthly"},
+      fiscalYearEnd);
   clients[0].company = "Northgate Precision Castings";
   clients[0].mainCashAccount = "1000";
-  clients[0].chart = OpeningChart(ManufacturerChart(), monthsClosed);
+  clients[0].chart = OpeningChart(ManufacturerChart(), closed);
 
-  clients[1].record = MakeClientRecord({"PP", "Whitfield & Crane, Attorneys at Law", "Margaret Crane, Partner",
-                                        "(608)555-0142", "118 East Main Street, Suite 400", "Madison, WI 53703",
-                                        "Two-partner law practice; client trust account.",
-                                        "Partner draws monthly; K-1s prepared in March.", "", "Monthly"});
+  clients[1].record = MakeClientRecord(
+      {"PP", "Whitfield & Crane, Attorneys at Law", "Margaret Crane, Partner", "(608)555-0142",
+       "118 East Main Street, Suite 400", "Madison, WI 53703", "Two-partner law practice; client trust account.",
+       "Partner draws monthly; K-1s prepared in March.", "", "Monthly"},
+      fiscalYearEnd);
   clients[1].company = "Whitfield & Crane, Attorneys";
   clients[1].mainCashAccount = "101";
-  clients[1].chart = OpeningChart(PracticeChart(), monthsClosed);
+  clients[1].chart = OpeningChart(PracticeChart(), closed);
 
   clients[2].record =
       MakeClientRecord({"RT", "Harbor Street Hardware", "Dennis Okafor, Owner", "(920)555-0163", "431 Harbor Street",
                         "Sheboygan, WI 53081", "Hardware, lumber, paint and garden center.",
-                        "Payroll and payables kept on the suite.", "", "Monthly"});
+                        "Payroll and payables kept on the suite.", "", "Monthly"},
+                       fiscalYearEnd);
   clients[2].company = "Harbor Street Hardware";
   clients[2].mainCashAccount = "1010";
-  clients[2].chart = OpeningChart(RetailerChart(), monthsClosed);
+  clients[2].chart = OpeningChart(RetailerChart(), closed);
   clients[2].keepsPayroll = true;
   return clients;
 }

@@ -33,10 +33,13 @@
 //                             reverses, 3 an annual bonus accrual
 //
 // Everything is a function of the system date: the same date gives the same
-// bytes.  The balances are those at the start of the period: balance-sheet
+// bytes.  The fiscal year ends in June for a date in January to June and in
+// December for one in July to December, so the period is always in the
+// second half of its fiscal year and the statements show a year to date.
+// The balances are those at the start of the period: balance-sheet
 // accounts as they stand, income-statement accounts with the months of the
-// fiscal year (ending in December) before the period's month, and retained
-// earnings taking the difference.
+// fiscal year before the period's month, and retained earnings taking the
+// difference.
 #pragma once
 
 #include "qmlib/os/system_date.h"
@@ -67,6 +70,9 @@ struct DemoClient {
   std::vector<ChartAccount> chart;  // in number order, with the opening balances
   bool keepsPayroll = false;        // payroll and payables files go with it
 };
+
+// The month (6 or 12) the demo's fiscal year ends in for a system date.
+int DemoFiscalYearEndMonth(std::string_view date);
 
 // The three clients for a system date, in the order of the register: a
 // small manufacturer (MF), a professional practice (PP) and a retailer (RT).

@@ -61,7 +61,7 @@ class Installation {
 class DemoTest : public Installation, public ::testing::Test {};
 
 TEST(DemoInstallation, EveryLedgerIsARealisticBalancedChart) {
-  for (const std::string date : {"01/10/26", "03/15/26", "12/31/99"}) {
+  for (const std::string date : {"01/10/26", "03/15/26", "07/01/26", "12/31/99"}) {
     Installation demo;
     demo.Build(date);
     const std::string period = date.substr(0, 2) + date.substr(6, 2);
@@ -77,7 +77,9 @@ TEST(DemoInstallation, EveryLedgerIsARealisticBalancedChart) {
 
       EXPECT_EQ(header.CompanyName(), client.company);
       EXPECT_EQ(header.NewMonthMethod(), 4);
-      EXPECT_EQ(header.RawFiscalYearEndMonth(), 12);
+      // The year ends in June for a date in the first half of the calendar
+      // year, so the period is always in the second half of its fiscal year.
+      EXPECT_EQ(header.RawFiscalYearEndMonth(), date < "07" ? 6 : 12);
       EXPECT_EQ(header.FirstIncomeStatementLine(), 50);
       EXPECT_EQ(header.LastRecordInUse(), static_cast<int>(accounts.size()) + 1);
 
@@ -100,12 +102,8 @@ TEST(DemoInstallation, EveryLedgerIsARealisticBalancedChart) {
       EXPECT_LT(std::fabs(sum), 0.005);
       EXPECT_EQ(cashLine, " 1") << "the main cash account is a cash account of the chart";
       // The income statement opens with the months of the year already
-      // closed: nothing in January.
-      if (date.substr(0, 2) == "01") {
-        EXPECT_EQ(incomeStatement, 0);
-      } else {
-        EXPECT_GT(incomeStatement, 0);
-      }
+      // closed: six at least, whatever the month.
+      EXPECT_GT(incomeStatement, 0);
     }
   }
 }
@@ -177,7 +175,7 @@ TEST_F(DemoTest, ConfigurationRegisterAndTemplate) {
   for (size_t k = 0; k < 3; ++k) {
     EXPECT_EQ(records[k + 1].Designation(), kDesignations[k]);
     EXPECT_NE(records[k + 1].Get(client_fields::kClientName), std::string(40, ' '));
-    EXPECT_EQ(records[k + 1].Get(client_fields::kFiscalYearEnd), "12/31");
+    EXPECT_EQ(records[k + 1].Get(client_fields::kFiscalYearEnd), "06/30") << "a March date: the year ends in June";
   }
   files_.OpenDataFile(1, kClientRecordLength, std::string(kDemoProgramPath), kClientControlName, LockMode::kShared,
                       OpenMode::kReadOnly);
@@ -357,9 +355,7 @@ TEST_F(DemoTest, TheRetailersStatementsBalanceAndShowTheYearsIncome) {
                 income.printed.at("Net Sales") - income.printed.at("Cost of Goods Sold"), 0.005);
     EXPECT_NEAR(income.printed.at("Operating Income"),
                 income.printed.at("Gross Profit") - income.printed.at("Total Operating Expenses"), 0.005);
-    if (date.substr(0, 2) != "01") {
-      EXPECT_GT(income.printed.at("NET INCOME"), 0) << "a year of profit";
-    }
+    EXPECT_GT(income.printed.at("NET INCOME"), 0) << "half a year of profit at least";
   }
 }
 
@@ -384,6 +380,30 @@ TEST_F(DemoTest, TheRetailerHasABudgetForEveryIncomeStatementAccount) {
   EXPECT_EQ(BudgetFileDamage(files_, 1, bytes.size()), "");
   files_.CloseDataFile(1);
   EXPECT_FALSE(env_.Exists(std::string(kData) + "CMF.GL9"));
+}
+
+// The budgets of the months already closed are within a few percent of
+// what those months brought, for every budgeted account and any month.
+TEST(DemoInstallation, TheBudgetsToDateAreNearTheActuals) {
+  for (const std::string date : {"01/15/27", "03/15/26", "07/01/26", "11/20/26"}) {
+    SCOPED_TRACE(date);
+    Installation demo;
+    demo.Build(date);
+    const std::string period = date.substr(0, 2) + date.substr(6, 2);
+    std::map<std::string, double> balance;
+    for (const AccountRecord& a : demo.Accounts("CRT" + period + ".GL1")) balance[a.AccountNumber()] = a.Balance();
+    const int month = std::stoi(date.substr(0, 2));
+    const int closed = (month - DemoFiscalYearEndMonth(date) + 11) % 12;
+    EXPECT_GE(closed, 6) << "well into the fiscal year";
+    const std::vector<uint8_t> bytes = demo.File(std::string(kData) + "CRT.GL9");
+    for (size_t at = 0; at < bytes.size(); at += kBudgetRecordLength) {
+      const BudgetRecord b = BudgetRecord::From(bytes.data() + at);
+      double budget = 0;
+      for (int m = 1; m <= closed; ++m) budget += b.MonthBudget(m);
+      const double actual = balance.at(b.BudgetAccount());
+      EXPECT_NEAR(budget, actual, std::fabs(actual) * 0.05 + closed) << b.BudgetAccount();
+    }
+  }
 }
 
 TEST_F(DemoTest, SameDateSameBytesAndAnInstallationIsKept) {
