@@ -13,8 +13,10 @@
 // re-armed in memory and written through a posting log of their
 // after-images, the posted batch removed.  Every file the two leave must be
 // the same, byte for byte (exit 1 when not).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -169,9 +171,14 @@ void StartReferenceMonth(const std::string& dir, const std::string& d) {
 
 }  // namespace
 
+// QM_BENCH_KEEP=DIR puts the installation in DIR (the reference stays in a
+// temporary directory), QM_USER=N runs the month start as workstation N.
 int main() {
   qm::TestDir dir;
-  const fs::path data = fs::path(dir.path()) / "C" / "QM" / "DATA";
+  const char* keep = std::getenv("QM_BENCH_KEEP");
+  const fs::path home = keep != nullptr ? fs::path(keep) : fs::path(dir.path());
+  const int user = std::getenv("QM_USER") != nullptr ? std::max(0, std::atoi(std::getenv("QM_USER"))) : 0;
+  const fs::path data = home / "C" / "QM" / "DATA";
   const fs::path reference = fs::path(dir.path()) / "REFERENCE";
   fs::create_directories(data);
   fs::create_directories(reference);
@@ -182,8 +189,10 @@ int main() {
       Write(to / ("C" + Designation(k) + ".GL7"), closing);
       Write(to / ("C" + Designation(k) + ".GL6"), batch);
     }
-  qm::FrameRig rig(qm::PosixEnv(), qm::PosixEnv(), dir.path(), dir / "SESSION");
+  qm::FrameRig rig(qm::PosixEnv(), qm::PosixEnv(), home.string(), dir / "SESSION");
   qm::Frame& f = rig.Start("");
+  f.ShareMode = user;
+  f.files.SetShareMode(user);
   for (std::string& path : f.DataPath) path = "C:\\QM\\DATA\\";
   f.SystemDate = "03/31/87";
   f.CurrentPeriod = "0387";

@@ -19,123 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/fixture_files.h"
-#include "formats/batch_file.h"
-#include "formats/client_control.h"
-#include "formats/config_file.h"
-#include "formats/ledger_file.h"
-#include "formats/payroll_files.h"
+#include "bench/posting_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using bench::Append;
-using bench::Write;
-
 constexpr int kLines = 100000;
-int kAccounts = 2000;
-
-std::string Number(int k) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%05d", 10000 + k * 3);
-  return buf;
-}
-
-// The installation; returns the ledger-cli journal of the same lines.
-std::string Build(const fs::path& home) {
-  const fs::path data = home / "C" / "QM" / "DATA";
-  fs::create_directories(data);
-  qm::LedgerHeader header;
-  header.bytes.fill(' ');
-  header.SetCompanyName("Bench Corporation");
-  header.SetFiscalYearEndMonth(12);
-  header.SetFirstIncomeStatementLine("50");
-  std::vector<uint8_t> ledger;
-  Append(ledger, header);
-  for (int k = 0; k < kAccounts; ++k) {
-    qm::AccountRecord a;
-    a.bytes.fill(' ');
-    a.SetStatus(1);
-    a.SetAccountNumber(Number(k));
-    a.SetAccountName("Account " + Number(k));
-    a.SetFsLineText(k < kAccounts / 2 ? " 1" : "60");
-    for (auto set :
-         {&qm::AccountRecord::SetPeriodActivity, &qm::AccountRecord::SetBalance, &qm::AccountRecord::SetUnclosedBalance,
-          &qm::AccountRecord::SetExtraAmount1, &qm::AccountRecord::SetExtraAmount2})
-      (a.*set)(0);
-    Append(ledger, a);
-  }
-  Write(data / "CBN0387.GL1", ledger);
-  qm::ConfigFile::InstallationDefaults(true, "C:\\QM\\", "C:\\QM\\DATA\\")
-      .WriteAtomically(qm::PosixEnv(), (home / "QM.SYS").string());
-
-  qm::ClientRecord client = qm::ClientRecord::Blank();
-  client.SetDesignation("BN");
-  client.Set(qm::client_fields::kClientName, "Bench Corporation");
-  qm::ClientRecord placeholder = client;
-  placeholder.SetDesignation("  ");
-  std::vector<uint8_t> control;
-  Append(control, placeholder);
-  Append(control, client);
-  Write(home / "C" / "QM" / "CONTROL.GL0", control);
-
-  std::vector<uint8_t> vendors(qm::kVendorRecordLength, ' ');
-  qm::PutInt16(vendors.data(), 12);
-  qm::PutField(vendors.data(), qm::payroll_fields::kVendorName, "Paper Supply");
-  qm::PutMbfField(vendors.data(), qm::payroll_fields::kVendorPaid, 0);
-  qm::PutInt16(vendors.data() + qm::payroll_fields::kVendorPostings.offset, 0);
-  Write(data / "CBN87.AP1", vendors);
-  std::vector<uint8_t> employees(qm::kEmployeeRecordLength, ' ');
-  qm::PutInt16(employees.data(), 7);
-  qm::PutField(employees.data(), qm::payroll_fields::kEmployeeName, "Jane Roe");
-  Write(data / "CBN87.PR1", employees);
-  Write(data / "CBN87.PR2", std::vector<uint8_t>(qm::kEarningsRecordLength, 0));
-  Write(data / "CBN87.PR5", std::vector<uint8_t>(qm::kDeductionRecordLength, 0));
-  std::vector<uint8_t> codes(2 * qm::kPayrollCodeRecordLength, ' ');
-  codes[0] = 1;
-  qm::PutField(codes.data(), qm::payroll_fields::kEDAccount, Number(kAccounts - 1));
-  codes[qm::kPayrollCodeRecordLength] = 1;
-  Write(data / "CBN.PR0", codes);
-
-  std::vector<uint8_t> batch;
-  std::string journal;
-  journal.reserve(static_cast<size_t>(kLines) * 40);
-  unsigned seed = 12345;
-  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
-  for (int k = 0; k < kLines; k += 2) {
-    const int debit = static_cast<int>((next() >> 8) % kAccounts);
-    const int credit = static_cast<int>((next() >> 8) % kAccounts);
-    const double amount = static_cast<double>((next() >> 8) % 100000) / 100 + 0.01;
-    int source = qm::kSourceJournal;
-    std::string description = "Entry " + std::to_string(k / 2);
-    if (k % 50 == 0) {
-      source = qm::kSourceCheck;
-      description = " 12/Paper Supply";
-    } else if (k % 50 == 10) {
-      source = qm::kSourcePayroll;
-      description = qm::PadText("7/Jane Roe", 21) + "/1";
-    }
-    for (const auto& [account, signedAmount] : {std::pair{debit, amount}, std::pair{credit, -amount}}) {
-      qm::BatchLine line = qm::BatchLine::Blank();
-      line.SetSource(source);
-      line.SetEntryDate("03/15/87");
-      line.SetDescription(description);
-      line.SetLineAccount(Number(account));
-      line.SetAmount(signedAmount);
-      Append(batch, line);
-    }
-    char text[160];
-    std::snprintf(text, sizeof text, "1987/03/15 %s\n    A%s  %.2f\n    A%s  %.2f\n\n", description.c_str(),
-                  Number(debit).c_str(), amount, Number(credit).c_str(), -amount);
-    journal += text;
-  }
-  batch.push_back(qm::kEndMarkerByte);
-  batch.push_back(qm::kEndMarkerByte);
-  batch.resize(batch.size() + qm::kBatchRecordLength - 2, 0);
-  Write(data / "CBN.GL6", batch);
-  return journal;
-}
 
 struct Measured {
   double seconds = 0;
@@ -231,10 +121,9 @@ int main(int argc, char** argv) {
   gPeakFile = (root / "peak").string();
   int failed = 0;
   for (const int accounts : {2000, 20000}) {
-    kAccounts = accounts;
     const fs::path input = root / ("input" + std::to_string(accounts));
     fs::create_directories(input);
-    const std::string journal = Build(input);
+    const std::string journal = bench::BuildPostingInstallation(input, {accounts, kLines, {"BN"}});
     std::ofstream(root / "journal.ledger") << journal;
     // Option 4 for client BN: printed listing, keep the batch; then the
     // Y-T-D trial balance to the printer; the keys run out at the menu.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "qmlib/os/lock_protocol.h"
 #include "qmlib/os/run_time_error.h"
@@ -72,10 +74,25 @@ std::string RecordFiles::ResolvePath(std::string_view filePath, std::string_view
   return drives_.Resolve(JoinDosPath(filePath, name));
 }
 
+// Another workstation holds a file alone or a record locked only while it
+// updates it (the client register at the end of a posting, an account
+// between its read and its write): a refusal is asked again for a moment
+// before anyone is asked, so that a passing update does not stop the work
+// at the error dialog.
+template <typename Request>
+int RecordFiles::Patiently(Request request) {
+  const auto until = std::chrono::steady_clock::now() + lockPatience_;
+  for (;;) {
+    const int refused = request();
+    if (refused == 0 || std::chrono::steady_clock::now() >= until) return refused;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 template <typename Request>
 void RecordFiles::UntilGranted(const Slot& slot, Request request) {
   for (;;) {
-    const int refused = request();
+    const int refused = Patiently(request);
     if (refused == 0) return;
     const RunTimeError error(refused, slot.dosName);
     if (trap_ == nullptr) throw error;

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +59,10 @@ class RecordFiles {
   // repeats the operation, skip goes on without it (its record or file left
   // as it was), abandon throws AbandonWork.  Without one, errors propagate.
   void SetErrorTrap(ErrorTrap* trap) { trap_ = trap; }
+  // How long a refused lock is asked again before the refusal goes to the
+  // error trap (or is thrown): a lock another workstation holds only while
+  // it updates a file or record is waited out.
+  void SetLockPatience(std::chrono::milliseconds patience) { lockPatience_ = patience; }
   ErrorTrap* errorTrap() const { return trap_; }
 
   // Called at the start of every OpenDataFile with the DOS directory and
@@ -174,11 +179,15 @@ class RecordFiles {
   // each refusal.
   template <typename Request>
   void UntilGranted(const Slot& slot, Request request);
+  // Asks `request` again while it is refused, for up to the lock patience.
+  template <typename Request>
+  int Patiently(Request request);
 
   const DriveMap& drives_;
   int shareMode_;
   int noRefreshFile_ = 0;
   ErrorTrap* trap_ = nullptr;
+  std::chrono::milliseconds lockPatience_{500};
   OpenHook openHook_;
   std::array<std::unique_ptr<Slot>, kMaxDataFiles + 1> slots_;
 };
