@@ -388,8 +388,10 @@ void Maintenance::SetUpAll() {
 void Maintenance::Run() {
   for (;;) {
     f.ClearScreen();
-    int choice =
-        ChooseFrom(f, "WHAT DO YOU WANT TO DO", {kChoiceTexts[1], kChoiceTexts[2], kChoiceTexts[3], kChoiceTexts[4]});
+    // A number below 1 leaves for the program's menu; ENTER alone changes.
+    int choice = ChooseFrom(f, "WHAT DO YOU WANT TO DO",
+                            {kChoiceTexts[1], kChoiceTexts[2], kChoiceTexts[3], kChoiceTexts[4]}, BelowOne::kAnswered);
+    if (choice == Frame::kChoseBelowOne) return;
     if (choice == 0) choice = kChange;
     f.ChoiceQuestion = kChoiceTexts[choice];
     f.files.LockDataFile(kBudgetFile, kLockModes[choice]);

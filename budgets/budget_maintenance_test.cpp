@@ -267,6 +267,18 @@ TEST(AmountReplyTest, NumbersAsTheFieldsTakeThem) {
   EXPECT_EQ(FormatPicture("$$##,###,###.##-", -kLargestBudgetAmount), "$999,999,999.99-");
 }
 
+// A number below 1 at the sub-menu goes back to the program's menu (the
+// option returns with no key left over): "0" was an invalid entry and "-1"
+// read as 1 and asked for an account to set up.
+TEST_F(BudgetMaintenanceTest, ANumberBelowOneAtTheChoiceLeavesIt) {
+  for (const char* typed : {"0", "-1", "-"}) {
+    SCOPED_TRACE(typed);
+    Run(std::string(typed) + "<ENTER>", "03/15/87", false);
+    EXPECT_FALSE(Shows("Invalid entry"));
+    EXPECT_TRUE(env_.Contents(kBudgets).empty());
+  }
+}
+
 TEST_F(BudgetMaintenanceTest, ADamagedFileIsNeverUsed) {
   std::vector<uint8_t> cut = FileOf({Budget("4000"), Budget("5000")});
   cut.resize(cut.size() - 10);

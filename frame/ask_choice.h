@@ -10,21 +10,28 @@
 
 namespace qm {
 
+// What a typed number below 1 is in a choice list.
+enum class BelowOne {
+  kInvalid,   // an invalid entry, asked again (most lists)
+  kAnswered,  // Frame::kChoseBelowOne, for a list whose program leaves on it
+};
+
 // Shows `question` with the numbered `texts` (at most 15) and returns the
-// number chosen, 0 when nothing was chosen.  ESC leaves for the menu.
-// The number may lie outside 1..count when typed; callers check it.
+// number chosen (1..count), 0 when nothing was chosen, or with
+// BelowOne::kAnswered Frame::kChoseBelowOne.  ESC leaves for the menu.
 template <typename Texts>
-int ChooseFrom(Frame& f, std::string_view question, const Texts& texts) {
+int ChooseFrom(Frame& f, std::string_view question, const Texts& texts, BelowOne belowOne = BelowOne::kInvalid) {
   f.ChoiceQuestion = std::string(question);
   for (std::string& choice : f.Choice) choice.clear();
   size_t k = 1;
   for (const auto& text : texts)
     if (k < f.Choice.size()) f.Choice[k++] = text;
-  return f.AskChoice();
+  return f.AskChoice(belowOne == BelowOne::kAnswered);
 }
 
-inline int ChooseFrom(Frame& f, std::string_view question, std::initializer_list<const char*> texts) {
-  return ChooseFrom<std::initializer_list<const char*>>(f, question, texts);
+inline int ChooseFrom(Frame& f, std::string_view question, std::initializer_list<const char*> texts,
+                      BelowOne belowOne = BelowOne::kInvalid) {
+  return ChooseFrom<std::initializer_list<const char*>>(f, question, texts, belowOne);
 }
 
 }  // namespace qm

@@ -48,9 +48,14 @@ ErrorChoice FrameErrorTrap::Handle(const RunTimeError& error, std::string_view s
     ErrorChoice choice = ErrorChoice::kRetry;
     if (f.program.trapCases(f, error, &choice)) return choice;
   }
-  const std::string file = error.file().empty() ? f.CurrentFile : error.file();
+  std::string file = error.file().empty() ? f.CurrentFile : error.file();
   std::string what(statement);
-  if (!error.detail().empty()) what += what.empty() ? error.detail() : " - " + error.detail();
+  if (error.number() == kErrFileLocked && !error.detail().empty()) {
+    // The holder the refusal names: "CRT0387.GL1 is in use at workstation 3 (...)".
+    file += " is " + error.detail();
+  } else if (!error.detail().empty()) {
+    what += what.empty() ? error.detail() : " - " + error.detail();
+  }
   const int answer = f.lib.ErrorDialog(error.number(), ErrorMeaning(error.number()), file, what);
   f.LibValue = answer;
   if (answer == 3) return ErrorChoice::kAbandon;
@@ -206,11 +211,18 @@ void Frame::PromptAt(std::string_view text) {
   PromptColumn = 0;
 }
 
-int Frame::AskChoice() {
+int Frame::AskChoice(bool belowOneAnswers) {
   std::vector<std::string> list;
   for (int k = 1; k <= 15 && !Choice[static_cast<size_t>(k)].empty(); ++k)
     list.push_back(Choice[static_cast<size_t>(k)]);
-  const int chosen = lib.AskChoice(ChoiceQuestion, list);
+  const int chosen = lib.AskChoice(ChoiceQuestion, list, belowOneAnswers);
+  if (chosen == Library::kChoiceBelowOne) {
+    LibKey = key_codes::kEnter;
+    LibText = "0";
+    InputValue = 0;
+    LibValue = 1;
+    return kChoseBelowOne;
+  }
   if (chosen == -12) {
     LibKey = key_codes::kEscape;
     LibText.clear();

@@ -266,9 +266,11 @@ class Frame {
   // `text` at a position the library places (PromptRow, PromptColumn).
   void PromptAt(std::string_view text);
   // The numbered list of Choice[1..] under ChoiceQuestion; the number
-  // chosen, 0 when nothing was (callers apply their default).  ChooseFrom
-  // (ask_choice.h) is the form programs use.
-  int AskChoice();
+  // chosen, 0 when nothing was (callers apply their default), and with
+  // `belowOneAnswers` kChoseBelowOne for a number below 1 typed.
+  // ChooseFrom (ask_choice.h) is the form programs use.
+  int AskChoice(bool belowOneAnswers = false);
+  static constexpr int kChoseBelowOne = -1;
   // True when `text` as a reply is a command (ENTER alone, "@", "*", ...),
   // not data.
   bool IsCommandText(std::string_view text) const;

@@ -192,8 +192,11 @@ class Library {
   // F8 to change the system date.
   MenuAnswer GetMenuChoice();
   // A numbered choice list; returns the number chosen, 0 for none, -12
-  // for ESC and -3 for Ctrl-C.
-  int AskChoice(std::string_view question, std::span<const std::string> choices);
+  // for ESC and -3 for Ctrl-C.  With `belowOneAnswers`, a typed number
+  // below 1 ("0", "-1") is an answer too, kChoiceBelowOne, for a list whose
+  // program leaves on it; otherwise it is an invalid entry.
+  int AskChoice(std::string_view question, std::span<const std::string> choices, bool belowOneAnswers = false);
+  static constexpr int kChoiceBelowOne = -1;
   // The client list: the clients of the register, a screen of them at a
   // time (PageUp/PageDown, arrows); typing a designation and ENTER chooses
   // it, also one that is not in the list; F8 changes the system date; ESC
@@ -240,7 +243,7 @@ class Library {
   void RingBells();
   int MenuColumn() const;
   int Choose(int firstRow, int column, int count, int promptRow, int promptColumn, bool offerDateChange, int* action,
-             int spacing);
+             int spacing, bool belowOneAnswers = false);
   void DrawClientList(std::span<const ClientEntry> clients, int page, int bar, std::string_view typed);
   std::optional<std::string> ClientListEnter(std::span<const ClientEntry> clients, ListKeys& keys);
 

@@ -78,9 +78,10 @@ MenuAnswer Library::GetMenuChoice() {
 
 // Reads a choice among `count` entries drawn at firstRow, firstRow + spacing,
 // ... (absolute rows), the reply typed at the prompt position.  Returns the
-// entry number, 0 for none (with *action set), -3 for Ctrl-C.
+// entry number, 0 for none (with *action set), -3 for Ctrl-C, and with
+// `belowOneAnswers` kChoiceBelowOne for a typed number below 1.
 int Library::Choose(int firstRow, int column, int count, int promptRow, int promptColumn, bool offerDateChange,
-                    int* action, int spacing) {
+                    int* action, int spacing, bool belowOneAnswers) {
   std::vector<std::string> lines;
   for (int k = 1; k <= count; ++k) {
     std::string line;
@@ -95,7 +96,8 @@ int Library::Choose(int firstRow, int column, int count, int promptRow, int prom
     if (k < 1 || k > count) return;
     screen_.PutText(firstRow + (k - 1) * spacing, column, lines[static_cast<size_t>(k - 1)], on ? highlight : normal);
   };
-  ListKeys keys(count, kChoiceFieldLength, ListKeys::Field::kDigits, ListKeys::Bar::kWraps);
+  ListKeys keys(count, kChoiceFieldLength, belowOneAnswers ? ListKeys::Field::kSignedDigits : ListKeys::Field::kDigits,
+                ListKeys::Bar::kWraps);
   for (;;) {
     std::string cells = keys.typed();
     cells.resize(kChoiceFieldLength, ' ');
@@ -123,6 +125,7 @@ int Library::Choose(int firstRow, int column, int count, int promptRow, int prom
         if (!keys.typed().empty()) {
           const int k = std::atoi(keys.typed().c_str());
           if (k >= 1 && k <= count) return k;
+          if (belowOneAnswers && k < 1) return kChoiceBelowOne;
           keys.ClearTyped();
           InvalidEntry(0);
           break;
@@ -160,7 +163,7 @@ int Library::Choose(int firstRow, int column, int count, int promptRow, int prom
   }
 }
 
-int Library::AskChoice(std::string_view question, std::span<const std::string> choices) {
+int Library::AskChoice(std::string_view question, std::span<const std::string> choices, bool belowOneAnswers) {
   int count = 0;
   while (count < static_cast<int>(choices.size()) && !choices[static_cast<size_t>(count)].empty()) ++count;
   // Wide enough for the question and the longest numbered entry (" 1.  "
@@ -184,9 +187,10 @@ int Library::AskChoice(std::string_view question, std::span<const std::string> c
   const int promptRow = area.top + area.row;
   const int promptColumn = area.left + area.column;
   int action = 0;
-  const int chosen = Choose(firstRow, area.left, count, promptRow, promptColumn, false, &action, 1);
+  const int chosen = Choose(firstRow, area.left, count, promptRow, promptColumn, false, &action, 1, belowOneAnswers);
   CloseWindow();
   if (action == 12) return -12;
+  if (chosen == kChoiceBelowOne) return chosen;
   return chosen < 0 ? -3 : chosen;
 }
 

@@ -7,6 +7,7 @@ namespace qm {
 ListKeys::Step ListKeys::Type(int value) {
   char c = static_cast<char>(value);
   if (field_ == Field::kDigits && (c < '0' || c > '9')) return Step::kRefused;
+  if (field_ == Field::kSignedDigits && (c < '0' || c > '9') && !(c == '-' && typed_.empty())) return Step::kRefused;
   if (field_ == Field::kCapitals && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   if (typed_.size() >= fieldLength_) return Step::kRefused;
   typed_ += c;

@@ -15,8 +15,9 @@ namespace qm {
 class ListKeys {
  public:
   enum class Field {
-    kDigits,    // entry numbers (the menus)
-    kCapitals,  // any character, lower case typed as capitals (designations)
+    kDigits,        // entry numbers (the menus)
+    kSignedDigits,  // entry numbers that may start with "-" (a list that answers below 1)
+    kCapitals,      // any character, lower case typed as capitals (designations)
   };
   enum class Bar {
     kWraps,    // past the last entry to the first and back (the menus)
