@@ -213,16 +213,26 @@ TEST_F(BatchProgramTest, ASecondWorkstationFindsTheBatchLocked) {
   ASSERT_EQ(pipe(release), 0);
   const pid_t holder = fork();
   if (holder == 0) {
-    DriveMap drives(PosixEnv(), install_.home());
-    RecordFiles files(drives, 1);
-    files.OpenDataFile(kBatchFile, kBatchRecordLength, "C:\\QM\\DATA\\", "CRT.GL6", LockMode::kAlone);
-    char c = 'r';
-    if (write(ready[1], &c, 1) != 1) _exit(2);
-    if (read(release[0], &c, 1) != 1) _exit(3);
+    close(ready[0]);
+    close(release[1]);
+    try {
+      DriveMap drives(PosixEnv(), install_.home());
+      RecordFiles files(drives, 1);
+      files.OpenDataFile(kBatchFile, kBatchRecordLength, "C:\\QM\\DATA\\", "CRT.GL6", LockMode::kAlone);
+      char c = 'r';
+      if (write(ready[1], &c, 1) != 1) _exit(2);
+      if (read(release[0], &c, 1) != 1) _exit(3);
+    } catch (...) {
+      _exit(4);
+    }
     _exit(0);
   }
+  // Only the holder keeps the ends it writes and reads: a holder that dies
+  // before it is ready ends the wait below instead of hanging the test.
+  close(ready[1]);
+  close(release[0]);
   char c = 0;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(read(ready[0], &c, 1), 1) << "the holder ended before it held the batch";
   const std::string batchBefore = Data("CRT.GL6");
   install_.SetEnv("QM_USER", "2");
   const ProgramRun run = install_.Run("QM", {"QLG422"}, "4<ENTER>RT<ENTER>A");
