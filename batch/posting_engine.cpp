@@ -138,7 +138,11 @@ PostingEngine::PostingEngine(Frame& f, BatchContext& context, const PostingResum
       scope_(f),
       payroll_{f, context, tx_, resume.applied, progress} {
   payroll_.groupLines = f.ShareMode > 0 ? kSharedLinesPerGroup : kMaxLinesPerGroup;
+  // Named to any workstation refused a file this posting holds.
+  f.files.SetActivity("posting the batch of " + f.Designation);
 }
+
+PostingEngine::~PostingEngine() { f_.files.SetActivity(""); }
 
 void PostingEngine::PostPayroll() {
   // Pass 1: the accounts of check and payroll lines.  A batch without such

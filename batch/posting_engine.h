@@ -43,6 +43,8 @@ PostingResume RecoverPosting(Frame& f);
 class PostingEngine {
  public:
   PostingEngine(Frame& f, BatchContext& context, const PostingResume& resume, PostingProgress& progress);
+  // What this workstation is doing goes back to nothing in particular.
+  ~PostingEngine();
   PostingEngine(const PostingEngine&) = delete;
   PostingEngine& operator=(const PostingEngine&) = delete;
 

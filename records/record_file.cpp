@@ -94,7 +94,9 @@ void RecordFiles::UntilGranted(const Slot& slot, Request request) {
   for (;;) {
     const int refused = Patiently(request);
     if (refused == 0) return;
-    const RunTimeError error(refused, slot.dosName);
+    LockNotes* notes = refused == kErrFileLocked ? Notes() : nullptr;
+    const std::string holder = notes != nullptr ? notes->HolderOf(slot.file->Path()) : std::string();
+    const RunTimeError error(refused, slot.dosName, holder);
     if (trap_ == nullptr) throw error;
     // Retrying and skipping both ask the library again: the refusal is the
     // library's answer, so only a new request can change it.
@@ -150,7 +152,7 @@ void RecordFiles::OpenNow(int f, int recordLength, std::string_view filePath, st
         refused = true;
         return ChangeFileLock(*slot.file, LockMode::kNone, lockRequest);
       });
-      slot.lockMode = lockRequest;
+      NoteLock(slot, lockRequest);
     }
     RefreshCount(slot);
   } catch (...) {
@@ -347,6 +349,7 @@ void RecordFiles::CloseDataFile(int f) {
   }
   Slot& slot = Number(f);
   if (f == noRefreshFile_) noRefreshFile_ = 0;
+  if (slot.file) NoteLock(slot, LockMode::kNone);
   slot.file.reset();  // closing the descriptor releases every lock it held
   slot.lockMode = LockMode::kNone;
   slot.lockedRecord = -1;
@@ -354,11 +357,38 @@ void RecordFiles::CloseDataFile(int f) {
   slot.countStale = false;
 }
 
+// A workstation with a session notes the files it holds locked.
+void RecordFiles::NoteLock(Slot& slot, LockMode newMode) {
+  const LockMode heldMode = slot.lockMode;
+  slot.lockMode = newMode;
+  if ((heldMode == LockMode::kNone) == (newMode == LockMode::kNone)) return;
+  LockNotes* notes = Notes();
+  if (notes == nullptr) return;
+  if (newMode == LockMode::kNone) {
+    notes->Released(slot.file->Path());
+  } else {
+    notes->Held(slot.file->Path());
+  }
+}
+
+LockNotes* RecordFiles::Notes() {
+  if (!notes_ && shareMode_ > 0) {
+    notes_ = LockNotes::ForSession(PosixEnv(), shareMode_);
+    if (notes_) notes_->SetActivity(activity_);
+  }
+  return notes_.get();
+}
+
+void RecordFiles::SetActivity(std::string activity) {
+  activity_ = std::move(activity);
+  if (notes_) notes_->SetActivity(activity_);
+}
+
 void RecordFiles::LockFileNow(int f, LockMode lockRequest) {
   Slot& slot = Open(f);
   if (shareMode_ <= 0) return;
   UntilGranted(slot, [&] { return ChangeFileLock(*slot.file, slot.lockMode, lockRequest); });
-  slot.lockMode = lockRequest;
+  NoteLock(slot, lockRequest);
   RefreshCount(slot);
   if (f == noRefreshFile_) noRefreshFile_ = 0;
 }
@@ -408,7 +438,7 @@ bool RecordFiles::TryLockDataFile(int f, LockMode lockRequest) {
   Slot& slot = Open(f);
   if (shareMode_ <= 0) return true;
   if (ChangeFileLock(*slot.file, slot.lockMode, lockRequest) != 0) return false;
-  slot.lockMode = lockRequest;
+  NoteLock(slot, lockRequest);
   RefreshCount(slot);
   return true;
 }

@@ -36,6 +36,7 @@
 
 #include "qmlib/os/dos_names.h"
 #include "qmlib/os/file_env.h"
+#include "qmlib/os/lock_notes.h"
 #include "qmlib/os/lock_protocol.h"
 #include "records/error_trap.h"
 
@@ -63,6 +64,9 @@ class RecordFiles {
   // error trap (or is thrown): a lock another workstation holds only while
   // it updates a file or record is waited out.
   void SetLockPatience(std::chrono::milliseconds patience) { lockPatience_ = patience; }
+  // What the program is doing, for the note that names this workstation to
+  // another one refused a file lock it holds (lock_notes.h).
+  void SetActivity(std::string activity);
   ErrorTrap* errorTrap() const { return trap_; }
 
   // Called at the start of every OpenDataFile with the DOS directory and
@@ -188,6 +192,11 @@ class RecordFiles {
   int noRefreshFile_ = 0;
   ErrorTrap* trap_ = nullptr;
   std::chrono::milliseconds lockPatience_{500};
+  std::unique_ptr<LockNotes> notes_;  // shared operation with a session only
+  std::string activity_;
+  void NoteLock(Slot& slot, LockMode newMode);
+  // The notes, made at first need; nullptr single-user or without a session.
+  LockNotes* Notes();
   OpenHook openHook_;
   std::array<std::unique_ptr<Slot>, kMaxDataFiles + 1> slots_;
 };

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "qmlib/os/fault_file_env.h"
@@ -433,6 +438,102 @@ TEST_F(SharedFilesTest, RecordLocksKeepUpdatesApart) {
   // A file holds one record lock at a time: locking record 1 let go of 2.
   two_.LockRecord(1, 2);
   EXPECT_EQ(two_.LastRecord(1), 2);
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// Two workstations as two processes on real files, with a session
+// directory for the lock-holder notes.
+class WorkstationsTest : public ::testing::Test {
+ protected:
+  WorkstationsTest() : drives_(PosixEnv(), dir_.path()) {
+    std::filesystem::create_directories(dir_ / "C/QM/DATA");
+    std::filesystem::create_directories(dir_ / "SESSIONS");
+    ::setenv("QM_SESSION", (dir_ / "SESSIONS/S1.SES").c_str(), 1);
+    EXPECT_EQ(::pipe(ready_), 0);
+    EXPECT_EQ(::pipe(release_), 0);
+  }
+  ~WorkstationsTest() override { ::unsetenv("QM_SESSION"); }
+
+  // Workstation 3 holds CRT.GL6 alone while posting, until Release() (or
+  // for `holdMs` milliseconds when positive).
+  void StartHolder(int holdMs) {
+    holder_ = ::fork();
+    if (holder_ != 0) {
+      char c = 0;
+      ASSERT_EQ(::read(ready_[0], &c, 1), 1);
+      return;
+    }
+    RecordFiles files(drives_, 3);
+    files.SetActivity("posting the batch of RT");
+    files.OpenDataFile(1, 60, kPath, "CRT.GL6", LockMode::kAlone);
+    char c = 'r';
+    if (::write(ready_[1], &c, 1) != 1) _exit(2);
+    if (holdMs > 0) {
+      ::usleep(static_cast<useconds_t>(holdMs) * 1000);
+    } else if (::read(release_[0], &c, 1) != 1) {
+      _exit(3);
+    }
+    files.CloseDataFile(0);
+    _exit(0);
+  }
+  void Release() {
+    char c = 'x';
+    ASSERT_EQ(::write(release_[1], &c, 1), 1);
+    int status = 0;
+    ::waitpid(holder_, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  int Notes() {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "SESSIONS"))
+      n += entry.path().extension() == ".LCK" ? 1 : 0;
+    return n;
+  }
+
+  TestDir dir_;
+  DriveMap drives_;
+  int ready_[2] = {-1, -1};
+  int release_[2] = {-1, -1};
+  pid_t holder_ = -1;
+};
+
+TEST_F(WorkstationsTest, ARefusedFileLockNamesItsHolder) {
+  StartHolder(0);
+  EXPECT_EQ(Notes(), 1);
+  RecordFiles two(drives_, 2);
+  two.SetLockPatience(std::chrono::milliseconds(0));
+  std::string detail;
+  try {
+    two.OpenDataFile(1, 60, kPath, "CRT.GL6", LockMode::kShared);
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.number(), kErrFileLocked);
+    detail = e.detail();
+  }
+  Release();
+  const std::string program = program_invocation_short_name;
+  EXPECT_EQ(detail.substr(0, detail.size() - 6),
+            "in use at workstation 3 (" + program + ", posting the batch of RT, since ")
+      << detail;
+  EXPECT_EQ(Notes(), 0);  // let go with its lock
+  two.OpenDataFile(1, 60, kPath, "CRT.GL6", LockMode::kShared);
+}
+
+// A lock another workstation holds only for a moment is waited out: the
+// error trap is never asked.
+TEST_F(WorkstationsTest, ALockHeldForAMomentIsWaitedOut) {
+  StartHolder(100);
+  CountingTrap trap(ErrorChoice::kAbandon);
+  RecordFiles two(drives_, 2);
+  two.SetErrorTrap(&trap);
+  EXPECT_NO_THROW(two.OpenDataFile(1, 60, kPath, "CRT.GL6", LockMode::kShared));
+  EXPECT_TRUE(trap.numbers.empty());
+  int status = 0;
+  ::waitpid(holder_, &status, 0);
 }
 
 }  // namespace
