@@ -3,6 +3,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "formats/batch_file.h"
 #include "formats/budget_file.h"
@@ -352,22 +355,20 @@ double LedgerBalanceSum(std::span<const uint8_t> ledger) {
 }
 
 std::vector<FileProblem> CheckJournalBalance(std::string_view file, std::span<const uint8_t> journal, size_t limit) {
-  Collector c(file, limit);
-  const size_t count = journal.size() / kJournalRecordLength;
-  std::string key;
-  std::string shown;
-  double sum = 0;
-  long startRecord = 0;
-  auto close = [&] {
-    if (!key.empty() && std::fabs(sum) >= 0.005) {
-      char amount[64];
-      std::snprintf(amount, sizeof amount, "%.2f", sum);
-      c.Add(startRecord, "the journal entry " + shown + " is out of balance by " + amount);
-    }
-    key.clear();
-    sum = 0;
+  // The entries of one journal entry need not stand together: on a network
+  // another workstation's posting may append its entries between the two
+  // halves of an entry whose run stopped and was completed.  So each entry
+  // key is summed over the whole journal and reported where it first
+  // stands.
+  struct Entry {
+    long startRecord = 0;
+    std::string shown;
+    double sum = 0;
   };
-  for (size_t r = 1; r <= count && !c.Full(); ++r) {
+  std::vector<Entry> entries;
+  std::unordered_map<std::string, size_t> byKey;
+  const size_t count = journal.size() / kJournalRecordLength;
+  for (size_t r = 1; r <= count; ++r) {
     const long n = static_cast<long>(r);
     WalkJournalRecord(
         nullptr, n, journal.data() + (r - 1) * kJournalRecordLength, [&](const uint8_t* entry, int pairs) {
@@ -378,18 +379,27 @@ std::vector<FileProblem> CheckJournalBalance(std::string_view file, std::span<co
           std::string k(header, 1);
           k.append(header + 25, 6);
           k.append(header + 1, referenced ? 4 : 24);
-          if (k != key) {
-            close();
-            key = k;
-            startRecord = n;
-            shown = referenced ? "of check/payroll reference " + Reference(entry + 2) : Shown(entry + 2, 24);
-            shown += " of " + std::string(header + 25, 6);
+          const auto [at, added] = byKey.try_emplace(std::move(k), entries.size());
+          if (added) {
+            Entry e;
+            e.startRecord = n;
+            e.shown = referenced ? "of check/payroll reference " + Reference(entry + 2) : Shown(entry + 2, 24);
+            e.shown += " of " + std::string(header + 25, 6);
+            entries.push_back(std::move(e));
           }
+          Entry& e = entries[at->second];
           for (int p = 0; p < pairs; ++p)
-            sum += DecodeMbfDouble(entry + kEntryHeaderLength + p * kEntryPairLength + kAccountNumberLength);
+            e.sum += DecodeMbfDouble(entry + kEntryHeaderLength + p * kEntryPairLength + kAccountNumberLength);
         });
   }
-  close();
+  Collector c(file, limit);
+  for (const Entry& e : entries) {
+    if (c.Full()) break;
+    if (std::fabs(e.sum) < 0.005) continue;
+    char amount[64];
+    std::snprintf(amount, sizeof amount, "%.2f", e.sum);
+    c.Add(e.startRecord, "the journal entry " + e.shown + " is out of balance by " + amount);
+  }
   return c.Take();
 }
 

@@ -110,12 +110,13 @@ std::vector<FileProblem> CheckDataFile(CheckedFile kind, std::string_view file, 
 // The deeper checks.  The sum of the balances of a ledger's accounts in use
 // (the chart is in balance when it is within 0.005 of zero).
 double LedgerBalanceSum(std::span<const uint8_t> ledger);
-// Journal entries that do not balance: consecutive entries of the same
-// source and date and, for checks and payroll, the same reference (a
-// check's distribution lines and its cash line carry different
-// descriptions), else the same description, are one journal entry (an
-// entry of more than 11 pairs continues in the next one); each must sum to
-// zero within 0.005.
+// Journal entries that do not balance: the entries of the same source and
+// date and, for checks and payroll, the same reference (a check's
+// distribution lines and its cash line carry different descriptions), else
+// the same description, are one journal entry wherever they stand (an
+// entry of more than 11 pairs continues in the next one; on a network a
+// posting completed after a stop may have other entries between its
+// halves); each must sum to zero within 0.005.
 std::vector<FileProblem> CheckJournalBalance(std::string_view file, std::span<const uint8_t> journal,
                                              size_t limit = 50);
 

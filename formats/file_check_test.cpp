@@ -44,12 +44,15 @@ Bytes Control(const std::vector<std::string>& designations) {
   return out;
 }
 
-// One journal record of entries, each the given pairs.
-Bytes Journal(const std::vector<std::vector<std::pair<std::string, double>>>& entries, int source = kSourceJournal) {
+using Pairs = std::vector<std::pair<std::string, double>>;
+
+// One journal record of entries, each the given pairs under its own
+// description.
+Bytes Journal(const std::vector<std::pair<std::string, Pairs>>& entries, int source = kSourceJournal) {
   Bytes rec(kJournalRecordLength, ' ');
   int at = kJournalHeaderBytes;
-  for (const auto& pairs : entries) {
-    JournalEntry e(source, "Adjusting entry         ", "031587");
+  for (const auto& [description, pairs] : entries) {
+    JournalEntry e(source, PadText(description, 24), "031587");
     for (const auto& [account, amount] : pairs) e.AddPair(account, amount);
     std::copy(e.Bytes().begin(), e.Bytes().end(), rec.begin() + at);
     at += e.Length();
@@ -57,6 +60,13 @@ Bytes Journal(const std::vector<std::vector<std::pair<std::string, double>>>& en
   PutInt16(rec.data(), at);
   PutInt16(rec.data() + 2, static_cast<int>(entries.size()));
   return rec;
+}
+
+// The same, every entry "Adjusting entry".
+Bytes Journal(const std::vector<Pairs>& entries, int source = kSourceJournal) {
+  std::vector<std::pair<std::string, Pairs>> named;
+  for (const Pairs& pairs : entries) named.emplace_back("Adjusting entry", pairs);
+  return Journal(named, source);
 }
 
 void PutRecordKey(Bytes& b, int r, const char* key) {
@@ -193,6 +203,20 @@ TEST(FileCheck, TheDeeperChecks) {
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(ProblemLine(out[0]),
             "J record 1: the journal entry \"Adjusting entry\" of 031587 is out of balance by 1.00");
+}
+
+// On a network another workstation's entries may stand between the halves
+// of an entry whose posting stopped and was completed: it still balances.
+// A half that has no other half still does not.
+TEST(FileCheck, AnEntryBalancesAcrossAnotherWorkstationsEntries) {
+  EXPECT_TRUE(CheckJournalBalance("J", Journal({{"JE 1845", {{"1000", 74351.92}}},
+                                                {"Daily sales", {{"1010", 5}, {"4000", -5}}},
+                                                {"JE 1845", {{"2000", -74351.92}}}}))
+                  .empty());
+  const std::vector<FileProblem> out = CheckJournalBalance(
+      "J", Journal({{"JE 1845", {{"1000", 74351.92}}}, {"Daily sales", {{"1010", 5}, {"4000", -5}}}}));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(ProblemLine(out[0]), "J record 1: the journal entry \"JE 1845\" of 031587 is out of balance by 74351.92");
 }
 
 }  // namespace
