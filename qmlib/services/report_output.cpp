@@ -301,7 +301,7 @@ int ReportOutput::End(int, int* key) {
   if (!active_) return kAskDestination;
   if (toScreen_) {
     active_ = false;
-    if (viewer_.Finish("End of report.  Press ENTER to continue ::") == key_codes::kEscape) *key = key_codes::kEscape;
+    if (viewer_.Finish("End of report.  Press ENTER to continue :") == key_codes::kEscape) *key = key_codes::kEscape;
     lib_.SetScrollTop(0);
     return kAskDestination;
   }

@@ -87,6 +87,16 @@ struct OutputRig {
   size_t keysRead() const { return terminal->State().keyPosition; }
 };
 
+// The end of a report on the screen asks as the other screen prompts do,
+// with one colon ("::" is the windows' prompt).
+TEST(ScreenReports, EndWithTheScreenPromptsWords) {
+  OutputRig rig("<ENTER>");
+  rig.Report(kToScreen, "Shown", 2);
+  const std::string screens = Slurp(rig.dir / "screens");
+  EXPECT_NE(screens.find("End of report.  Press ENTER to continue :"), std::string::npos) << screens;
+  EXPECT_EQ(screens.find("continue ::"), std::string::npos) << screens;
+}
+
 TEST(PrinterQuestion, AskedOnlyWhenTheProgramHasNotAskedAndDefaultsToTheLastAnswer) {
   // The program's own answer: no question, no key read.
   {
