@@ -1,9 +1,6 @@
 #include "tools/data_check.h"
 
-#include <signal.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -42,19 +39,17 @@ const char* LogWork(const std::string& upperName) {
   const std::string ext = upperName.substr(upperName.size() - 4);
   if (ext == ".GLP") return "a posting";
   if (ext == ".GLQ") return "a posting of closing entries";
-  if (ext == ".GLM") return "a change of the balances at month end";
+  if (ext == ".GLM") return "a change of the ledger (month end or chart maintenance)";
   if (ext == ".GLN") return "a start of the new month";
   return nullptr;
 }
 
-// Whether the process that made a temporary file has ended on this
-// machine (a process still running is still writing it).
-bool Ended(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
-
 // A file replaced whole is written under a temporary name first
 // (qmlib/os/file_util.h): one whose process has ended is a write that
 // never finished, left behind.  `entry` as the directory holds it.
-bool IsLeftoverTemporary(const std::string& entry, long* pid) { return IsTemporaryFileName(entry, pid) && Ended(*pid); }
+bool IsLeftoverTemporary(const std::string& entry, long* pid) {
+  return IsTemporaryFileName(entry, pid) && ProcessEnded(*pid);
+}
 
 // The name a temporary file was to become ("CAB0387.GL1" of
 // "CAB0387.GL1.4242-0badcafe.new"); other names as they are.
@@ -205,7 +200,7 @@ void CheckInstallationFiles(FileEnv& env, const std::string& home, const Install
     std::sort(entries.begin(), entries.end());
     for (const std::string& entry : entries) {
       long pid = 0;
-      if (IsTemporaryFileName(entry, &pid) && !Ended(pid)) continue;
+      if (IsTemporaryFileName(entry, &pid) && !ProcessEnded(pid)) continue;
       if (wanted(Upper(Destination(entry)))) CheckOne(env, Join(dir, entry), entry, result);
     }
   };

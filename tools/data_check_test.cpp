@@ -100,7 +100,7 @@ TEST_F(GltoolCheckTest, EachDamagedCopyIsNamed) {
        "CRT.GLQ: a posting of closing entries was interrupted"},
       {"a month-end change left unfinished", Data("CRT.GLM"),
        [](std::vector<uint8_t>& b) { b = {'Q', 'M', 'T', '2', 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}; },
-       "CRT.GLM: a change of the balances at month end was interrupted"},
+       "CRT.GLM: a change of the ledger (month end or chart maintenance) was interrupted"},
       {"a month start left unfinished", Data("CRT.GLN"),
        [](std::vector<uint8_t>& b) { b = {'C', 'R', 'T', '0', '4', '8', '7', '.', 'G', 'L', '1'}; },
        "CRT.GLN: a start of the new month was interrupted"},

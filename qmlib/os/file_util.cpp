@@ -74,14 +74,10 @@ bool IsTemporaryFileName(std::string_view name, long* pid) {
   return true;
 }
 
-namespace {
-
 bool ProcessEnded(long pid) {
   if (pid <= 0 || pid == static_cast<long>(::getpid())) return false;
   return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
-
-}  // namespace
 
 int RemoveEndedTemporaryFiles(FileEnv& env, const std::string& dir) {
   int removed = 0;

@@ -30,6 +30,8 @@ void WriteFileAtomically(FileEnv& env, const std::string& path, std::span<const 
 // is one when it ends ".PID-XXXXXXXX.new"; *pid is then the process that
 // made it.
 bool IsTemporaryFileName(std::string_view name, long* pid);
+// Whether process `pid` has ended on this machine (never this process).
+bool ProcessEnded(long pid);
 // Removes from the host directory `dir` the temporary files of processes
 // that have ended on this machine; this process's own and those of a
 // process that still runs are kept.  Returns how many went.  Only where
