@@ -149,11 +149,15 @@ const CommandUsage kCommands[] = {
      "                            verify a client's data files: record counts against file sizes, end\n"
      "                            markers, the ledger sorted with its empty slots at the end, amounts\n"
      "                            that can be amounts, batch lines well formed, every journal entry\n"
-     "                            balanced, the chart in balance, no posting left unfinished.  DIR checks\n"
+     "                            balanced, the chart in balance, no posting left unfinished; the\n"
+     "                            closing entries, budgets, report files, the chart change log and the\n"
+     "                            field, entity and configuration files with the checks the programs\n"
+     "                            make before opening them; temporary files of ended programs and\n"
+     "                            posting logs set aside (with the lines found applied).  DIR checks\n"
      "                            every data file in a directory; DESIGNATION a client's files in the\n"
-     "                            data path of QM_HOME; --all the register and every client in it.  Each\n"
-     "                            problem is one line (file, record, what is wrong); exit code 0 when all\n"
-     "                            is well, 1 when anything is wrong\n",
+     "                            data path of QM_HOME; --all the register, QM.SYS, the entity file and\n"
+     "                            every client in the register.  Each problem is one line (file, record,\n"
+     "                            what is wrong); exit code 0 when all is well, 1 when anything is wrong\n",
      nullptr, false},
     {"statements",
      "  statements [--all | DESIGNATION...] [--period MMYY] [--standard]\n"
