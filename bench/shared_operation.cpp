@@ -4,8 +4,9 @@
 // the real programs with key scripts.  Per scenario: the time, and the
 // requests the share served in all and per batch line.
 //
-//   - one workstation posting a batch of QM_SHARE_LINES lines (100,000) and
-//     printing the Y-T-D trial balance;
+//   - one workstation posting a batch of QM_SHARE_LINES lines and printing
+//     the Y-T-D trial balance (20,000 by default: at some 27 requests a
+//     line and 0.2 ms each, 100,000 lines wait about 10 minutes);
 //   - two workstations posting 2,000-line batches of different clients at
 //     the same time;
 //   - one workstation posting while another prints the trial balance of the
@@ -192,7 +193,7 @@ int main() {
     return 0;
   }
   const int roundTrip = EnvNumber("QM_SHARE_ROUND_TRIP_US", 200);
-  const int lines = EnvNumber("QM_SHARE_LINES", 100000);
+  const int lines = EnvNumber("QM_SHARE_LINES", 20000);
   Place at;
   at.bin = fs::canonical("/proc/self/exe").parent_path();
   at.root = fs::temp_directory_path() / ("qm_bench_shared_" + std::to_string(::getpid()));

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -37,6 +38,18 @@ long NoteOwner(const std::string& name) {
 
 int gNotesMade = 0;
 
+// The notes of this process, removed when it exits: a program ends with
+// exit() from deep inside (Ctrl-C, keys run out), past every destructor.
+// (Never destroyed: exit handlers may run after static destructors.)
+std::set<LockNotes*>& LiveNotes() {
+  static auto* live = new std::set<LockNotes*>;
+  return *live;
+}
+
+void RemoveLiveNotes() {
+  for (LockNotes* notes : LiveNotes()) ::unlink(notes->NotePath().c_str());
+}
+
 bool Ended(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
 // The holder text of a note's bytes when it names `hostPath`, else "".
@@ -61,7 +74,18 @@ LockNotes::LockNotes(FileEnv& env, std::string directory, int user, std::string 
       directory_(std::move(directory)),
       notePath_(directory_ + "/L" + std::to_string(::getpid()) + "-" + std::to_string(++gNotesMade) + ".LCK"),
       user_(user),
-      program_(std::move(program)) {}
+      program_(std::move(program)) {
+  static const bool registered = std::atexit(RemoveLiveNotes) == 0;
+  (void)registered;
+  LiveNotes().insert(this);
+}
+
+LockNotes::~LockNotes() {
+  LiveNotes().erase(this);
+  if (held_.empty()) return;
+  held_.clear();
+  Write();
+}
 
 std::unique_ptr<LockNotes> LockNotes::ForSession(FileEnv& env, int user) {
   const char* session = std::getenv("QM_SESSION");

@@ -31,6 +31,10 @@ namespace qm {
 class LockNotes {
  public:
   LockNotes(FileEnv& env, std::string directory, int user, std::string program);
+  // The note goes with its keeper (and with the process, however it exits).
+  ~LockNotes();
+  LockNotes(const LockNotes&) = delete;
+  LockNotes& operator=(const LockNotes&) = delete;
 
   // Notes of this process's workstation, kept in the directory of the
   // session file (QM_SESSION) under the program's own name; nullptr when

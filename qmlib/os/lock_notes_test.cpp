@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -58,6 +59,22 @@ TEST(LockNotesTest, TheHolderKeepsItsNoteWhileItHoldsAnything) {
   EXPECT_TRUE(std::filesystem::exists(holder.NotePath()));  // CRT.GL6 taken twice, let go once
   holder.Released("/data/CRT.GL6");
   EXPECT_FALSE(std::filesystem::exists(holder.NotePath()));
+}
+
+// A program ends with exit() from wherever it is (keys run out, Ctrl-C),
+// its record files never closed: its note goes with it all the same.
+TEST(LockNotesTest, TheNoteGoesWhenTheProcessExits) {
+  TestDir dir;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    auto* holder = new LockNotes(PosixEnv(), dir.path(), 3, "QLG422");  // never destroyed
+    holder->Held("/data/CRT.GL6");
+    std::exit(std::filesystem::exists(holder->NotePath()) ? 0 : 5);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 }  // namespace
