@@ -53,9 +53,14 @@ class BankImportProgramTest : public ::testing::Test {
   Installation install_;
 };
 
-TEST_F(BankImportProgramTest, TheMenuProgramOffersIt) {
+// Offered after the programs users already know by their numbers, which
+// stay what they were (QLG414 is 8, QLG4DOS 12).
+TEST_F(BankImportProgramTest, TheMenuProgramOffersItAfterTheOthers) {
   const ProgramRun run = install_.Run("QM", {}, "");
-  EXPECT_TRUE(run.Shows("QLG425   Bank statement import into the batch")) << run.AllScreens();
+  EXPECT_TRUE(run.Shows(" 1.  QLG422")) << run.AllScreens();
+  EXPECT_TRUE(run.Shows(" 8.  QLG414")) << run.AllScreens();
+  EXPECT_TRUE(run.Shows("12.  QLG4DOS")) << run.AllScreens();
+  EXPECT_TRUE(run.Shows("13.  QLG425   Bank statement import into the batch")) << run.AllScreens();
 }
 
 TEST_F(BankImportProgramTest, ImportReimportTwinRowsAndPost) {

@@ -18,7 +18,6 @@ struct Installed {
 
 constexpr Installed kPrograms[] = {
     {"QLG422", "Batch journal entry, trial balance and posting"},
-    {"QLG425", "Bank statement import into the batch"},
     {"QLG423", "Recurring closing entries and auto-reversing entries"},
     {"QLG421", "Month start, balances carried forward, year-end closing"},
     {"QLG411", "Client register, client master data, new client ledgers"},
@@ -30,6 +29,9 @@ constexpr Installed kPrograms[] = {
     {"QLG413", "Chart of accounts listing"},
     {"QLG4SYS", "System configuration"},
     {"QLG4DOS", "DOS utilities"},
+    // Added after the others so that every program keeps the number users
+    // know it by.
+    {"QLG425", "Bank statement import into the batch"},
 };
 
 void SignOff(qm::Frame& f) {
