@@ -47,7 +47,9 @@ std::string Captions(std::initializer_list<std::pair<int, std::string_view>> tex
   for (const auto& [end, text] : texts) *start = std::min(*start, end - static_cast<int>(text.size()) + 1);
   for (const auto& [end, text] : texts) {
     const size_t at = static_cast<size_t>(end - static_cast<int>(text.size()) + 1 - *start);
-    if (row.size() < at) row.resize(at, ' ');
+    // A caption too long for its place moves right rather than run into
+    // the one before it.
+    row.resize(row.empty() ? at : std::max(at, row.size() + 1), ' ');
     row += text;
   }
   return row;

@@ -467,5 +467,28 @@ TEST(StatementTest, StandardStatementsWithAndWithoutFsLineNames) {
   }
 }
 
+// The income statement's captions keep a blank between them whatever the
+// second pair is called: "Variance to Budget" once ran into the first
+// pair's "%" ("%Variance to Budget").
+TEST(StatementTest, StandardCaptionsNeverRunTogether) {
+  for (const SecondPair pair :
+       {SecondPair::kYearToDate, SecondPair::kPriorMonth, SecondPair::kBudget, SecondPair::kVariance}) {
+    StatementSources s = Sources();
+    MakeStandardStatements(s, pair);
+    const Statement st = ComputeStatement(s, Options(pair));
+    bool found = false;
+    for (const StatementPage& page : st.pages)
+      for (const std::string& row : page.rows)
+        if (row.find("Current Period") != std::string::npos) {
+          found = true;
+          EXPECT_EQ(row.find("%V"), std::string::npos) << row;
+          EXPECT_EQ(row.find("%B"), std::string::npos) << row;
+          EXPECT_EQ(row.find("%P"), std::string::npos) << row;
+          EXPECT_EQ(row.find("%Y"), std::string::npos) << row;
+        }
+    EXPECT_TRUE(found);
+  }
+}
+
 }  // namespace
 }  // namespace qm
