@@ -116,6 +116,8 @@ void PostClosingEntries(Frame& f, ClosingRun run) {
     WaitForReply(f);
     return;
   }
+  // A log set aside may stand for entries the ledger holds already.
+  if (!PostDespiteSetAsideLogs(f, f.Designation)) return;
   f.NextLine();
   f.NextLine();
   f.Print("Updating General Ledger ...");

@@ -106,6 +106,24 @@ TEST(ClosingPostingTest, LedgerJournalMarksAndStamps) {
   EXPECT_EQ(x.Entry(2).NotYetPosted(), 0);
 }
 
+// After "Posting log damaged" and S a log lies set aside, and the ledger may
+// hold entries the closing file shows as not posted: the next posting of
+// closing entries says so and posts only on Y, as the batch's does.
+TEST(ClosingPostingTest, ALogSetAsideIsToldAndAskedAboutBeforePosting) {
+  for (const bool yes : {false, true}) {
+    ClosingFixture x;
+    MixedEntries(x);
+    x.env.SetContents("/h/C/QM/DATA/CAB.L01", {1, 2, 3});
+    const std::vector<uint8_t> ledger = x.File("CAB0387.GL1");
+    Frame& f = x.Start(x.env, std::string(yes ? "Y" : "N") + "<ENTER><ENTER><ENTER><ENTER>", "03/31/87");
+    PostClosingEntries(f, ClosingRun::kClosing);
+    f.files.CloseDataFile(0);
+    EXPECT_TRUE(x.Shows("A posting log of client AB was set aside (CAB.L01)")) << yes;
+    EXPECT_EQ(x.File("CAB0387.GL1") != ledger, yes) << yes;
+    EXPECT_EQ(x.Entry(3).NotYetPosted() == 0, yes) << yes;
+  }
+}
+
 TEST(ClosingPostingTest, AnnualEntriesAtTheFiscalYearEnd) {
   struct Case {
     int fiscalYearEnd;
