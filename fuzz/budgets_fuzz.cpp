@@ -9,7 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return qm::fuzz::ReadFile(data, size, [](qm::RecordFiles& files, size_t size) {
     files.OpenDataFile(7, qm::kBudgetRecordLength, "C:\\D\\", "F", qm::LockMode::kShared);
     const std::string damage = qm::BudgetFileDamage(files, 7, size);
-    Check(damage.empty() || size % qm::kBudgetRecordLength != 0 || files.RecordCount(7) >= 2);
+    // Damage in a file of whole records is in one of its records (out of
+    // order after the one before it, or an amount no budget holds).
+    Check(damage.empty() || size % qm::kBudgetRecordLength != 0 || files.RecordCount(7) >= 1);
     if (!damage.empty()) return;
     qm::BudgetFile budgets(files, 7);
     const int n = budgets.Count();
