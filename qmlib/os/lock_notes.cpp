@@ -1,9 +1,8 @@
 #include "qmlib/os/lock_notes.h"
 
-#include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <cerrno>  // program_invocation_short_name
 #include <cstdlib>
 #include <ctime>
 #include <set>
@@ -49,8 +48,6 @@ std::set<LockNotes*>& LiveNotes() {
 void RemoveLiveNotes() {
   for (LockNotes* notes : LiveNotes()) ::unlink(notes->NotePath().c_str());
 }
-
-bool Ended(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
 // The holder text of a note's bytes when it names `hostPath`, else "".
 std::string Holding(const std::string& note, const std::string& hostPath) {
@@ -144,7 +141,7 @@ std::string LockNotes::HolderOf(const std::string& hostPath) {
     if (pid == 0 || pid == ::getpid()) continue;
     const std::string path = directory_ + "/" + name;
     try {
-      if (Ended(pid)) {
+      if (ProcessEnded(pid)) {
         env_.Remove(path);
         continue;
       }
