@@ -189,6 +189,9 @@ class Frame {
   // Damaged files the user chose to go on with (damaged_files.h), each with
   // what was wrong: the same damage is not asked about again.
   std::set<std::string> AcceptedDamage;
+  // Host directories already rid of the temporary files of ended programs
+  // (posting_recovery.cpp): each is looked through once a run.
+  std::set<std::string> TemporariesCleared;
   static constexpr int SharedBase = kSharedBase;
   static constexpr int AccountLength = 10;
   static constexpr int MaxPostingsPerEntry = 11;

@@ -1,6 +1,7 @@
 #include "frame/posting_recovery.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "frame/frame.h"
@@ -136,18 +137,22 @@ std::string LogName(const Frame& f, std::string_view designation, const PostingL
 // at month start, the chart) leaves the whole new file behind under its
 // temporary name: the next program to open the client's files removes it.
 // Single-user only, where every program runs on this machine and its
-// process number tells whether it still runs.
-void RemoveTemporariesOfEndedProgram(Frame& f, const std::string& path, const std::vector<std::string>& entries) {
-  if (f.files.ShareMode() > 0) return;
+// process number tells whether it still runs, and where the one killed
+// ended before this one started: so a directory is looked through once a
+// run.  `entries`: the directory's, nullptr when it could not be listed.
+// Returns false when the directory is to be looked through again.
+bool RemoveTemporariesOfEndedProgram(Frame& f, const std::string& host, const std::vector<std::string>* entries) {
+  if (entries == nullptr) return false;
   long pid = 0;
-  if (std::none_of(entries.begin(), entries.end(),
+  if (std::none_of(entries->begin(), entries->end(),
                    [&](const std::string& entry) { return IsTemporaryFileName(entry, &pid); }))
-    return;
+    return true;
   try {
-    RemoveEndedTemporaryFiles(f.files.env(), f.files.ResolvePath(path, ""));
+    RemoveEndedTemporaryFiles(f.files.env(), host);
   } catch (const RunTimeError&) {
-    // Left for the next open: nothing reads these files.
+    return false;  // left for the next open: nothing reads these files
   }
+  return true;
 }
 
 }  // namespace
@@ -239,27 +244,33 @@ void RecoverBeforeOpening(Frame& f, std::string_view filePath, std::string_view 
   if (designations.empty()) return;
   // Every open looks for the logs: each directory they may lie in is
   // listed once here, rather than once for every name looked for.
-  std::vector<std::pair<std::string, std::vector<std::string>>> listed;
-  const auto entriesOf = [&](const std::string& path, const std::string& unlisted) -> const std::vector<std::string>& {
+  // A directory that cannot be listed is nullopt.
+  std::vector<std::pair<std::string, std::optional<std::vector<std::string>>>> listed;
+  const auto entriesOf = [&](const std::string& path) -> const std::vector<std::string>* {
     auto at = std::find_if(listed.begin(), listed.end(), [&](const auto& l) { return l.first == path; });
     if (at == listed.end()) {
-      std::vector<std::string> entries;
+      std::optional<std::vector<std::string>> entries;
       try {
         entries = f.files.env().ListDirectory(f.files.ResolvePath(path, ""));
       } catch (const RunTimeError&) {
-        entries.push_back(unlisted);  // not listed: looked for by name below
       }
       listed.emplace_back(path, std::move(entries));
       at = listed.end() - 1;
     }
-    return at->second;
+    return at->second ? &*at->second : nullptr;
   };
   const auto mayExist = [&](const std::string& path, const std::string& logName) {
-    const std::vector<std::string>& entries = entriesOf(path, logName);
-    return std::any_of(entries.begin(), entries.end(),
-                       [&](const std::string& entry) { return EqualNoCase(entry, logName); });
+    const std::vector<std::string>* entries = entriesOf(path);
+    // Not listed: looked for by name.
+    return entries == nullptr || std::any_of(entries->begin(), entries->end(),
+                                             [&](const std::string& entry) { return EqualNoCase(entry, logName); });
   };
-  RemoveTemporariesOfEndedProgram(f, std::string(filePath), entriesOf(std::string(filePath), ""));
+  if (f.files.ShareMode() == 0) {
+    const std::string host = f.files.ResolvePath(filePath, "");
+    if (f.TemporariesCleared.count(host) == 0 &&
+        RemoveTemporariesOfEndedProgram(f, host, entriesOf(std::string(filePath))))
+      f.TemporariesCleared.insert(host);
+  }
   for (const std::string& designation : designations) {
     if (designation.empty() || !IsValidDesignationText(designation)) continue;
     for (const PostingLog* kind : kLogs) {
