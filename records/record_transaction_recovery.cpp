@@ -1,7 +1,6 @@
 // Recovery from the posting log: the groups a crash left not marked done
 // are written again, and a damaged end is settled by what the files hold
 // (see records/record_transaction.h).
-#include <algorithm>
 #include <cstring>
 
 #include "qmlib/os/run_time_error.h"
