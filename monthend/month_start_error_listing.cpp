@@ -1,5 +1,7 @@
 #include "monthend/month_start_error_listing.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "monthend/month_start_screen.h"
@@ -58,27 +60,30 @@ void ErrorListingLine(Frame& f, bool toPrinter, const std::string& designation, 
   }
 }
 
+// Each flag of a client and its line in the listing, in the listing's order.
+struct FlagLine {
+  bool MonthStartClient::*flag;
+  const char* text;
+};
+constexpr FlagLine kFlagLines[] = {
+    {&MonthStartClient::NewFileExists, "New month's file already exists.  New month's file was not created."},
+    {&MonthStartClient::BatchNotPosted, "Last month's batch entries not posted.  New month's file was created."},
+    {&MonthStartClient::ClosingNotPosted, "Last month's closing entries not posted.  New month's file was created."},
+    {&MonthStartClient::OldFileMissing, "Last month's file does not exist.  New month's file was not created."},
+    {&MonthStartClient::OldFileDamaged, "Last month's file is damaged.  New month's file was not created."},
+    {&MonthStartClient::ClosingDamaged,
+     "Last month's closing entry file is damaged.  New month's file was not created."},
+};
+
 void ListClient(Frame& f, bool toPrinter, const MonthStartClient& c) {
-  const std::string& d = c.designation;
-  if (c.NewFileExists)
-    ErrorListingLine(f, toPrinter, d, "New month's file already exists.  New month's file was not created.");
-  if (c.BatchNotPosted)
-    ErrorListingLine(f, toPrinter, d, "Last month's batch entries not posted.  New month's file was created.");
-  if (c.ClosingNotPosted)
-    ErrorListingLine(f, toPrinter, d, "Last month's closing entries not posted.  New month's file was created.");
-  if (c.OldFileMissing)
-    ErrorListingLine(f, toPrinter, d, "Last month's file does not exist.  New month's file was not created.");
-  if (c.OldFileDamaged)
-    ErrorListingLine(f, toPrinter, d, "Last month's file is damaged.  New month's file was not created.");
-  if (c.ClosingDamaged)
-    ErrorListingLine(f, toPrinter, d, "Last month's closing entry file is damaged.  New month's file was not created.");
+  for (const FlagLine& l : kFlagLines)
+    if (c.*l.flag) ErrorListingLine(f, toPrinter, c.designation, l.text);
 }
 
 }  // namespace
 
 bool AnyFlag(const MonthStartClient& c) {
-  return c.NewFileExists || c.BatchNotPosted || c.ClosingNotPosted || c.OldFileMissing || c.OldFileDamaged ||
-         c.ClosingDamaged;
+  return std::any_of(std::begin(kFlagLines), std::end(kFlagLines), [&](const FlagLine& l) { return c.*l.flag; });
 }
 
 void ErrorListing(Frame& f, const std::vector<MonthStartClient>& list) {
