@@ -39,12 +39,23 @@ int64_t SizeOf(Frame& f, const std::string& path, const std::string& name) {
 
 bool NewLedgerExists(Frame& f, const ClientFiles& c) { return SizeOf(f, c.newPath, c.newName) >= kLedgerRecordLength; }
 
+namespace {
+
+// Opens one of the client's files as kClientFile to look at it; false, and
+// nothing opened, when there is none.
+bool OpenToLook(Frame& f, const std::string& path, const std::string& name, int recordLength, LockMode lock) {
+  if (!f.files.FileExists(path, name)) return false;
+  f.CurrentFile = name;
+  f.files.OpenDataFile(kClientFile, recordLength, path, name, lock, LookMode(f));
+  return true;
+}
+
+}  // namespace
+
 BatchLook LookAtBatch(Frame& f, const ClientFiles& c) {
   BatchLook look;
-  if (!f.files.FileExists(c.batchPath, c.batchName)) return look;
-  look.exists = true;
-  f.CurrentFile = c.batchName;
-  f.files.OpenDataFile(kClientFile, kBatchRecordLength, c.batchPath, c.batchName, LockMode::kShared, LookMode(f));
+  look.exists = OpenToLook(f, c.batchPath, c.batchName, kBatchRecordLength, LockMode::kShared);
+  if (!look.exists) return look;
   look.records = f.files.RecordCount(kClientFile);
   for (int r = 1; r <= look.records && look.firstUnposted == 0; ++r) {
     f.files.ReadRecord(kClientFile, r);
@@ -56,10 +67,8 @@ BatchLook LookAtBatch(Frame& f, const ClientFiles& c) {
 
 ClosingLook LookAtClosing(Frame& f, const ClientFiles& c) {
   ClosingLook look;
-  if (!f.files.FileExists(c.closingPath, c.closingName)) return look;
-  look.exists = true;
-  f.CurrentFile = c.closingName;
-  f.files.OpenDataFile(kClientFile, kClosingRecordLength, c.closingPath, c.closingName, LockMode::kAlone, LookMode(f));
+  look.exists = OpenToLook(f, c.closingPath, c.closingName, kClosingRecordLength, LockMode::kAlone);
+  if (!look.exists) return look;
   // A re-arming or posting a crash interrupted is completed first.
   RecoverClosingEntriesPosting(f, c.designation);
   ClosingEntryFile closing(f.files, kClientFile);
