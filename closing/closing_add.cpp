@@ -39,7 +39,6 @@ class AddScreen {
 
   void DrawScreen();
   void ShowStatus(int k);
-  void ClearRow(int row);
   void Prompt(int k, std::string_view text);
   Outcome EnterLine(int k);
   // The account of line k, or nothing when F1 asks to redo line k - 1.
@@ -69,7 +68,7 @@ void AddScreen::DrawScreen() {
 }
 
 void AddScreen::ShowStatus(int k) {
-  ClearRow(kStatusRow);
+  ClearRow(f_, kStatusRow);
   if (k == 10)
     f_.PrintCentredAt(kStatusRow, ">>> Only one more line allowed after this one <<<");
   else if (k == 11)
@@ -78,13 +77,8 @@ void AddScreen::ShowStatus(int k) {
     f_.PrintCentredAt(kStatusRow, "***** Enter requested data (F1 to redo a line, F2 to balance) *****");
 }
 
-void AddScreen::ClearRow(int row) {
-  f_.LocateAt(row, 0);
-  f_.ClearToEndOfLine();
-}
-
 void AddScreen::Prompt(int k, std::string_view text) {
-  ClearRow(RowOf(k) + 3);
+  ClearRow(f_, RowOf(k) + 3);
   At(f_, RowOf(k) + 3, 2, text);
 }
 
@@ -98,7 +92,7 @@ void AddScreen::Run() {
       continue;
     }
     if (Balanced()) {
-      ClearRow(RowOf(k) + 4);
+      ClearRow(f_, RowOf(k) + 4);
       At(f_, RowOf(k) + 4, 2, "* * * This Closing Entry is in balance - press ENTER to validate : ");
       const Reply reply = f_.AskYesNo();
       if (reply == "@") {
@@ -138,7 +132,7 @@ bool AddScreen::AskAccount(int k, AddedLine& line) {
   const int row = RowOf(k);
   LedgerFile ledger(f_.files, kLedgerFile);
   for (;;) {
-    ClearRow(row);
+    ClearRow(f_, row);
     At(f_, row, 2, "    ?");
     Prompt(k, "What is the ACCOUNT number ? ");
     const std::string typed = f_.InputLine().text;
@@ -151,7 +145,7 @@ bool AddScreen::AskAccount(int k, AddedLine& line) {
     }
     const AccountRecord account = ledger.ReadAccount(found.record);
     line.account = account.AccountNumber();
-    ClearRow(row);
+    ClearRow(f_, row);
     At(f_, row, 2, account.AccountNumber() + "  " + account.AccountName());
     return true;
   }
@@ -222,10 +216,10 @@ void AddScreen::ShowLine(int k) {
 
 void AddScreen::ShowTotals(int k) {
   const int row = RowOf(k);
-  ClearRow(row + 1);
-  ClearRow(row + 2);
+  ClearRow(f_, row + 1);
+  ClearRow(f_, row + 2);
   At(f_, row + 2, 47, "  ______________  ______________");
-  ClearRow(row + 3);
+  ClearRow(f_, row + 3);
   At(f_, row + 3, 2,
      "     TOTAL (needs" + FormatPicture(kNeedsMask, Balancing()) + " to balance) " +
          FormatPicture(kAmountMask, debit_) + FormatPicture(kAmountMask, credit_));
@@ -239,7 +233,7 @@ void AddScreen::Undo(int k) {
   else
     credit_ -= amount;
   lines_[static_cast<size_t>(k)] = AddedLine{};
-  for (int row = RowOf(k); row <= RowOf(k) + 5 && row < kStatusRow; ++row) ClearRow(row);
+  for (int row = RowOf(k); row <= RowOf(k) + 5 && row < kStatusRow; ++row) ClearRow(f_, row);
 }
 
 // The file is made by the first entry saved, not by asking for entry

@@ -45,6 +45,11 @@ void At(Frame& f, int row, int column, std::string_view text) {
   f.Print(text);
 }
 
+void ClearRow(Frame& f, int row) {
+  f.LocateAt(row, 0);
+  f.ClearToEndOfLine();
+}
+
 int FiscalYearEndMonth(Frame& f) { return LedgerFile(f.files, kLedgerFile).ReadHeader().RawFiscalYearEndMonth(); }
 
 }  // namespace qm::closing

@@ -1,5 +1,6 @@
-// What the options of the closing-entries program share: opening the closing-entry file (completing an interrupted
-// posting first and refusing a damaged file), the screen header and the fiscal year-end.
+// What the options of the closing-entries program share: opening the
+// closing-entry file (completing an interrupted posting first and refusing
+// a damaged file), the screen header and the fiscal year-end.
 #pragma once
 
 #include <string_view>
@@ -37,8 +38,9 @@ void ReleaseSlot(Frame& f, ChosenSlot& slot);
 // Opens the closing-entry file as kClosingFile in lock mode `lock` (the
 // frame completes an interrupted posting of the client first).  A missing
 // file is created when `create` (only to save an entry: no question makes
-// an empty file), else nothing is opened and the answer is false.  A damaged file is a run-time error for the error
-// dialog: nothing is read from it or written to it.
+// an empty file), else nothing is opened and the answer is false.  A
+// damaged file is a run-time error for the error dialog: nothing is read
+// from it or written to it.
 bool OpenClosingFile(Frame& f, LockMode lock, bool create);
 
 // The client's ledger for the current period as kLedgerFile, lock `lock`.
@@ -50,6 +52,9 @@ void ShowHeader(Frame& f, std::string_view title, int gap = 3);
 
 // Text at a screen position (0-based).
 void At(Frame& f, int row, int column, std::string_view text);
+
+// Clears screen row `row` (0-based), the cursor left at its start.
+void ClearRow(Frame& f, int row);
 
 // FiscalYearEndMonth of the open ledger's header as stored (0 or above 12
 // mean none).

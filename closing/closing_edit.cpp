@@ -47,11 +47,6 @@ const std::vector<FormField>& Table() {
   return table;
 }
 
-void ClearRow(Frame& f, int row) {
-  f.LocateAt(row, 0);
-  f.ClearToEndOfLine();
-}
-
 // The screen of one entry: its description, type, period and status, and
 // its eleven lines through the form routines.
 class EntryScreen {
