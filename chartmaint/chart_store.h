@@ -47,9 +47,6 @@ class ChartStore {
  private:
   std::string HostPath() const;
   void Reopen();
-  // Completes a change a crash interrupted (under the exclusive lock in
-  // shared operation, where the frame leaves the log to its owner).
-  void CompleteInterruptedChange();
   // The records of `chart` that differ from the ledger open as file 1, and
   // `change` appended to the change log open as its file, as one group.
   void WriteChange(const ChartImage& chart, const ChangeRecord& change);
