@@ -23,7 +23,7 @@ std::string AskDriveLetter(Frame& f, std::string_view question) {
 }  // namespace
 
 void BackupFloppy(Frame& f) {
-  AtRow(f, 3);
+  f.LocateAt(3, 0);
   PrintLine(f,
             "This utility allows you to backup a disk in drive A to another disk "
             "in drive B.");
@@ -43,7 +43,7 @@ void BackupFloppy(Frame& f) {
 }
 
 void BackupHardDisk(Frame& f) {
-  AtRow(f, 3);
+  f.LocateAt(3, 0);
   PrintLine(f,
             "Note : This option does not function on all hard disks. It should "
             "normally");
@@ -79,7 +79,7 @@ void BackupHardDisk(Frame& f) {
   if (chosen < 1 || chosen > static_cast<int>(commands.size())) return;
   const std::string command = commands[static_cast<size_t>(chosen) - 1];
   StartScreen(f, which == 1 ? "BACKUP a Hard Disk" : "RESTORE a Hard Disk");
-  AtRow(f, 3);
+  f.LocateAt(3, 0);
   PrintLine(f, "Preparing to execute : " + command);
   f.NextLine();
   PressEnter(f);

@@ -51,7 +51,7 @@ PairStep AskCopyDrive(Frame& f, std::string_view question, std::string* value) {
 
 void CopyFiles(Frame& f) {
   CommandQueue queue;
-  AtRow(f, 3);
+  f.LocateAt(3, 0);
   for (bool finished = false; !finished;) {
     PrintLine(f, std::string(70, '-'));
     std::string sourceName, sourceDrive, targetName, targetDrive;

@@ -36,7 +36,7 @@ void ListDirectory(Frame& f, const std::string& resolved) {
       f.Print(names[shown].substr(0, kDirectoryColumnWidth - 1));
     }
     if (shown < names.size()) {
-      AtRow(f, kDirectoryFirstRow + kDirectoryRows);
+      f.LocateAt(kDirectoryFirstRow + kDirectoryRows, 0);
       f.Print("Press ENTER for more :");
       f.InputLine();
     }
@@ -58,7 +58,7 @@ void ReviewDirectory(Frame& f) {
       UnableToExecute(f, e);
       return;
     }
-    AtRow(f, 23);
+    f.LocateAt(23, 0);
     f.Print("***** Press ENTER to continue (F2 to review another directory) :");
     if (f.InputLine() != "*") return;
   }

@@ -7,7 +7,7 @@ namespace qm {
 void FormatDisk(Frame& f) {
   std::string drive = "A";
   for (;;) {
-    AtRow(f, 3);
+    f.LocateAt(3, 0);
     f.ClearToEndOfScreen();
     PrintLine(f, "Put the new disk in drive " + drive + ". This disk should not be write protected.");
     PrintLine(f, "Formatting a disk will completely erase its previous contents.");
@@ -22,7 +22,7 @@ void FormatDisk(Frame& f) {
 }
 
 void CheckDisk(Frame& f) {
-  AtRow(f, 3);
+  f.LocateAt(3, 0);
   const std::string reply = CheckDriveReply(AskInCapitals(f, "What is the DRIVE ?"));
   if (reply.empty()) return;
   LeaveForDos(f, {"CHKDSK " + ResolveDriveEntry(reply), "PAUSE"});

@@ -20,9 +20,6 @@ void StartScreen(Frame& f, const std::string& title) {
   f.ShowTitle();
 }
 
-// Positions the cursor at the start of a row.
-void AtRow(Frame& f, int row) { f.LocateAt(row, 0); }
-
 void PrintLine(Frame& f, std::string_view text) {
   f.Print(text);
   f.NextLine();

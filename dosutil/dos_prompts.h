@@ -37,8 +37,6 @@ std::string HostDirectoryOf(const DriveMap& drives, const std::string& resolved)
 
 // A cleared screen under `title`.
 void StartScreen(Frame& f, const std::string& title);
-// The cursor at the start of `row`.
-void AtRow(Frame& f, int row);
 void PrintLine(Frame& f, std::string_view text);
 // A question on the current line and its reply in capitals; F1 gives "@",
 // F2 "*".

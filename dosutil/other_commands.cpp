@@ -7,7 +7,7 @@ namespace qm {
 void OtherCommands(Frame& f) {
   for (;;) {
     CommandQueue queue;
-    AtRow(f, 3);
+    f.LocateAt(3, 0);
     f.ClearToEndOfScreen();
     for (;;) {
       PrintLine(f, std::string(70, '-'));
@@ -24,7 +24,7 @@ void OtherCommands(Frame& f) {
     if (queue.empty()) return;
     f.ClearScreen();
     f.ShowTitle();
-    AtRow(f, 2);
+    f.LocateAt(2, 0);
     PrintLine(f, "***** The following are the requested commands :");
     for (const std::string& command : queue) PrintLine(f, "      " + command);
     f.NextLine();

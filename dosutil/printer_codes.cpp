@@ -27,7 +27,7 @@ std::optional<std::string> ParsePrinterCodes(std::string_view reply) {
 }
 
 void SendPrinterCodes(Frame& f) {
-  AtRow(f, 3);
+  f.LocateAt(3, 0);
   PrintLine(f, "Note : You may send one or more codes to the printer.  If sending");
   f.Print(std::string(static_cast<size_t>(std::clamp(f.LeftMargin + 7, 0, 40)), ' '));
   PrintLine(f, "multiple codes, separate them with a forward slash.");

@@ -30,7 +30,7 @@ std::string AskFileName(Frame& f, std::string_view question, bool* back) {
 }  // namespace
 
 void RenameFile(Frame& f) {
-  AtRow(f, 3);
+  f.LocateAt(3, 0);
   bool back = false;
   const std::string from = AskFileName(f, "What is the OLD file name ?", &back);
   if (back) return;
@@ -59,7 +59,7 @@ void RenameFile(Frame& f) {
 }
 
 void DeleteFile(Frame& f) {
-  AtRow(f, 3);
+  f.LocateAt(3, 0);
   bool back = false;
   const std::string name = AskFileName(f, "What is the file name to DELETE ?", &back);
   if (back) return;

@@ -30,18 +30,16 @@ struct Editing {
   bool changeMode = false;
 };
 
-void AtRow(Frame& f, int row, int column) { f.LocateAt(row, column); }
-
 // A question on the prompt row, the rows below it cleared first; the reply.
 Reply AskOnPromptRow(Frame& f, const std::string& question) {
-  AtRow(f, kPromptRow, 0);
+  f.LocateAt(kPromptRow, 0);
   f.ClearToEndOfScreen();
   f.Print(question);
   return f.InputLine();
 }
 
 void ShowRecordLine(Frame& f, const Editing& e) {
-  AtRow(f, kRecordRow, 0);
+  f.LocateAt(kRecordRow, 0);
   f.ClearToEndOfLine();
   f.Print(FieldRecordLine(e.record, e.number, f.LeftMargin).substr(0, 79));
 }
@@ -49,16 +47,16 @@ void ShowRecordLine(Frame& f, const Editing& e) {
 void DrawMaintenanceScreen(Frame& f) {
   f.ClearScreen();
   f.ShowTitle();
-  AtRow(f, 2, 0);
+  f.LocateAt(2, 0);
   f.Print("Field Items:");
   for (int i = 1; i <= kItems; ++i) {
-    AtRow(f, 3 + (i - 1) % 3, 25 * ((i - 1) / 3));
+    f.LocateAt(3 + (i - 1) % 3, 25 * ((i - 1) / 3));
     f.Print(PrintNumber(i) + ") " + kItemLabel[i]);
   }
-  AtRow(f, 6, 0);
+  f.LocateAt(6, 0);
   f.Print(std::string(79, '='));
   for (int k = 0; k < 3; ++k) {
-    AtRow(f, 8 + k, 0);
+    f.LocateAt(8 + k, 0);
     f.Print(std::string(static_cast<size_t>(f.LeftMargin), ' ') + kFieldHeadings[k]);
   }
 }
@@ -67,7 +65,7 @@ void DrawMaintenanceScreen(Frame& f) {
 // prompt row (or on `row` at column 0 when row is given); anything but an
 // answer starting with N is yes.
 bool AskYes(Frame& f, const std::string& question, int column, int row = kPromptRow) {
-  AtRow(f, row, column);
+  f.LocateAt(row, column);
   if (row != kPromptRow) f.ClearToEndOfLine();
   f.Print(question);
   const Reply answer = f.AskYesNo();
