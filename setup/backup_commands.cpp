@@ -22,7 +22,7 @@ void BackupScreen(Frame& f, ConfigEditing& st) {
   for (int k = 0; k < 4; ++k) {
     f.LocateAt(12 + k, 23);
     f.Print(kLabels[k]);
-    replies[static_cast<size_t>(k)] = FieldReply(f, 12 + k, 45, 30).text;
+    replies[static_cast<size_t>(k)] = f.InputField({12 + k, 45}, 30).text;
     if (replies[static_cast<size_t>(k)].empty()) {
       f.LocateAt(12 + k, 46);
       f.Print(command(k));

@@ -59,13 +59,11 @@ bool WantsChange(Frame& f, int row, std::string_view question) {
   return f.AskYes();
 }
 
-Reply FieldReply(Frame& f, int row, int column, int length) { return f.InputField({row, column}, length); }
-
 Reply AskAt(Frame& f, int row, std::string_view question, int fieldColumn, int length) {
   f.LocateAt(row, 0);
   f.ClearToEndOfLine();
   f.Print(question);
-  return FieldReply(f, row, fieldColumn, length);
+  return f.InputField({row, fieldColumn}, length);
 }
 
 void Message(Frame& f, std::string_view text) { f.AskInWindow(text); }

@@ -45,12 +45,9 @@ void Lines(Frame& f, int row, std::initializer_list<std::string_view> lines);
 void Highlighted(Frame& f, std::string_view text);
 // The yes/no question of a screen; only "Y" starts the changes.
 bool WantsChange(Frame& f, int row, std::string_view question);
-// A reply typed into a field at row, column.
-Reply FieldReply(Frame& f, int row, int column, int length);
 // A question at the start of a cleared row and its field.
 Reply AskAt(Frame& f, int row, std::string_view question, int fieldColumn, int length);
 // A message in a window, until ENTER.
 void Message(Frame& f, std::string_view text);
-// A reply with its small letters made capitals (paths, Y/N in a window).
 
 }  // namespace qm

@@ -44,7 +44,7 @@ void LogOffBatchScreen(Frame& f, ConfigEditing& st) {
   }
   if (!WantsChange(f, 20, "Do you want to change the configuration ? ")) return;
   std::array<Reply, kLogOffBatchLineCount> replies;
-  for (int n = 1; n <= kLogOffBatchLineCount; ++n) replies[static_cast<size_t>(n - 1)] = FieldReply(f, 8 + n, 46, 30);
+  for (int n = 1; n <= kLogOffBatchLineCount; ++n) replies[static_cast<size_t>(n - 1)] = f.InputField({8 + n, 46}, 30);
   for (int n = 1; n <= kLogOffBatchLineCount; ++n) {
     const Reply& reply = replies[static_cast<size_t>(n - 1)];
     if (!reply.IsCommand()) st.config.SetLogOffBatchLine(n, reply.text);
