@@ -42,9 +42,7 @@ const std::string& LedgerPath(const Frame& f) { return f.DataPath[kLedgerPathSlo
 
 void ShowLine(Frame& f, const std::string& text) { f.ShowInWindow(text); }
 
-Reply AskMessage(Frame& f, const std::string& text) { return f.AskInWindow(text); }
-
-void ShowMessage(Frame& f, const std::string& text) { AskMessage(f, text); }
+void ShowMessage(Frame& f, const std::string& text) { f.AskInWindow(text); }
 
 void OpenBox(Frame& f, const std::string& title) { f.OpenWindow(title, kWindowSize); }
 
@@ -186,7 +184,7 @@ bool ConfirmSource(Frame& f, const Source& source) {
   ShowLine(f, "");
   ShowLine(f, "");
   ShowLine(f, "Press ENTER to if you want this to serve as the master,");
-  return AskMessage(f, "      or press F1 to select a different master : ") != "@";
+  return f.AskInWindow("      or press F1 to select a different master : ") != "@";
 }
 
 // The source ledger open as the copy source; false (after telling the user)
