@@ -5,6 +5,7 @@
 #include "budgets/budget_files.h"
 #include "budgets/budget_report_layout.h"
 #include "budgets/file_slots.h"
+#include "records/binary_fields.h"
 
 namespace qm {
 namespace {
@@ -39,11 +40,7 @@ Range AskBudgetRange(Frame& f, BudgetFile& budgets) {
   }
 }
 
-bool LeftOutOfReport(const BudgetRecord& budget) {
-  std::string account = budget.BudgetAccount();
-  while (!account.empty() && account.back() == ' ') account.pop_back();
-  return account > "99999";
-}
+bool LeftOutOfReport(const BudgetRecord& budget) { return TrimTrailingBlanks(budget.BudgetAccount()) > "99999"; }
 
 void TellNoBudgets(Frame& f) {
   f.ClearScreen();
