@@ -4,12 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "formats/ledger_file.h"
 #include "frame/program_harness.h"
 
 namespace qm {
 namespace {
+
+// The retailer chosen, then 1040 "Cash - Register Fund" added on F/S line 1
+// with S/D code S, back at the program's menu.
+constexpr const char* kAddCashRegisterFund =
+    "2<ENTER>RT<ENTER>"
+    "1<ENTER>1040<ENTER>Cash - Register Fund<ENTER>1<ENTER>s<ENTER><ENTER>"
+    "<ENTER><ESC>";
 
 class ChartMaintenanceProgramTest : public ::testing::Test {
  protected:
@@ -39,12 +47,9 @@ TEST_F(ChartMaintenanceProgramTest, TheMenuProgramOffersIt) {
 TEST_F(ChartMaintenanceProgramTest, AddAnAccountAndInquireIntoAnother) {
   const std::vector<AccountRecord> before = Accounts();
   const ProgramRun run = install_.Run("QM", {"QLG412"},
-                                      "2<ENTER>RT<ENTER>"
-                                      // add 1040 "Cash - Register Fund" on F/S line 1, S/D code S
-                                      "1<ENTER>1040<ENTER>Cash - Register Fund<ENTER>1<ENTER>s<ENTER><ENTER>"
-                                      "<ENTER><ESC>"
-                                      // the inquiry into the operating account, left with ENTER
-                                      "4<ENTER>1010<ENTER><ENTER><ENTER>");
+                                      std::string(kAddCashRegisterFund) +
+                                          // the inquiry into the operating account, left with ENTER
+                                          "4<ENTER>1010<ENTER><ENTER><ENTER>");
   EXPECT_EQ(run.exitCode, 98) << run.output;
   const std::vector<AccountRecord> after = Accounts();
   ASSERT_EQ(after.size(), before.size() + 1) << run.AllScreens();
@@ -66,11 +71,9 @@ TEST_F(ChartMaintenanceProgramTest, AddAnAccountAndInquireIntoAnother) {
 
 TEST_F(ChartMaintenanceProgramTest, ChangesReportNamesThePeriodOnceAndCountsOneChange) {
   const ProgramRun run = install_.Run("QM", {"QLG412"},
-                                      "2<ENTER>RT<ENTER>"
-                                      "1<ENTER>1040<ENTER>Cash - Register Fund<ENTER>1<ENTER>s<ENTER><ENTER>"
-                                      "<ENTER><ESC>"
-                                      // the changes report on the printer
-                                      "5<ENTER>P<ENTER>");
+                                      std::string(kAddCashRegisterFund) +
+                                          // the changes report on the printer
+                                          "5<ENTER>P<ENTER>");
   EXPECT_EQ(run.exitCode, 98) << run.output;
   int periodLines = 0;
   bool counted = false;
