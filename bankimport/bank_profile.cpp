@@ -3,25 +3,12 @@
 #include <algorithm>
 
 #include "bankimport/bank_date.h"
+#include "bankimport/setting_text.h"
 #include "records/binary_fields.h"
 
 namespace qm {
 
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 // A column number 1-99, or 0 for an empty value where `optional`.
 bool ColumnValue(std::string_view value, bool optional, int& column) {
@@ -59,7 +46,7 @@ std::string EncodingName(TextEncoding encoding) {
 }
 
 std::optional<TextEncoding> EncodingNamed(std::string_view name) {
-  const std::string n = Lower(name);
+  const std::string n = AsciiLower(name);
   if (n == "utf-8" || n == "utf8" || n == "utf-8-bom") return TextEncoding::kUtf8;
   if (n == "iso-8859-1" || n == "latin-1" || n == "latin1") return TextEncoding::kIso88591;
   if (n == "windows-1252" || n == "cp1252") return TextEncoding::kWindows1252;
@@ -71,7 +58,7 @@ std::string SeparatorName(char separator) {
 }
 
 std::optional<char> SeparatorNamed(std::string_view name) {
-  const std::string n = Lower(name);
+  const std::string n = AsciiLower(name);
   if (n == "comma" || n == ",") return ',';
   if (n == "semicolon" || n == ";") return ';';
   if (n == "tab") return '\t';
@@ -90,7 +77,7 @@ std::string ThousandsName(char separator) {
 }
 
 std::optional<char> ThousandsNamed(std::string_view name) {
-  const std::string n = Lower(name);
+  const std::string n = AsciiLower(name);
   if (n == "none" || n.empty()) return '\0';
   if (n == "space") return ' ';
   if (n == "," || n == "." || n == "'") return n[0];
@@ -118,7 +105,7 @@ std::string BankProfile::Problem() const {
 }
 
 bool SetProfileValue(BankProfile& p, std::string_view key, std::string_view value, std::string& error) {
-  const std::string k = Lower(key);
+  const std::string k = AsciiLower(key);
   const std::string v = TrimBlanks(value);
   bool ok = true;
   if (k == "encoding") {
@@ -134,7 +121,7 @@ bool SetProfileValue(BankProfile& p, std::string_view key, std::string_view valu
   } else if (k == "date-column") {
     ok = ColumnValue(v, false, p.dateColumn);
   } else if (k == "date-format") {
-    p.dateFormat = Upper(v);
+    p.dateFormat = AsciiUpper(v);
   } else if (k == "description-columns") {
     p.descriptionColumns.clear();
     for (size_t at = 0; ok && at <= v.size();) {
@@ -198,13 +185,8 @@ ProfilesRead ParseBankProfiles(std::string_view text) {
     if (read.profiles.empty()) return std::string();
     return read.profiles.back().Problem();
   };
-  for (size_t at = 0; at < text.size();) {
-    const size_t end = std::min(text.find('\n', at), text.size());
-    std::string line = TrimBlanks(text.substr(at, end - at));
-    if (!line.empty() && line.back() == '\r') line = TrimBlanks(line.substr(0, line.size() - 1));
-    at = end + 1;
-    ++lineNo;
-    if (line.empty() || line[0] == '#') continue;
+  for (const auto& [number, line] : SettingLines(text)) {
+    lineNo = number;
     if (line.front() == '[') {
       if (line.back() != ']') return refuse("a profile's name ends with \"]\"");
       if (const std::string problem = finishLast(); !problem.empty()) return refuse("the profile before: " + problem);
@@ -221,6 +203,8 @@ ProfilesRead ParseBankProfiles(std::string_view text) {
     if (!SetProfileValue(read.profiles.back(), TrimBlanks(line.substr(0, equals)), line.substr(equals + 1), error))
       return refuse(error);
   }
+  // The last profile's problem is told at the file's last line.
+  lineNo = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + (text.ends_with('\n') ? 0 : 1);
   if (const std::string problem = finishLast(); !problem.empty()) return refuse("the last profile: " + problem);
   return read;
 }
@@ -236,9 +220,9 @@ std::string FormatBankProfiles(const std::vector<BankProfile>& profiles) {
 }
 
 const BankProfile* FindProfile(const std::vector<BankProfile>& profiles, std::string_view name) {
-  const std::string wanted = Upper(TrimBlanks(name));
+  const std::string wanted = AsciiUpper(TrimBlanks(name));
   for (const BankProfile& p : profiles)
-    if (Upper(p.name) == wanted) return &p;
+    if (AsciiUpper(p.name) == wanted) return &p;
   return nullptr;
 }
 

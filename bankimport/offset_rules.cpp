@@ -3,19 +3,13 @@
 #include <algorithm>
 
 #include "bankimport/bank_amount.h"
+#include "bankimport/setting_text.h"
 #include "formats/batch_file.h"
 #include "records/binary_fields.h"
 
 namespace qm {
 
 namespace {
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 // A quantifier after a group that itself repeats something, "(a+)+" or
 // "(a|aa)*": the shape that makes a backtracking matcher take exponential
@@ -138,7 +132,7 @@ bool OffsetRule::Matches(std::string_view description, int64_t cents) const {
   if (fromCents && cents < *fromCents) return false;
   if (toCents && cents > *toCents) return false;
   const std::string_view text = description.substr(0, kLongestMatchedText);
-  if (!isRegex) return Upper(text).find(Upper(pattern)) != std::string::npos;
+  if (!isRegex) return AsciiUpper(text).find(AsciiUpper(pattern)) != std::string::npos;
   if (!compiled) return false;
   try {
     return std::regex_search(text.begin(), text.end(), *compiled);
@@ -175,7 +169,7 @@ RuleRead ParseRule(std::string_view text) {
   size_t at = 0;
   if (!ReadPattern(line, at, rule, read.error) || !CompilePattern(rule, read.error)) return read;
   for (std::string_view word = NextWord(line, at); !word.empty(); word = NextWord(line, at)) {
-    const std::string key = Upper(word);
+    const std::string key = AsciiUpper(word);
     if (key == "DEPOSITS") {
       rule.sign = AmountSign::kDeposits;
     } else if (key == "WITHDRAWALS") {
@@ -183,7 +177,7 @@ RuleRead ParseRule(std::string_view text) {
     } else if (key == "FROM" || key == "TO") {
       const std::string_view value = NextWord(line, at);
       if (!RuleAmount(value, key == "FROM" ? rule.fromCents : rule.toCents)) {
-        read.error = "\"" + std::string(value) + "\" after " + Upper(word) + " is no amount such as -50.00";
+        read.error = "\"" + std::string(value) + "\" after " + AsciiUpper(word) + " is no amount such as -50.00";
         return read;
       }
     } else if (key == "ACCOUNT") {
@@ -219,15 +213,8 @@ RuleRead ParseRule(std::string_view text) {
 
 RulesRead ParseOffsetRules(std::string_view text) {
   RulesRead read;
-  int lineNo = 0;
-  for (size_t at = 0; at < text.size();) {
-    const size_t end = std::min(text.find('\n', at), text.size());
-    std::string line = TrimBlanks(text.substr(at, end - at));
-    if (!line.empty() && line.back() == '\r') line = TrimBlanks(line.substr(0, line.size() - 1));
-    at = end + 1;
-    ++lineNo;
-    if (line.empty() || line[0] == '#') continue;
-    if (Upper(line.substr(0, 9)) == "SUSPENSE ") {
+  for (const auto& [lineNo, line] : SettingLines(text)) {
+    if (AsciiUpper(line.substr(0, 9)) == "SUSPENSE ") {
       read.rules.suspenseAccount = TrimBlanks(line.substr(9));
       if (read.rules.suspenseAccount.size() > 10) {
         read.error = "line " + std::to_string(lineNo) + ": the suspense account is 1 to 10 characters";

@@ -76,6 +76,8 @@ TEST(OffsetRulesTest, ABadOrDangerousPatternIsAClearMessage) {
   const std::string longPattern = "\"" + std::string(81, 'A') + "\" account 1";
   EXPECT_NE(ParseRule(longPattern).error.find("longer than 80"), std::string::npos);
   EXPECT_NE(ParseOffsetRules("suspense 1\n\"A\" account 1\nnonsense\n").error.find("line 3:"), std::string::npos);
+  EXPECT_NE(ParseOffsetRules("# rules\r\n\r\n  suspense 1  \r\n\"A\" account 1\r\nnonsense\r\n").error.find("line 5:"),
+            std::string::npos);
 }
 
 }  // namespace

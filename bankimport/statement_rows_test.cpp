@@ -188,5 +188,20 @@ TEST(BankProfileTest, TheProfilesFileReadsBackAsWritten) {
   EXPECT_NE(ParseBankProfiles("[A]\namount-column =\n").error.find("either the amount column"), std::string::npos);
 }
 
+TEST(BankProfileTest, RefusalsNameTheLineCountingCommentsAndEmptyLines) {
+  EXPECT_NE(ParseBankProfiles("# profiles\r\n[A]\r\n\r\n  # a note\r\nseparator = pipe\r\n").error.find("line 5:"),
+            std::string::npos);
+  // The last profile's problem is told at the file's last line.
+  EXPECT_NE(ParseBankProfiles("[A]\r\ndate-format = DD/MM\r\n\r\n# end").error.find("line 4: the last profile"),
+            std::string::npos);
+  EXPECT_NE(ParseBankProfiles("[A]\ndate-format = DD/MM\n\n").error.find("line 3: the last profile"),
+            std::string::npos);
+  const ProfilesRead read = ParseBankProfiles("  [ A ]  \r\n  # note\n  separator = tab  \r\n");
+  ASSERT_EQ(read.error, "");
+  ASSERT_EQ(read.profiles.size(), 1u);
+  EXPECT_EQ(read.profiles[0].name, "A");
+  EXPECT_EQ(read.profiles[0].separator, '\t');
+}
+
 }  // namespace
 }  // namespace qm

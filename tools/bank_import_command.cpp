@@ -7,6 +7,7 @@
 #include "bankimport/file_slots.h"
 #include "bankimport/import_files.h"
 #include "bankimport/import_plan.h"
+#include "bankimport/setting_text.h"
 #include "bankimport/statement_rows.h"
 #include "formats/config_file.h"
 #include "qmlib/os/cp437.h"
@@ -35,9 +36,7 @@ std::string ReadHostFile(FileEnv& env, const std::string& path) {
 // period of --period, else of QM_DATE or today.
 bool TargetFor(FileEnv& env, const std::string& home, const std::string& designation, const std::string& period,
                ImportTarget& t, std::ostream& err) {
-  t.designation = designation;
-  for (char& c : t.designation)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  t.designation = AsciiUpper(designation);
   t.programPath = "C:\\QM\\";
   t.dataPath = "C:\\QM\\DATA\\";
   const ConfigLoad config = ConfigFile::Load(env, home + "/" + std::string(kStandardConfigName));
