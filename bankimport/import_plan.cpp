@@ -24,11 +24,6 @@ bool LookUp(RecordFiles& files, const std::string& account, std::string& name) {
   return true;
 }
 
-std::string Fit(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
 std::string RightAligned(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
@@ -104,8 +99,9 @@ void SkipDuplicates(ImportPlan& plan, bool skip) {
 }
 
 std::vector<std::string> PreviewHeading() {
-  return {RightAligned("#", 4) + " " + Fit("Date", 8) + " " + RightAligned("Amount", 11) + " " +
-              Fit("Description", 24) + " " + Fit("Account", 10) + " " + Fit("Account Name", 14) + " " + "Mk",
+  return {RightAligned("#", 4) + " " + PadText("Date", 8) + " " + RightAligned("Amount", 11) + " " +
+              PadText("Description", 24) + " " + PadText("Account", 10) + " " + PadText("Account Name", 14) + " " +
+              "Mk",
           std::string(4, '-') + " " + std::string(8, '-') + " " + std::string(11, '-') + " " + std::string(24, '-') +
               " " + std::string(10, '-') + " " + std::string(14, '-') + " " + "--"};
 }
@@ -117,8 +113,8 @@ std::string PreviewLine(const ImportPlan& plan, size_t k) {
   marks += r.outsidePeriod ? 'P' : ' ';
   const std::string name = r.accountFound ? r.accountName : ">> not in the ledger";
   return RightAligned(std::to_string(k + 1), 4) + " " + r.row.date.BatchText() + " " +
-         RightAligned(CentsText(r.row.cents), 11) + " " + Fit(BatchDescription(r.row), 24) + " " + Fit(r.account, 10) +
-         " " + Fit(name, 14) + " " + marks;
+         RightAligned(CentsText(r.row.cents), 11) + " " + PadText(BatchDescription(r.row), 24) + " " +
+         PadText(r.account, 10) + " " + PadText(name, 14) + " " + marks;
 }
 
 std::vector<std::string> PreviewSummary(const ImportPlan& plan) {

@@ -7,7 +7,7 @@ std::map<std::string, int> ImportedFingerprints(RecordFiles& files, int f) {
   const int n = files.RecordCount(f);
   for (int r = 1; r <= n; ++r) {
     const uint8_t* record = files.RecordBytes(f, r);
-    if (record[0] != 'I') continue;
+    if (FieldText(record, sidecar_fields::kStatus) != "I") continue;
     ++counts[std::string(FieldText(record, sidecar_fields::kFingerprint))];
   }
   return counts;

@@ -26,7 +26,6 @@
 namespace qm {
 
 inline constexpr int kSidecarRecordLength = 256;
-inline constexpr const char* kSidecarExtension = "GLI";
 
 namespace sidecar_fields {
 inline constexpr Field kStatus{"Status", 0, 1, FieldKind::kText};

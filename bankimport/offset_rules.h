@@ -28,7 +28,6 @@
 
 namespace qm {
 
-inline constexpr const char* kRulesExtension = "GLR";
 // Regular expressions are kept small, and matched against a description
 // cut to this length, so no pattern can take long on any text.
 inline constexpr size_t kLongestPattern = 80;
