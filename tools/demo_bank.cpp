@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bankimport/bank_profile.h"
+#include "bankimport/import_target.h"
 #include "bankimport/offset_rules.h"
 
 namespace qm {
@@ -92,8 +93,11 @@ std::vector<DemoFile> DemoBankFiles(std::string_view date) {
   const int yy = std::stoi(std::string(date.substr(6, 2)));
   const std::string yyyy = std::to_string(yy < 50 ? 2000 + yy : 1900 + yy);
   std::vector<DemoFile> files;
-  files.push_back(TextFile(std::string("C:\\QM\\") + kBankProfilesName, FormatBankProfiles(Profiles())));
-  files.push_back(TextFile("C:\\QM\\DATA\\CRT.GLR", FormatOffsetRules(ParseOffsetRules(kRules).rules)));
+  files.push_back(TextFile(std::string(kDemoProgramPath) + kBankProfilesName, FormatBankProfiles(Profiles())));
+  ImportTarget retailer;
+  retailer.designation = "RT";
+  files.push_back(
+      TextFile(std::string(kDemoDataPath) + retailer.RulesName(), FormatOffsetRules(ParseOffsetRules(kRules).rules)));
   files.push_back(TextFile(kDemoUsStatement, UsStatement(mm, yyyy)));
   files.push_back(TextFile(kDemoEuropeanStatement, EuropeanStatement(mm, yyyy)));
   return files;

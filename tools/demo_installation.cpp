@@ -548,13 +548,12 @@ std::vector<DemoClient> DemoClients(std::string_view date) {
   const int yearEnd = DemoFiscalYearEndMonth(date);
   std::vector<int> closed;
   for (int m = yearEnd % 12 + 1; m != month; m = m % 12 + 1) closed.push_back(m);
-  const int fiscalYearEnd = yearEnd;
   std::vector<DemoClient> clients(3);
   clients[0].record = MakeClientRecord(
       {"MF", "Northgate Precision Castings, Inc.", "Walter Brandt, Controller", "(414)555-0187", "2750 Foundry Road",
        "Milwaukee, WI 53209", "Gray and ductile iron castings, machined parts.",
        "Union shop; quarterly reviewed statements for bank.", "Brandt Tooling Services LLC", "Monthly"},
-      fiscalYearEnd);
+      yearEnd);
   clients[0].company = "Northgate Precision Castings";
   clients[0].mainCashAccount = "1000";
   clients[0].chart = OpeningChart(ManufacturerChart(), closed);
@@ -563,7 +562,7 @@ std::vector<DemoClient> DemoClients(std::string_view date) {
       {"PP", "Whitfield & Crane, Attorneys at Law", "Margaret Crane, Partner", "(608)555-0142",
        "118 East Main Street, Suite 400", "Madison, WI 53703", "Two-partner law practice; client trust account.",
        "Partner draws monthly; K-1s prepared in March.", "", "Monthly"},
-      fiscalYearEnd);
+      yearEnd);
   clients[1].company = "Whitfield & Crane, Attorneys";
   clients[1].mainCashAccount = "101";
   clients[1].chart = OpeningChart(PracticeChart(), closed);
@@ -572,7 +571,7 @@ std::vector<DemoClient> DemoClients(std::string_view date) {
       MakeClientRecord({"RT", "Harbor Street Hardware", "Dennis Okafor, Owner", "(920)555-0163", "431 Harbor Street",
                         "Sheboygan, WI 53081", "Hardware, lumber, paint and garden center.",
                         "Payroll and payables kept on the suite.", "", "Monthly"},
-                       fiscalYearEnd);
+                       yearEnd);
   clients[2].company = "Harbor Street Hardware";
   clients[2].mainCashAccount = "1010";
   clients[2].chart = OpeningChart(RetailerChart(), closed);
