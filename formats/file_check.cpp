@@ -375,11 +375,9 @@ std::vector<FileProblem> CheckJournalBalance(std::string_view file, std::span<co
           const int source = entry[1];
           const bool referenced = source == kSourceCheck || source == kSourcePayroll;
           const char* header = reinterpret_cast<const char*>(entry) + 1;
-          // Source, date, and the reference or the description.
-          std::string k(header, 1);
-          k.append(header + 25, 6);
-          k.append(header + 1, referenced ? 4 : 24);
-          const auto [at, added] = byKey.try_emplace(std::move(k), entries.size());
+          const auto [at, added] = byKey.try_emplace(
+              JournalEntryKey(std::string_view(reinterpret_cast<const char*>(entry), kEntryHeaderLength)),
+              entries.size());
           if (added) {
             Entry e;
             e.startRecord = n;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "formats/batch_file.h"
 #include "records/mbf.h"
 
 namespace qm {
@@ -52,6 +53,15 @@ std::string JournalEntry::HeaderText(int source, double reference, std::string_v
     return text + PadText(description, 20);
   }
   return PadText(description, 24);
+}
+
+std::string JournalEntryKey(std::string_view entry) {
+  const int source = static_cast<uint8_t>(entry[1]);
+  const bool referenced = source == kSourceCheck || source == kSourcePayroll;
+  std::string key(entry.substr(1, 1));
+  key += entry.substr(26, 6);
+  key += entry.substr(2, referenced ? 4 : 24);
+  return key;
 }
 
 std::string JournalEntry::CompactDate(std::string_view date) {

@@ -67,6 +67,13 @@ class JournalEntry {
   std::string bytes_;
 };
 
+// What the entries of one journal entry share, as one string: the source,
+// the date and, for check and payroll entries, the 4-byte reference (their
+// lines' descriptions differ: the vendor or employee on one line, the check
+// on another), for the others the 24-byte description.  `entry` holds at
+// least the entry's header.
+std::string JournalEntryKey(std::string_view entry);
+
 // Appends an entry to the journal open as file f, under the file lock of
 // mode 5 (one appender at a time), then back to mode 1.
 void AppendJournalEntry(RecordFiles& files, int f, std::string_view entry);

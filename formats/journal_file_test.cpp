@@ -56,6 +56,26 @@ TEST(JournalEntryTest, AnEntryBuiltAgainInPlaceIsTheSame) {
   }
 }
 
+TEST(JournalEntryTest, TheKeyOfAJournalEntry) {
+  JournalEntry check(1, "", "");
+  check.ResetForLine(1, 1042, "ACME SUPPLY", "03/15/87");
+  JournalEntry cashLine(1, "", "");
+  cashLine.ResetForLine(1, 1042, "CHECK 1042", "03/15/87");
+  JournalEntry otherCheck(1, "", "");
+  otherCheck.ResetForLine(1, 1043, "ACME SUPPLY", "03/15/87");
+  // A check's lines are one journal entry by their reference.
+  EXPECT_EQ(JournalEntryKey(check.Bytes()), JournalEntryKey(cashLine.Bytes()));
+  EXPECT_NE(JournalEntryKey(check.Bytes()), JournalEntryKey(otherCheck.Bytes()));
+  // Other lines by their description.
+  JournalEntry a(5, "ACCRUAL", "031587");
+  JournalEntry b(5, "ACCRUAL", "031587");
+  JournalEntry c(5, "ACCRUALS", "031587");
+  JournalEntry d(5, "ACCRUAL", "031687");
+  EXPECT_EQ(JournalEntryKey(a.Bytes()), JournalEntryKey(b.Bytes()));
+  EXPECT_NE(JournalEntryKey(a.Bytes()), JournalEntryKey(c.Bytes()));
+  EXPECT_NE(JournalEntryKey(a.Bytes()), JournalEntryKey(d.Bytes()));
+}
+
 TEST_F(JournalTest, TheEntryLayout) {
   JournalEntry e(1, JournalEntry::HeaderText(1, 1001, "12/Acme Paper Supply Co"),
                  JournalEntry::CompactDate("03/15/87"));

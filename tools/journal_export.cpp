@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "formats/batch_file.h"
 #include "formats/journal_file.h"
 #include "formats/ledger_file.h"
 #include "qmlib/os/cp437.h"
@@ -54,22 +53,12 @@ struct Posting {
 };
 
 struct Transaction {
-  std::string header;  // the header bytes that decide merging (GroupKey)
+  std::string header;  // the header bytes that decide merging (JournalEntryKey)
   std::string date;    // YYYY-MM-DD
   std::string code;
   std::string description;
   std::vector<Posting> postings;
 };
-
-// What entries of one journal entry share: the source, the date and, for
-// check and payroll entries, the reference (their lines' descriptions
-// differ: the vendor or employee on one line, the check on another), for
-// the others the description.
-std::string GroupKey(const std::string& entry) {
-  const int source = static_cast<uint8_t>(entry[1]);
-  const bool referenced = source == kSourceCheck || source == kSourcePayroll;
-  return entry.substr(1, 1) + entry.substr(26, 6) + entry.substr(2, referenced ? 4 : 24);
-}
 
 // MMDDYY as YYYY-MM-DD (years 50-99 are 19xx, 00-49 20xx).
 std::string IsoDate(const std::string& mmddyy) {
@@ -80,7 +69,7 @@ std::string IsoDate(const std::string& mmddyy) {
 
 Transaction FromEntry(const std::string& entry) {
   Transaction t;
-  t.header = GroupKey(entry);
+  t.header = JournalEntryKey(entry);
   const int source = static_cast<uint8_t>(entry[1]);
   t.date = IsoDate(entry.substr(26, 6));
   if (source == 1 || source == 3) {
@@ -287,7 +276,7 @@ JournalExportResult ExportJournal(RecordFiles& files, int f, const JournalExport
   for (int r = 1; r <= n; ++r) {
     files.ReadRecord(f, r);
     for (const std::string& entry : EntriesOf(files.Buffer(f))) {
-      const std::string header = GroupKey(entry);
+      const std::string header = JournalEntryKey(entry);
       if (open && open->header != header) {
         writer.Write(*open, result);
         open.reset();
