@@ -69,10 +69,8 @@ void CheckReportFile(Collector& c, std::span<const uint8_t> bytes) {
     const ReportLineRecord line = ReportLineRecord::From(RecordAt(bytes, r, kReportLineRecordLength));
     const long n = static_cast<long>(r);
     const uint8_t inUse = line.bytes[rf::kInUse.offset];
-    if (line.Page() < 1 || line.Page() > kHighestReportPage)
-      c.Add(n, "the page " + std::to_string(line.Page()) + " is none of 1-25");
-    else if (line.Level() > kHighestReportLevel)
-      c.Add(n, "the line type " + std::to_string(line.Level()) + " is none of 0-15");
+    if (const std::optional<std::string> problem = ReportLineProblem(line, std::nullopt))
+      c.Add(n, *problem);
     else if (inUse != 'Y' && inUse != 'N' && inUse != ' ' && inUse != 0)
       c.Add(n, "the in-use mark " + ShownText(&inUse, 1) + " is none of Y, N and blank");
     else if (line.InUse() && previous && *previous > line.Key())
@@ -87,23 +85,24 @@ void CheckReportFile(Collector& c, std::span<const uint8_t> bytes) {
 void CheckFieldFile(Collector& c, std::span<const uint8_t> bytes) {
   const size_t whole = WholeRecords(c, bytes, kFieldRecordLength);
   const size_t records = LinesBeforeMarker(c, bytes, kFieldRecordLength, whole);
-  // The print positions, then each column's picture (offset, width).
-  static constexpr int kTabs[] = {0, 1, 17, 24, 40};
-  static constexpr int kPictures[][2] = {{2, 15}, {18, 6}, {25, 15}, {41, 6}};
+  namespace ff = field_fields;
   for (size_t r = 1; r <= records && !c.Full(); ++r) {
     const uint8_t* rec = RecordAt(bytes, r, kFieldRecordLength);
     const long n = static_cast<long>(r);
-    for (const int tab : kTabs)
-      if (rec[tab] > 132) {
-        c.Add(n,
-              "the print position " + std::to_string(rec[tab]) + " at byte " + std::to_string(tab) + " is beyond 132");
+    // The print positions of the description and the value columns.
+    for (const Field& tab : ff::kColumnTab)
+      if (rec[tab.offset] > kHighestTab) {
+        c.Add(n, "the print position " + std::to_string(rec[tab.offset]) + " at byte " + std::to_string(tab.offset) +
+                     " is beyond " + std::to_string(kHighestTab));
         break;
       }
-    for (const auto& [at, width] : kPictures)
-      if (!TextOrZero(rec + at, width)) {
-        c.Add(n, "the picture " + ShownText(rec + at, width) + " is no print picture");
+    for (int col = 1; col <= kValueColumns; ++col) {
+      const Field& picture = ff::kColumnFormat[col];
+      if (!TextOrZero(rec + picture.offset, picture.width)) {
+        c.Add(n, "the picture " + ShownText(rec + picture.offset, picture.width) + " is no print picture");
         break;
       }
+    }
   }
 }
 

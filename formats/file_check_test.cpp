@@ -7,8 +7,10 @@
 
 #include "formats/batch_file.h"
 #include "formats/client_control.h"
+#include "formats/field_file.h"
 #include "formats/journal_file.h"
 #include "formats/ledger_test_util.h"
+#include "formats/report_file.h"
 
 namespace qm {
 namespace {
@@ -173,6 +175,28 @@ TEST(FileCheck, EachDamageIsNamedWithItsRecord) {
     EXPECT_EQ(problems[0].record, c.record) << c.name;
     EXPECT_EQ(problems[0].what, c.what) << c.name;
   }
+}
+
+// A report line is checked as the report file's own readers check it, a
+// field record by the field file's layout.
+TEST(FileCheck, ReportAndFieldRecords) {
+  const ReportLineRecord off = ReportLineRecord::Blank(26, 1, 0);
+  const Bytes report(off.bytes.begin(), off.bytes.end());
+  const std::vector<FileProblem> reportProblems = CheckDataFile(CheckedFile::kReport, "CAB.GL5", report);
+  ASSERT_EQ(reportProblems.size(), 1u);
+  EXPECT_EQ(reportProblems[0].what, *ReportLineProblem(off, std::nullopt));
+
+  FieldRecord field = FieldRecord::Blank();
+  field.SetTab(3, 133);
+  field.bytes[field_fields::kYtdPctFormat.offset] = 1;
+  Bytes fields(field.bytes.begin(), field.bytes.end());
+  Bytes marker(kFieldRecordLength, 0);
+  marker[0] = marker[1] = kEndMarkerByte;
+  fields.insert(fields.end(), marker.begin(), marker.end());
+  const std::vector<FileProblem> fieldProblems = CheckDataFile(CheckedFile::kFieldFile, "FIELDING.GL5", fields);
+  ASSERT_EQ(fieldProblems.size(), 2u);
+  EXPECT_EQ(fieldProblems[0].what, "the print position 133 at byte 24 is beyond 132");
+  EXPECT_EQ(fieldProblems[1].what, "the picture 0x012020202020 is no print picture");
 }
 
 // An empty slot between accounts is a gap for gltool check; the programs
