@@ -67,8 +67,6 @@ bool EndsWithNoCase(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && EqualNoCase(text.substr(text.size() - end.size()), end);
 }
 
-std::string Shown(const uint8_t* p, int width) { return ShownText(p, width); }
-
 // A check or payroll reference (an MBF single) as the user reads it; one
 // that is no whole number of a reasonable size as its bytes.
 std::string Reference(const uint8_t* mbf) {
@@ -103,13 +101,13 @@ void CheckLedger(Collector& c, std::span<const uint8_t> bytes, bool gaps) {
       continue;
     }
     if (emptyFrom != 0 && gaps) {
-      c.Add(n, "account " + Shown(key, kAccountNumberLength) + " after the empty slot at record " +
+      c.Add(n, "account " + ShownText(key, kAccountNumberLength) + " after the empty slot at record " +
                    std::to_string(emptyFrom) + ": the accounts have a gap");
       emptyFrom = 0;
     }
     if (previous != nullptr && std::memcmp(previous, key, kAccountNumberLength) > 0)
-      c.Add(n, "account " + Shown(key, kAccountNumberLength) + " is out of order after " +
-                   Shown(previous, kAccountNumberLength));
+      c.Add(n, "account " + ShownText(key, kAccountNumberLength) + " is out of order after " +
+                   ShownText(previous, kAccountNumberLength));
     previous = key;
     for (const Field* field :
          {&lf::kPeriodActivity, &lf::kBalance, &lf::kUnclosedBalance, &lf::kExtraAmount1, &lf::kExtraAmount2})
@@ -133,7 +131,7 @@ void CheckClientControl(Collector& c, std::span<const uint8_t> bytes) {
     std::string trimmed = designation;
     while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
     if (!IsValidDesignationText(trimmed) || trimmed.size() > 2) {
-      c.Add(n, "the designation " + Shown(rec, 2) + " is not a client designation");
+      c.Add(n, "the designation " + ShownText(rec, 2) + " is not a client designation");
       continue;
     }
     if (deletedSeen) c.Add(n, "client " + trimmed + " after a deleted slot: deleted slots belong at the end");
@@ -156,7 +154,7 @@ void CheckBatch(Collector& c, std::span<const uint8_t> bytes) {
       c.Add(n, line() + "the source " + std::to_string(source) + " is none of 1-7");
     const uint8_t posted = rec[bf::kPosted.offset];
     if (posted != 'Y' && posted != 'N' && posted != 'R')
-      c.Add(n, line() + "the posted flag " + Shown(&posted, 1) + " is none of Y, N and R");
+      c.Add(n, line() + "the posted flag " + ShownText(&posted, 1) + " is none of Y, N and R");
     if (ImplausibleMbfDouble(rec + bf::kAmount.offset))
       c.Add(n, line() + "the amount " + Hex(rec + bf::kAmount.offset, 8) + " is not an amount (MBF exponent " +
                    std::to_string(rec[bf::kAmount.offset + 7]) + ")");
@@ -381,7 +379,7 @@ std::vector<FileProblem> CheckJournalBalance(std::string_view file, std::span<co
           if (added) {
             Entry e;
             e.startRecord = n;
-            e.shown = referenced ? "of check/payroll reference " + Reference(entry + 2) : Shown(entry + 2, 24);
+            e.shown = referenced ? "of check/payroll reference " + Reference(entry + 2) : ShownText(entry + 2, 24);
             e.shown += " of " + std::string(header + 25, 6);
             entries.push_back(std::move(e));
           }
