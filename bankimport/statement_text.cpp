@@ -1,8 +1,7 @@
 #include "bankimport/statement_text.h"
 
-#include <cstdio>
-
 #include "qmlib/os/cp437.h"
+#include "records/byte_text.h"
 
 namespace qm {
 
@@ -13,30 +12,6 @@ constexpr char32_t kWindows1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201
                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                            0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-std::string ByteText(uint8_t byte) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", byte);
-  return text;
-}
 
 // The whole file as UTF-8, or the line of the first byte the encoding
 // cannot read.
@@ -50,7 +25,7 @@ bool Decode(std::string_view bytes, TextEncoding encoding, std::string& text, st
     if (encoding == TextEncoding::kUtf8) {
       size_t next = at;
       if (!DecodeUtf8(bytes, next)) {
-        error = "line " + std::to_string(line) + ": the byte " + ByteText(byte) +
+        error = "line " + std::to_string(line) + ": the byte " + Hex(&byte, 1) +
                 " is not UTF-8 (is the profile's encoding right?)";
         return false;
       }
@@ -61,7 +36,7 @@ bool Decode(std::string_view bytes, TextEncoding encoding, std::string& text, st
     char32_t c = byte;
     if (byte >= 0x80 && byte < 0xA0) c = encoding == TextEncoding::kWindows1252 ? kWindows1252High[byte - 0x80] : 0;
     if (c == 0 && byte != 0) {
-      error = "line " + std::to_string(line) + ": the byte " + ByteText(byte) + " is no character of " +
+      error = "line " + std::to_string(line) + ": the byte " + Hex(&byte, 1) + " is no character of " +
               EncodingName(encoding);
       return false;
     }

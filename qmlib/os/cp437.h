@@ -34,6 +34,8 @@ void AppendCp437AsUtf8(std::string& out, std::string_view bytes);
 std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& pos);
 // Every character of `text`, or nullopt when any of it is malformed.
 std::optional<std::u32string> DecodeUtf8(std::string_view text);
+// Character `c` (U+0000 to U+10FFFF) appended to `out` in UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
 // Command-line text (UTF-8) in the code page of the data files; nullopt
 // when it is not UTF-8 or holds a character the code page lacks.
 std::optional<std::string> Utf8ToCp437(std::string_view text);
