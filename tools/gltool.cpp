@@ -376,7 +376,7 @@ int ExportJournalCommand(const std::vector<std::string>& args) {
   if (p.options.count("roots")) {
     try {
       const std::vector<uint8_t> bytes = qm::ReadWholeFile(qm::PosixEnv(), p.options.at("roots"));
-      options.roots = qm::ParseRootMapping(std::string(bytes.begin(), bytes.end()));
+      options.sections = qm::ParseFsSectionRules(std::string(bytes.begin(), bytes.end()));
     } catch (const std::runtime_error& e) {
       std::cerr << "gltool export-journal: " << p.options.at("roots") << ": " << e.what() << "\n";
       return 2;

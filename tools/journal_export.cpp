@@ -196,35 +196,7 @@ class Writer {
 }  // namespace
 
 std::string BeancountRoot(int fsLine, const JournalExportOptions& options) {
-  for (const RootRange& range : options.roots)
-    if (fsLine >= range.first && fsLine <= range.last) return range.root;
-  const int first = options.firstIncomeStatementLine;
-  if (fsLine < first) return fsLine < 20 ? "Assets" : fsLine < 40 ? "Liabilities" : "Equity";
-  return fsLine < first + 10 ? "Income" : "Expenses";
-}
-
-std::vector<RootRange> ParseRootMapping(const std::string& text) {
-  static const std::set<std::string> kRoots = {"Assets", "Liabilities", "Equity", "Income", "Expenses"};
-  std::vector<RootRange> ranges;
-  std::istringstream in(text);
-  int number = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++number;
-    if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream words(line);
-    std::string span, root, extra;
-    if (!(words >> span)) continue;
-    const std::string where = "line " + std::to_string(number) + ": ";
-    if (!(words >> root) || (words >> extra)) throw std::runtime_error(where + "write \"FIRST-LAST ROOT\"");
-    if (!kRoots.count(root))
-      throw std::runtime_error(where + "the root must be Assets, Liabilities, Equity, Income or Expenses");
-    const size_t dash = span.find('-');
-    const std::string a = span.substr(0, dash), b = dash == std::string::npos ? a : span.substr(dash + 1);
-    if (!Digits(a) || !Digits(b) || a.size() > 2 || b.size() > 2 || std::stoi(a) > std::stoi(b))
-      throw std::runtime_error(where + "\"" + span + "\" is not an F/S line range such as 1-19");
-    ranges.push_back({std::stoi(a), std::stoi(b), root});
-  }
-  return ranges;
+  return FsSectionName(options.sections.SectionOf(fsLine, options.firstIncomeStatementLine));
 }
 
 void ReadExportChart(RecordFiles& files, int f, JournalExportOptions& options) {

@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/fs_sections.h"
 #include "records/record_file.h"
 
 namespace qm {
@@ -54,18 +55,12 @@ struct ExportAccount {
   int64_t openingCents = 0;  // the balance less the period activity
 };
 
-// An F/S line range and the beancount root its accounts go to.
-struct RootRange {
-  int first = 0, last = 0;
-  std::string root;  // Assets, Liabilities, Equity, Income or Expenses
-};
-
 struct JournalExportOptions {
   JournalFormat format = JournalFormat::kLedger;
   std::map<std::string, ExportAccount> chart;  // by trimmed account number
   std::vector<std::string> chartOrder;         // the chart's numbers in ledger order
   int firstIncomeStatementLine = 50;
-  std::vector<RootRange> roots;
+  FsSectionRules sections;  // the account roots are the F/S sections
   // YYYY-MM-DD, the first of the period: write the chart's opening
   // balances as the first transaction, dated so ("": none).
   std::string openingDate;
@@ -84,10 +79,8 @@ JournalExportResult ExportJournal(RecordFiles& files, int f, const JournalExport
 // ledger open as file f, for the options.
 void ReadExportChart(RecordFiles& files, int f, JournalExportOptions& options);
 
-// Parses a root mapping file; throws std::runtime_error naming the line.
-std::vector<RootRange> ParseRootMapping(const std::string& text);
-
-// The beancount root of an account on F/S line `fsLine`.
+// The beancount root of an account on F/S line `fsLine`: its F/S section's
+// name (fs_sections.h).
 std::string BeancountRoot(int fsLine, const JournalExportOptions& options);
 
 // The first of the period of a journal named C<designation><MMYY>.GL2

@@ -160,18 +160,8 @@ TEST(JournalExport, BeancountRoots) {
   } rule[] = {{1, "Assets"},  {19, "Assets"}, {20, "Liabilities"}, {39, "Liabilities"}, {40, "Equity"},
               {49, "Equity"}, {50, "Income"}, {59, "Income"},      {60, "Expenses"},    {99, "Expenses"}};
   for (const Case& c : rule) EXPECT_EQ(BeancountRoot(c.fsLine, o), c.root) << c.fsLine;
-  o.roots = ParseRootMapping("# custom\n1-9 Assets\n10-45 Liabilities   # debts\n46 Equity\n");
+  o.sections = ParseFsSectionRules("10-45 Liabilities\n");
   EXPECT_EQ(BeancountRoot(12, o), "Liabilities");
-  EXPECT_EQ(BeancountRoot(46, o), "Equity");
-  EXPECT_EQ(BeancountRoot(47, o), "Equity");    // no range: the rule
-  EXPECT_EQ(BeancountRoot(75, o), "Expenses");  // no range: the rule
-  for (const char* bad : {"1-9 Asset\n", "9-1 Assets\n", "x Assets\n", "1-9\n", "1-9 Assets extra\n"})
-    EXPECT_THROW(ParseRootMapping(std::string("2 Assets\n") + bad), std::runtime_error) << bad;
-  try {
-    ParseRootMapping("1-9 Assets\n1-9 Asset\n");
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
-  }
 }
 
 TEST(JournalExport, LedgerCliAndHledgerBalancesEqualThePeriodActivity) {

@@ -1,0 +1,57 @@
+#include "formats/fs_sections.h"
+
+#include <sstream>
+#include <stdexcept>
+
+namespace qm {
+namespace {
+
+constexpr const char* kNames[] = {"Assets", "Liabilities", "Equity", "Income", "Expenses"};
+
+bool IsLineNumber(const std::string& s) {
+  return !s.empty() && s.size() <= 2 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
+
+const char* FsSectionName(FsSection section) { return kNames[static_cast<int>(section)]; }
+
+std::optional<FsSection> FsSectionNamed(std::string_view name) {
+  for (int i = 0; i < 5; ++i)
+    if (name == kNames[i]) return static_cast<FsSection>(i);
+  return std::nullopt;
+}
+
+FsSection FsSectionRules::SectionOf(int fsLine, int first) const {
+  for (const FsSectionRange& range : ranges)
+    if (fsLine >= range.first && fsLine <= range.last) return range.section;
+  if (fsLine < first)
+    return fsLine < 20 ? FsSection::kAssets : fsLine < 40 ? FsSection::kLiabilities : FsSection::kEquity;
+  return fsLine < first + 10 ? FsSection::kIncome : FsSection::kExpenses;
+}
+
+FsSectionRules ParseFsSectionRules(std::string_view text) {
+  FsSectionRules rules;
+  std::istringstream in{std::string(text)};
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::string span, name, extra;
+    if (!(words >> span)) continue;
+    const std::string where = "line " + std::to_string(number) + ": ";
+    if (!(words >> name) || (words >> extra)) throw std::runtime_error(where + "write \"FIRST-LAST SECTION\"");
+    const std::optional<FsSection> section = FsSectionNamed(name);
+    if (!section)
+      throw std::runtime_error(where + "the section must be Assets, Liabilities, Equity, Income or Expenses");
+    const size_t dash = span.find('-');
+    const std::string a = span.substr(0, dash), b = dash == std::string::npos ? a : span.substr(dash + 1);
+    if (!IsLineNumber(a) || !IsLineNumber(b) || std::stoi(a) > std::stoi(b))
+      throw std::runtime_error(where + "\"" + span + "\" is not an F/S line range such as 1-19");
+    rules.ranges.push_back({std::stoi(a), std::stoi(b), *section});
+  }
+  return rules;
+}
+
+}  // namespace qm

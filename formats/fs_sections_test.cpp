@@ -1,0 +1,42 @@
+#include "formats/fs_sections.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace qm {
+namespace {
+
+TEST(FsSections, TheRuleAndAFileOverridingItLineByLine) {
+  const FsSectionRules rule;
+  struct Case {
+    int fsLine;
+    FsSection section;
+  } cases[] = {{0, FsSection::kAssets},       {19, FsSection::kAssets}, {20, FsSection::kLiabilities},
+               {39, FsSection::kLiabilities}, {40, FsSection::kEquity}, {49, FsSection::kEquity},
+               {50, FsSection::kIncome},      {59, FsSection::kIncome}, {60, FsSection::kExpenses},
+               {99, FsSection::kExpenses}};
+  for (const Case& c : cases) EXPECT_EQ(rule.SectionOf(c.fsLine, 50), c.section) << c.fsLine;
+  EXPECT_EQ(rule.SectionOf(35, 30), FsSection::kIncome);  // the first income line moves the rest
+  EXPECT_EQ(rule.SectionOf(45, 30), FsSection::kExpenses);
+  const FsSectionRules file =
+      ParseFsSectionRules("# equity before liabilities\n20-29 Liabilities\n30-39 Equity   # owners\n40 Liabilities\n");
+  EXPECT_EQ(file.SectionOf(35, 50), FsSection::kEquity);
+  EXPECT_EQ(file.SectionOf(40, 50), FsSection::kLiabilities);
+  EXPECT_EQ(file.SectionOf(41, 50), FsSection::kEquity);    // no range: the rule
+  EXPECT_EQ(file.SectionOf(75, 50), FsSection::kExpenses);  // no range: the rule
+}
+
+TEST(FsSections, AMalformedLineIsNamed) {
+  for (const char* bad : {"1-9 Asset\n", "9-1 Assets\n", "x Assets\n", "1-9\n", "1-9 Assets extra\n", "100 Assets\n"})
+    EXPECT_THROW(ParseFsSectionRules(std::string("2 Assets\n") + bad), std::runtime_error) << bad;
+  try {
+    ParseFsSectionRules("1-9 Assets\n1-9 Asset\n");
+    ADD_FAILURE() << "a misspelt section was taken";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace qm
