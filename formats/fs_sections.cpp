@@ -3,6 +3,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "qmlib/os/file_util.h"
+#include "qmlib/os/run_time_error.h"
+
 namespace qm {
 namespace {
 
@@ -52,6 +55,16 @@ FsSectionRules ParseFsSectionRules(std::string_view text) {
     rules.ranges.push_back({std::stoi(a), std::stoi(b), *section});
   }
   return rules;
+}
+
+FsSectionRules ReadFsSectionRules(RecordFiles& files, std::string_view systemPath) {
+  if (!files.FileExists(systemPath, kSectionFileName)) return {};
+  const std::vector<uint8_t> bytes = ReadWholeFile(files.env(), files.ResolvePath(systemPath, kSectionFileName));
+  try {
+    return ParseFsSectionRules(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  } catch (const std::runtime_error& e) {
+    throw RunTimeError(kErrFileDamaged, std::string(systemPath) + std::string(kSectionFileName), e.what());
+  }
 }
 
 }  // namespace qm

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "records/record_file.h"
+
 namespace qm {
 
 enum class FsSection { kAssets, kLiabilities, kEquity, kIncome, kExpenses };
@@ -47,6 +49,11 @@ struct FsSectionRules {
   // income-statement line is `firstIncomeStatementLine`.
   FsSection SectionOf(int fsLine, int firstIncomeStatementLine) const;
 };
+
+// The installation's rules: its section file in the system path, or the
+// rule alone when it has none.  A file that does not read as section lines
+// is a damaged file: RunTimeError 203 naming it and the line.
+FsSectionRules ReadFsSectionRules(RecordFiles& files, std::string_view systemPath);
 
 // Reads a section file's text.  Throws std::runtime_error naming the line
 // ("line 3: ...") that is not "FIRST-LAST SECTION".

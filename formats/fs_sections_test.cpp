@@ -4,6 +4,10 @@
 
 #include <stdexcept>
 
+#include "qmlib/os/dos_names.h"
+#include "qmlib/os/mem_file_env.h"
+#include "qmlib/os/run_time_error.h"
+
 namespace qm {
 namespace {
 
@@ -34,6 +38,26 @@ TEST(FsSections, AMalformedLineIsNamed) {
     ParseFsSectionRules("1-9 Assets\n1-9 Asset\n");
     ADD_FAILURE() << "a misspelt section was taken";
   } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
+  }
+}
+
+TEST(FsSections, TheInstallationsFileOrTheRule) {
+  MemFileEnv env;
+  env.MakeDirectories("/h/S");
+  DriveMap drives(env, "/h");
+  RecordFiles files(drives, 0);
+  EXPECT_TRUE(ReadFsSectionRules(files, "S:\\").ranges.empty());
+  const std::string text = "30-39 Equity\n";
+  env.SetContents("/h/S/FSSECT.TXT", std::vector<uint8_t>(text.begin(), text.end()));
+  EXPECT_EQ(ReadFsSectionRules(files, "S:\\").SectionOf(31, 50), FsSection::kEquity);
+  const std::string bad = "30-39 Equity\n40 Owners\n";
+  env.SetContents("/h/S/FSSECT.TXT", std::vector<uint8_t>(bad.begin(), bad.end()));
+  try {
+    ReadFsSectionRules(files, "S:\\");
+    ADD_FAILURE() << "a damaged section file was taken";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.number(), kErrFileDamaged);
     EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
   }
 }
