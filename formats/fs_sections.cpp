@@ -1,5 +1,6 @@
 #include "formats/fs_sections.h"
 
+#include <span>
 #include <sstream>
 #include <stdexcept>
 
@@ -31,6 +32,12 @@ FsSection FsSectionRules::SectionOf(int fsLine, int first) const {
   if (fsLine < first)
     return fsLine < 20 ? FsSection::kAssets : fsLine < 40 ? FsSection::kLiabilities : FsSection::kEquity;
   return fsLine < first + 10 ? FsSection::kIncome : FsSection::kExpenses;
+}
+
+bool FsSectionRules::Names(int fsLine) const {
+  for (const FsSectionRange& range : ranges)
+    if (fsLine >= range.first && fsLine <= range.last) return true;
+  return false;
 }
 
 FsSectionRules ParseFsSectionRules(std::string_view text) {
@@ -65,6 +72,43 @@ FsSectionRules ReadFsSectionRules(RecordFiles& files, std::string_view systemPat
   } catch (const std::runtime_error& e) {
     throw RunTimeError(kErrFileDamaged, std::string(systemPath) + std::string(kSectionFileName), e.what());
   }
+}
+
+std::string FsSectionRulesText(const FsSectionRules& rules, int first) {
+  std::string text;
+  for (int from = 0; from < 100;) {
+    const FsSection section = rules.SectionOf(from, first);
+    const bool named = rules.Names(from);
+    int to = from;
+    while (to + 1 < 100 && rules.SectionOf(to + 1, first) == section && rules.Names(to + 1) == named) ++to;
+    std::string line =
+        std::to_string(from) + (to > from ? "-" + std::to_string(to) : "") + " " + FsSectionName(section);
+    if (!named) line += std::string(line.size() < 18 ? 18 - line.size() : 1, ' ') + "# rule";
+    text += line + "\n";
+    from = to + 1;
+  }
+  return text;
+}
+
+void InstallFsSectionRules(RecordFiles& files, std::string_view systemPath, std::string_view text) {
+  ParseFsSectionRules(text);
+  WriteFileAtomically(files.env(), files.ResolvePath(systemPath, kSectionFileName),
+                      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+std::optional<std::vector<FsSection>> ParseFsSectionNames(std::string_view text) {
+  std::vector<FsSection> sections;
+  std::istringstream in{std::string(text)};
+  for (std::string part; std::getline(in, part, ',');) {
+    const size_t from = part.find_first_not_of(' ');
+    const size_t to = part.find_last_not_of(' ');
+    const std::optional<FsSection> section =
+        from == std::string::npos ? std::nullopt : FsSectionNamed(std::string_view(part).substr(from, to - from + 1));
+    if (!section) return std::nullopt;
+    sections.push_back(*section);
+  }
+  if (sections.empty() || text.back() == ',') return std::nullopt;
+  return sections;
 }
 
 }  // namespace qm

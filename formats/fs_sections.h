@@ -48,6 +48,8 @@ struct FsSectionRules {
   // The section of F/S line `fsLine` for a ledger whose first
   // income-statement line is `firstIncomeStatementLine`.
   FsSection SectionOf(int fsLine, int firstIncomeStatementLine) const;
+  // Whether a range of the file places the line (else the rule does).
+  bool Names(int fsLine) const;
 };
 
 // The installation's rules: its section file in the system path, or the
@@ -58,5 +60,22 @@ FsSectionRules ReadFsSectionRules(RecordFiles& files, std::string_view systemPat
 // Reads a section file's text.  Throws std::runtime_error naming the line
 // ("line 3: ...") that is not "FIRST-LAST SECTION".
 FsSectionRules ParseFsSectionRules(std::string_view text);
+
+// The rules in force for a ledger whose first income-statement line is
+// `first`, written as a section file: F/S lines 0-99 in runs of one
+// section, one "FIRST-LAST SECTION" a line, and the runs no range of the
+// file places marked "# rule" (they move with the first income-statement
+// line).  ParseFsSectionRules reads it back.
+std::string FsSectionRulesText(const FsSectionRules& rules, int first);
+
+// Checks `text` as a section file (std::runtime_error naming the line, and
+// nothing written) and writes it as the installation's file in the system
+// path, whole or not at all.
+void InstallFsSectionRules(RecordFiles& files, std::string_view systemPath, std::string_view text);
+
+// A list of section names such as "Income,Expenses" (blanks around a name
+// allowed), as a report line may name the sections it holds; nullopt when
+// a part is no section's name.
+std::optional<std::vector<FsSection>> ParseFsSectionNames(std::string_view text);
 
 }  // namespace qm

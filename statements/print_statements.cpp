@@ -114,6 +114,9 @@ void PrintStatements(Frame& f, bool custom) {
                                          " holds no lines.|Print the standard statements instead.");
     return;
   }
+  // The installation's F/S sections, read before any question: a damaged
+  // section file is the error dialog's, naming it.
+  const FsSectionRules sections = custom ? FsSectionRules{} : ReadFsSectionRules(f.files, PlaceOf(f).systemPath);
   f.ChoiceQuestion = custom ? "Print Custom Financial Statements" : "Print Standard Financial Statements";
   f.ClearScreen();
   f.ShowTitle();
@@ -127,7 +130,7 @@ void PrintStatements(Frame& f, bool custom) {
   if (custom)
     AskInputLines(f, *loaded);
   else
-    MakeStandardStatements(loaded->sources, pair);
+    MakeStandardStatements(loaded->sources, pair, sections);
   const Statement statement = ComputeStatement(loaded->sources, options);
   if (Output(f, statement)) ShowStatementLineDetail(f, statement, loaded->sources);
 }

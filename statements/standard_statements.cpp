@@ -17,6 +17,9 @@ constexpr int kIncomeTotals = 4;
 // Percentage base 1: the income lines, which every income-statement line
 // is a percentage of.
 constexpr int kIncomeBase = 1;
+// What the balance sheet's net income holds: the accounts of every line in
+// the income statement's sections, wherever the section file puts them.
+constexpr const char* kIncomeStatementSections = "Income,Expenses";
 
 ReportLineRecord Line(int page, int line, int level, std::string_view description, std::string_view data, int fieldNo,
                       char sign, int percent) {
@@ -97,11 +100,18 @@ class StandardLines {
   void NextPage() { ++page_; }
   void SkipRow() { ++row_; }
 
-  // One F/S Range line for each F/S line from `from` to before `to` that
-  // has accounts.
-  void Detail(int from, int to, char sign, int fieldNo, int percent) {
-    for (int fs = from; fs < to; ++fs)
-      if (used_[static_cast<size_t>(fs)]) Add(kLineFsRange, Name(fs), std::to_string(fs), fieldNo, sign, percent);
+  // One F/S Range line for each F/S line of the section that has accounts,
+  // in line order.
+  void Detail(FsSection section, char sign, int fieldNo, int percent) {
+    for (int fs = 0; fs < 100; ++fs)
+      if (used_[static_cast<size_t>(fs)] && SectionOfLine(s_, fs) == section)
+        Add(kLineFsRange, Name(fs), std::to_string(fs), fieldNo, sign, percent);
+  }
+  // Whether a line with accounts lies in the balance sheet's sections.
+  bool HasBalanceSheetLines() const {
+    for (int fs = 0; fs < 100; ++fs)
+      if (used_[static_cast<size_t>(fs)] && IsBalanceSheetSection(SectionOfLine(s_, fs))) return true;
+    return false;
   }
 
  private:
@@ -120,9 +130,7 @@ class StandardLines {
 
 // Assets, then liabilities and equity (on a page of their own with the
 // two-page switch); the equity carries the current year's net income.
-void AddBalanceSheet(StandardLines& out, const LedgerHeader& header, SecondPair second, int first) {
-  const int assetsEnd = std::min(20, first);
-  const int liabilitiesEnd = std::min(40, first);
+void AddBalanceSheet(StandardLines& out, const LedgerHeader& header, SecondPair second) {
   out.Heading("BALANCE SHEET", "As of ^");
   if (BalanceSheetHasSecondPair(header, second)) {
     // Either the header's prior-month switch or another pair than the year
@@ -133,7 +141,7 @@ void AddBalanceSheet(StandardLines& out, const LedgerHeader& header, SecondPair 
     out.Add(kLineText, "", captions, start, ' ', 0);
   }
   out.Text("ASSETS");
-  out.Detail(0, assetsEnd, '+', kBalanceSheetDetail, 0);
+  out.Detail(FsSection::kAssets, '+', kBalanceSheetDetail, 0);
   out.TotalLine(kBalanceSheetTotals, 'S');
   out.Add(kLineTotal, "TOTAL ASSETS", "", kBalanceSheetTotals, '+', 0);
   out.TotalLine(kBalanceSheetTotals, 'G');
@@ -145,12 +153,12 @@ void AddBalanceSheet(StandardLines& out, const LedgerHeader& header, SecondPair 
   }
   out.Text("LIABILITIES AND EQUITY");
   out.Text("Liabilities");
-  out.Detail(assetsEnd, liabilitiesEnd, '-', kBalanceSheetDetail, 0);
+  out.Detail(FsSection::kLiabilities, '-', kBalanceSheetDetail, 0);
   out.TotalLine(kBalanceSheetDetail, 'S');
   out.Add(kLineSubtotal, "Total Liabilities", "", kBalanceSheetDetail, '-', 0);
   out.Text("Equity");
-  out.Detail(liabilitiesEnd, first, '-', kBalanceSheetDetail, 0);
-  out.Add(kLineFsRange, "Net Income (Loss) - Current Year", std::to_string(first) + "-99", kBalanceSheetDetail, '-', 0);
+  out.Detail(FsSection::kEquity, '-', kBalanceSheetDetail, 0);
+  out.Add(kLineFsRange, "Net Income (Loss) - Current Year", kIncomeStatementSections, kBalanceSheetDetail, '-', 0);
   out.TotalLine(kBalanceSheetDetail, 'S');
   out.Add(kLineSubtotal, "Total Equity", "", kBalanceSheetDetail, '-', 0);
   out.TotalLine(kBalanceSheetTotals, 'S');
@@ -159,24 +167,21 @@ void AddBalanceSheet(StandardLines& out, const LedgerHeader& header, SecondPair 
   out.NextPage();
 }
 
-// Income (the first ten F/S lines from the first income-statement line),
-// expenses and the net income, each a percentage of the income, which a
-// Pointer over the income lines sets.
-void AddIncomeStatement(StandardLines& out, SecondPair second, int first) {
-  const int incomeEnd = std::min(first + 10, 100);
+// Income, expenses and the net income, each a percentage of the income,
+// which a Pointer over the income section sets.
+void AddIncomeStatement(StandardLines& out, SecondPair second) {
   out.Heading("STATEMENT OF INCOME", "For the Period Ended ^");
-  out.Add(kLinePointer, "", std::to_string(first) + "-" + std::to_string(std::max(first, incomeEnd - 1)), 0, '-',
-          kIncomeBase);
+  out.Add(kLinePointer, "", FsSectionName(FsSection::kIncome), 0, '-', kIncomeBase);
   int start = 0;
   const std::string captions =
       Captions({{48, "Current Period"}, {54, "%"}, {70, SecondPairName(second)}, {76, "%"}}, &start);
   out.Add(kLineText, "", captions, start, ' ', 0);
   out.Text("INCOME");
-  out.Detail(first, incomeEnd, '-', kIncomeDetail, kIncomeBase);
+  out.Detail(FsSection::kIncome, '-', kIncomeDetail, kIncomeBase);
   out.TotalLine(kIncomeDetail, 'S');
   out.Add(kLineSubtotal, "Total Income", "", kIncomeTotals, '-', kIncomeBase);
   out.Text("EXPENSES");
-  out.Detail(incomeEnd, 100, '+', kIncomeDetail, kIncomeBase);
+  out.Detail(FsSection::kExpenses, '+', kIncomeDetail, kIncomeBase);
   out.TotalLine(kIncomeDetail, 'S');
   out.Add(kLineSubtotal, "Total Expenses", "", kIncomeTotals, '+', kIncomeBase);
   out.TotalLine(kIncomeTotals, 'S');
@@ -186,15 +191,16 @@ void AddIncomeStatement(StandardLines& out, SecondPair second, int first) {
 
 }  // namespace
 
-void MakeStandardStatements(StatementSources& s, SecondPair second) {
-  const int first = std::clamp(s.header.FirstIncomeStatementLine(), 0, 100);
+void MakeStandardStatements(StatementSources& s, SecondPair second, const FsSectionRules& sections) {
+  s.sections = sections;
   s.fields = StandardLayouts(BalanceSheetHasSecondPair(s.header, second));
   s.lines.clear();
   StandardLines out(s, s.lines);
-  // Without balance-sheet lines (the income statement starts at line 0)
-  // there is no balance sheet.
-  if (first > 0) AddBalanceSheet(out, s.header, second, first);
-  AddIncomeStatement(out, second, first);
+  // Without balance-sheet lines (the income statement starts at line 0 and
+  // no section file puts a line on the balance sheet) there is no balance
+  // sheet.
+  if (s.header.FirstIncomeStatementLine() > 0 || out.HasBalanceSheetLines()) AddBalanceSheet(out, s.header, second);
+  AddIncomeStatement(out, second);
   s.inputs.clear();
 }
 

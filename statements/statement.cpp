@@ -87,18 +87,23 @@ void HoldAccount(const ReportLineRecord& r, const std::map<std::string, int>& ac
   }
 }
 
-// An F/S Range or Pointer line: every account whose F/S line is in range.
-void HoldFsRange(const ReportLineRecord& r, const std::vector<AccountRecord>& accounts, std::vector<int>& held,
-                 bool& bad, Problems& problems) {
-  const auto range = ParseFsRange(r.DataHalf(1));
-  if (!range) {
-    problems.Add(r, "the F/S line range \"" + TrimBlanks(TextBeforeStar(r.DataHalf(1))) + "\" does not parse");
+// An F/S Range or Pointer line: every account whose F/S line is in range,
+// or in one of the sections it names.
+void HoldFsRange(const ReportLineRecord& r, const StatementSources& s, std::vector<int>& held, bool& bad,
+                 Problems& problems) {
+  const std::string data = TrimBlanks(TextBeforeStar(r.DataHalf(1)));
+  const auto range = ParseFsRange(data);
+  const auto sections = range ? std::nullopt : ParseFsSectionNames(data);
+  if (!range && !sections) {
+    problems.Add(r, "the F/S line range \"" + data + "\" does not parse");
     bad = true;
     return;
   }
-  for (size_t a = 0; a < accounts.size(); ++a) {
-    const int fs = accounts[a].FsLine();
-    if (fs >= range->first && fs <= range->second) held.push_back(static_cast<int>(a));
+  for (size_t a = 0; a < s.accounts.size(); ++a) {
+    const int fs = s.accounts[a].FsLine();
+    const bool in = range ? fs >= range->first && fs <= range->second
+                          : std::find(sections->begin(), sections->end(), SectionOfLine(s, fs)) != sections->end();
+    if (in) held.push_back(static_cast<int>(a));
   }
 }
 
@@ -136,7 +141,6 @@ void HoldAccountRanges(const ReportLineRecord& r, const std::vector<AccountRecor
 Holdings FindHeldAccounts(const StatementSources& s, Groups& groups, Problems& problems) {
   std::map<std::string, int> accountByNumber;
   for (size_t a = 0; a < s.accounts.size(); ++a) accountByNumber.emplace(s.accounts[a].AccountNumber(), int(a));
-  const int firstIncome = s.header.FirstIncomeStatementLine();
   Holdings h;
   h.held.resize(s.lines.size());
   h.bad.assign(s.lines.size(), false);
@@ -148,13 +152,13 @@ Holdings FindHeldAccounts(const StatementSources& s, Groups& groups, Problems& p
     if (level == kLineAccount)
       HoldAccount(r, accountByNumber, h.held[i], bad, problems);
     else if (level == kLineFsRange || level == kLinePointer)
-      HoldFsRange(r, s.accounts, h.held[i], bad, problems);
+      HoldFsRange(r, s, h.held[i], bad, problems);
     else if (level == kLineAccountRanges)
       HoldAccountRanges(r, s.accounts, h.held[i], bad, problems);
     h.bad[i] = bad;
     if (IsHoldingLevel(level))
       for (const int a : h.held[i])
-        if (s.accounts[static_cast<size_t>(a)].IsBalanceSheet(firstIncome)) groups.Of(r.Page()).balanceSheet = true;
+        if (OnBalanceSheet(s, s.accounts[static_cast<size_t>(a)])) groups.Of(r.Page()).balanceSheet = true;
   }
   return h;
 }
@@ -166,12 +170,13 @@ class AccountColumns {
  public:
   AccountColumns(const StatementSources& s, int fiscalMonth) : s_(s) {
     amounts_.reserve(s.accounts.size());
-    for (const AccountRecord& a : s.accounts) amounts_.push_back(AccountAmounts(a, s.header, s.budgets, fiscalMonth));
+    for (const AccountRecord& a : s.accounts)
+      amounts_.push_back(AccountAmounts(a, s.header, s.budgets, fiscalMonth, s.sections));
   }
   LineAmounts In(int account, bool balanceSheet) const {
     LineAmounts a = amounts_[static_cast<size_t>(account)];
     const AccountRecord& record = s_.accounts[static_cast<size_t>(account)];
-    if (balanceSheet && !record.IsBalanceSheet(s_.header.FirstIncomeStatementLine())) {
+    if (balanceSheet && !OnBalanceSheet(s_, record)) {
       a.current = record.Balance();
       a.yearToDate = s_.header.PriorMonthBalances() ? a.priorMonth : record.Balance();
     }
@@ -207,6 +212,8 @@ void SumHeldAccounts(ComputedLine& c, const ReportLineRecord& r, const std::vect
     const auto range = ParseFsRange(r.DataHalf(1));
     if (range && range->first >= 0 && range->first < 100)
       c.description = TrimTrailingBlanks(s.fsLineNames[static_cast<size_t>(range->first)]);
+    else if (!range)
+      c.description = TrimBlanks(TextBeforeStar(r.DataHalf(1)));  // the sections it names
   }
 }
 
@@ -339,7 +346,6 @@ void LeaveOutZeroLines(std::vector<ComputedLine>& lines) {
 // sheet's amount lines summing to 0.
 std::vector<StatementCheck> CheckStatements(const StatementSources& s, const Groups& groups,
                                             const std::vector<ComputedLine>& lines) {
-  const int firstIncome = s.header.FirstIncomeStatementLine();
   std::vector<StatementCheck> checks;
   for (size_t g = 0; g < groups.groups.size(); ++g) {
     const Group& group = groups.groups[g];
@@ -358,7 +364,7 @@ std::vector<StatementCheck> CheckStatements(const StatementSources& s, const Gro
     for (size_t a = 0; a < s.accounts.size(); ++a) {
       const AccountRecord& account = s.accounts[a];
       if (IsZero(account.Balance()) && IsZero(account.PeriodActivity())) continue;
-      if (!check.balanceSheet && account.IsBalanceSheet(firstIncome)) continue;
+      if (!check.balanceSheet && OnBalanceSheet(s, account)) continue;
       if (count[a] == 0) check.missing.push_back(static_cast<int>(a));
       if (count[a] >= 2) check.twice.emplace_back(static_cast<int>(a), count[a]);
     }
@@ -417,12 +423,22 @@ int FiscalMonthOf(int month, int fiscalYearEndMonth) {
   return (month - fiscalYearEndMonth + 11) % 12 + 1;
 }
 
+FsSection SectionOfLine(const StatementSources& s, int fsLine) {
+  return s.sections.SectionOf(fsLine, s.header.FirstIncomeStatementLine());
+}
+
+bool OnBalanceSheet(const StatementSources& s, const AccountRecord& account) {
+  return IsBalanceSheetSection(SectionOfLine(s, account.FsLine()));
+}
+
 LineAmounts AccountAmounts(const AccountRecord& account, const LedgerHeader& header,
-                           const std::optional<std::vector<BudgetRecord>>& budgets, int fiscalMonth) {
+                           const std::optional<std::vector<BudgetRecord>>& budgets, int fiscalMonth,
+                           const FsSectionRules& sections) {
   LineAmounts a;
   const double balance = account.Balance();
   const double activity = account.PeriodActivity();
-  const bool incomeStatement = !account.IsBalanceSheet(header.FirstIncomeStatementLine());
+  const bool incomeStatement =
+      !IsBalanceSheetSection(sections.SectionOf(account.FsLine(), header.FirstIncomeStatementLine()));
   a.current = incomeStatement ? activity : balance;
   a.priorMonth = balance - activity;
   a.yearToDate = !incomeStatement && header.PriorMonthBalances() ? a.priorMonth : balance;

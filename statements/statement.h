@@ -6,8 +6,9 @@
 //
 // Where the amounts come from.  For an account on an income-statement line
 // (its F/S line at or above the ledger header's first income-statement
-// line) the current column is its period activity and the year-to-date
-// column its balance; for a balance-sheet account both are its balance,
+// line, or in the income or expenses section of the statement's section
+// rules when they place the line) the current column is its period
+// activity and the year-to-date column its balance; for a balance-sheet account both are its balance,
 // and when the header asks for prior-month balances its second pair shows
 // the balance less the period activity.  The second pair of columns can be
 // chosen at print time: year to date (the default), prior month (balance
@@ -29,6 +30,11 @@
 // base n, each column against its own base.  A base of 0 leaves the
 // percentage blank.  Every line is computed before any is printed, so a
 // base defined further down the page still serves.
+//
+// An F/S Range or Pointer names F/S lines ("nn" or "nn-mm") or F/S
+// sections ("Liabilities", "Income,Expenses"; fs_sections.h): then it holds
+// every account whose F/S line the statement's section rules put in one of
+// them, wherever those lines lie.
 #pragma once
 
 #include <array>
@@ -38,6 +44,7 @@
 
 #include "formats/budget_file.h"
 #include "formats/field_file.h"
+#include "formats/fs_sections.h"
 #include "formats/ledger_file.h"
 #include "formats/report_file.h"
 
@@ -94,7 +101,18 @@ struct StatementSources {
   // Amounts typed for Input lines, by index into `lines` (absent: the
   // line's own amounts).
   std::vector<std::optional<std::pair<double, double>>> inputs;
+  // Which F/S lines are the balance sheet's (assets, liabilities, equity)
+  // and which the income statement's: the installation's rules for the
+  // standard statements; without ranges the ledger header's first
+  // income-statement line decides, as for a report file.
+  FsSectionRules sections;
 };
+
+// The section the statement's rules put F/S line `fsLine` in.
+FsSection SectionOfLine(const StatementSources& sources, int fsLine);
+// Whether an account is the balance sheet's: its F/S line in assets,
+// liabilities or equity.
+bool OnBalanceSheet(const StatementSources& sources, const AccountRecord& account);
 
 // One account's part in a line, for the drill-down.
 struct LineAccount {
@@ -163,9 +181,11 @@ struct Statement {
 // ledger keeps it.
 double SecondPairAmount(const LineAmounts& amounts, SecondPair pair);
 
-// The amounts of one account as the columns read them.
+// The amounts of one account as the columns read them, a balance-sheet or
+// an income-statement account as `sections` place its F/S line.
 LineAmounts AccountAmounts(const AccountRecord& account, const LedgerHeader& header,
-                           const std::optional<std::vector<BudgetRecord>>& budgets, int fiscalMonth);
+                           const std::optional<std::vector<BudgetRecord>>& budgets, int fiscalMonth,
+                           const FsSectionRules& sections = {});
 
 // An F/S range "nn" or "nn-mm" (lines 0-99; 0 holds the accounts without
 // an F/S line); nullopt when it does not parse.

@@ -71,7 +71,8 @@ ClientStatementPdf WriteClientPdf(FileEnv& env, RecordFiles& files, const Instal
     return result;
   }
   StatementSources& s = loaded->sources;
-  if (options.standard || !loaded->hasReportFile) MakeStandardStatements(s, options.second);
+  if (options.standard || !loaded->hasReportFile)
+    MakeStandardStatements(s, options.second, ReadFsSectionRules(files, paths.program));
   StatementOptions statementOptions;
   statementOptions.second = options.second;
   statementOptions.reportDate = PeriodEndText(options.period);
