@@ -1,11 +1,14 @@
-// Posting speed: a client with 2,000 (then 20,000) accounts and a batch of
-// 100,000 lines (journal entries, some check and payroll lines) posted
+// Posting speed: a client with 2,000, 20,000 and 200,000 accounts and a
+// batch of 100,000 lines (journal entries, some check and payroll lines) posted
 // through the real posting run of QLG422 (QM, the scripted terminal, the
 // listing printed to a file), then the Y-T-D trial balance printed; side by
 // side with post_limit, the same work in one pass with the same durability
 // (whose files and printed text must come out the same, byte for byte), and
 // with `ledger bal` on the same transactions as a ledger-cli journal.  Each
-// is run in turn, QM_BENCH_ROUNDS times (3), and the medians are shown.
+// is run in turn, QM_BENCH_ROUNDS times (3), and the medians are shown;
+// QM_BENCH_ACCOUNTS=N runs one chart size alone.  Once per size, outside
+// the timing, post_limit's posting log is handed to the posting's own
+// recovery, which must make the same files of it.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +23,8 @@
 #include <vector>
 
 #include "bench/posting_fixture.h"
+#include "qmlib/os/dos_names.h"
+#include "records/record_transaction.h"
 
 namespace fs = std::filesystem;
 
@@ -66,6 +71,8 @@ Measured Run(const std::vector<std::string>& program, const std::vector<std::pai
   argv.insert(argv.end(), program.begin(), program.end());
   std::remove(gPeakFile.c_str());
   Measured m;
+  // (What this process printed goes out before the child takes stdout.)
+  std::fflush(nullptr);
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -96,10 +103,67 @@ std::string ReadAll(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The files a posting changes, and the printed text.
-const char* const kCompared[] = {
-    "C/QM/DATA/CBN0387.GL1", "C/QM/DATA/CBN0387.GL2", "C/QM/DATA/CBN.GL6", "C/QM/DATA/CBN87.AP1",
-    "C/QM/DATA/CBN87.PR2",   "C/QM/DATA/CBN87.PR5",   "C/QM/CONTROL.GL0",  "printed.txt"};
+// The files under `root` by their paths relative to it, the session files
+// (which only the real run has) left out.
+std::vector<std::string> FilesUnder(const fs::path& root) {
+  std::vector<std::string> files;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    if (it->is_directory() && it->path().filename() == "SESSIONS") {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file()) files.push_back(fs::relative(it->path(), root).string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// What differs between the two installations, every file of both compared
+// (a posting log left behind, or a file only one run made, differs too);
+// one file a line, empty when they are the same.
+std::string Differences(const fs::path& real, const fs::path& reference) {
+  const std::vector<std::string> a = FilesUnder(real), b = FilesUnder(reference);
+  std::string differences;
+  for (const std::string& name : a)
+    if (!std::binary_search(b.begin(), b.end(), name)) differences += "  " + name + ": left by the posting only\n";
+  for (const std::string& name : b)
+    if (!std::binary_search(a.begin(), a.end(), name)) differences += "  " + name + ": left by post_limit only\n";
+  for (const std::string& name : a)
+    if (std::binary_search(b.begin(), b.end(), name) && ReadAll(real / name) != ReadAll(reference / name))
+      differences += "  " + name + " differs between the posting and post_limit\n";
+  return differences;
+}
+
+// post_limit's log proved to be the posting's: post_limit run once more
+// with a copy of its log kept, that copy put beside a fresh copy of the
+// input as the log of a run the machine stopped right after logging, and
+// the posting's recovery run on it there.  The files it writes must be
+// post_limit's.  Returns the log's size in bytes, -1 when it fails.
+long CheckLimitLog(const fs::path& bin, const fs::path& input, const fs::path& root) {
+  const fs::path logged = root / "logged", recovered = root / "recovered", log = root / "limit.GLP";
+  for (const fs::path& dir : {logged, recovered}) {
+    fs::remove_all(dir);
+    fs::copy(input, dir, fs::copy_options::recursive);
+  }
+  const Measured run =
+      Run({(bin / "post_limit").string(), logged.string(), (logged / "printed.txt").string(), log.string()}, {},
+          "/dev/null");
+  if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) return -1;
+  fs::remove(logged / "printed.txt");
+  fs::copy_file(log, recovered / "C/QM/DATA/CBN.GLP");
+  qm::DriveMap drives(qm::PosixEnv(), recovered.string());
+  qm::RecordFiles files(drives, 0);
+  qm::RecordTransaction tx(files, "C:\\QM\\DATA\\", "CBN.GLP");
+  const int groups = tx.Recover(1).groupsApplied;
+  tx.Finish();
+  const std::string differences = Differences(logged, recovered);
+  if (groups != 1 || !differences.empty()) {
+    std::printf("post_limit's log, recovered (%d groups), makes other files than post_limit:\n%s", groups,
+                differences.c_str());
+    return -1;
+  }
+  return static_cast<long>(fs::file_size(log));
+}
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -120,7 +184,9 @@ int main(int argc, char** argv) {
   fs::create_directories(root);
   gPeakFile = (root / "peak").string();
   int failed = 0;
-  for (const int accounts : {2000, 20000}) {
+  std::vector<int> sizes = {2000, 20000, 200000};
+  if (getenv("QM_BENCH_ACCOUNTS") != nullptr) sizes = {std::max(1, std::atoi(getenv("QM_BENCH_ACCOUNTS")))};
+  for (const int accounts : sizes) {
     const fs::path input = root / ("input" + std::to_string(accounts));
     fs::create_directories(input);
     const std::string journal = bench::BuildPostingInstallation(input, {accounts, kLines, {"BN"}});
@@ -165,9 +231,9 @@ int main(int argc, char** argv) {
         ledgerPeak = std::max(ledgerPeak, balanced.peakMiB);
       }
       if (round == 0) {
-        for (const char* name : kCompared) {
-          if (ReadAll(home / name) == ReadAll(reference / name)) continue;
-          std::printf("%s differs between the posting and post_limit\n", name);
+        const std::string differences = Differences(home, reference);
+        if (!differences.empty()) {
+          std::printf("%d accounts:\n%s", accounts, differences.c_str());
           ++failed;
         }
         const std::string printed = ReadAll(home / "printed.txt");
@@ -186,6 +252,13 @@ int main(int argc, char** argv) {
                   ledgerPeak, r / g);
     } else {
       std::printf("  ledger-cli is not installed: no comparison\n");
+    }
+    const long logBytes = CheckLimitLog(bin, input, root);
+    if (logBytes < 0) {
+      ++failed;
+    } else {
+      std::printf("  post_limit's posting log: %.2f MiB, recovered by the posting's recovery to the same files\n",
+                  static_cast<double>(logBytes) / (1 << 20));
     }
     std::fflush(stdout);
   }

@@ -4,28 +4,38 @@
 // same bytes in every file, so bench_post_batch can measure how close the
 // real posting comes and check that both produce the same files.
 //
-//   post_limit HOME PRINTFILE
+//   post_limit HOME PRINTFILE [LOGCOPY]
 //
 // The client is BN of period 03/87, posted on 03/31/87.  Each file is read
-// whole; the accounts are found by a binary search over the ledger in
-// memory; the changed records (after-images) go to a posting log that is
-// synced before the data files are written, one write per file for the
-// span that changed, each synced; then the log is removed (and its
-// directory synced).  The printed text is built in a buffer that goes out
-// 64 KiB at a time.
+// whole into memory, and mapped as it stands, which gives the before-images
+// until the file is written; the accounts are found by a binary search over
+// the ledger in memory.  The posting log holds what the posting's log holds
+// (records/posting_log_format.h, one group for the whole run): for each
+// changed ledger, journal, batch, vendor, earnings and control record the
+// ranges that change with their old and new bytes, consecutive records that
+// change alike (the batch's posted flags) as one run, an appended journal
+// record whole; the group's CRC, the log synced and its directory.  Then
+// one write per file for the span that changed, each synced (the directory
+// too for the journal it makes), and the log removed, its directory synced.
+// With LOGCOPY the group is also written there, for checking it.  The
+// printed text is built in place in a buffer that goes out 64 KiB at a
+// time.
 //
 // It does what the bench's batch needs: journal, check and payroll lines
 // (payroll code 1) to accounts that exist, vendors and employees found by
 // number.  Anything else stops it with a message: it is a yardstick, not a
 // second posting program.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,15 +46,16 @@
 #include "formats/journal_file.h"
 #include "formats/ledger_file.h"
 #include "formats/payroll_files.h"
-#include "qmlib/os/crc32.h"
 #include "records/mbf.h"
 #include "records/number_text.h"
+#include "records/posting_log_format.h"
 
 namespace {
 
 namespace lf = qm::ledger_fields;
 namespace bf = qm::batch_fields;
 namespace pf = qm::payroll_fields;
+namespace pl = qm::posting_log;
 
 constexpr const char* kDate = "03/31/87";
 constexpr const char* kPeriod = "Period 03/87";
@@ -57,16 +68,20 @@ constexpr const char* kMargin = " ";
 }
 
 struct DataFile {
-  explicit DataFile(std::string p) : path(std::move(p)) {}
+  DataFile(std::string dos, std::string host, size_t length)
+      : dosName(std::move(dos)), path(std::move(host)), recordLength(length) {}
+  std::string dosName;  // as the posting opens it, and its log names it
   std::string path;
-  std::vector<uint8_t> bytes;
-  size_t original = 0;  // size when read
-  size_t changedFrom = SIZE_MAX, changedTo = 0;
+  size_t recordLength;
+  std::vector<uint8_t> bytes;    // as the run leaves the file
+  const uint8_t* old = nullptr;  // the file as read, mapped
+  size_t original = 0;           // its size then
+  std::vector<bool> changed;     // by record, from 0
   bool existed = true;
 
-  void Changed(size_t at, size_t n) {
-    changedFrom = std::min(changedFrom, at);
-    changedTo = std::max(changedTo, at + n);
+  void Changed(size_t record) {
+    if (changed.size() <= record) changed.resize(std::max(record + 1, bytes.size() / recordLength), false);
+    changed[record] = true;
   }
 };
 
@@ -79,6 +94,11 @@ void ReadWhole(DataFile& file) {
   const off_t size = lseek(fd, 0, SEEK_END);
   file.bytes.resize(static_cast<size_t>(size));
   if (pread(fd, file.bytes.data(), file.bytes.size(), 0) != size) Fail("cannot read " + file.path);
+  if (size > 0) {
+    void* map = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+    if (map == MAP_FAILED) Fail("cannot map " + file.path);
+    file.old = static_cast<const uint8_t*>(map);
+  }
   close(fd);
   file.original = file.bytes.size();
 }
@@ -90,13 +110,152 @@ void SyncDirectory(const std::string& path) {
   close(fd);
 }
 
-// --- text ------------------------------------------------------------------------
-
-// `text` at `column`, padding with blanks; a line already past it follows on.
-void PutAt(std::string& line, size_t column, std::string_view text) {
-  if (line.size() < column) line.resize(column, ' ');
-  line += text;
+void WriteAll(int fd, const uint8_t* bytes, size_t n, const std::string& what) {
+  while (n > 0) {
+    const ssize_t put = write(fd, bytes, n);
+    if (put <= 0) Fail("cannot write " + what);
+    bytes += put;
+    n -= static_cast<size_t>(put);
+  }
 }
+
+// --- the posting log -------------------------------------------------------------
+
+// One group of the posting log, entries by file and then record as the
+// posting's record transaction writes them: a record's changed ranges with
+// old and new bytes, a run for consecutive records whose one range changes
+// the same bytes to the same bytes, an appended record whole.
+class LogGroup {
+ public:
+  // `records`: how many the group changes; `bound`: at most its bytes.
+  LogGroup(size_t records, size_t bound)
+      : runs_(records <= pl::kMaxRunRecords), bytes_(std::make_unique_for_overwrite<uint8_t[]>(bound)), bound_(bound) {
+    used_ = pl::kGroupHeader;
+  }
+
+  void AddFile(const DataFile& file) {
+    named_ = false;
+    const size_t length = file.recordLength;
+    const size_t kept = file.original / length;
+    for (size_t r = 0; r < file.changed.size(); ++r) {
+      if (!file.changed[r]) continue;
+      const uint8_t* now = file.bytes.data() + r * length;
+      if (r >= kept) {
+        EndRun(file);
+        uint8_t* p = Entry(file, pl::kAppendedEntry, r, 2 + 4 + length);
+        p = pl::PutU16At(p, 1);
+        p = pl::PutU16At(p, 0);
+        p = pl::PutU16At(p, static_cast<uint32_t>(length));
+        std::memcpy(p, now, length);
+        continue;
+      }
+      const uint8_t* was = file.old + r * length;
+      ranges_.clear();
+      pl::ForEachChangedRange(was, now, length, [this](size_t at, size_t n) {
+        ranges_.emplace_back(static_cast<uint16_t>(at), static_cast<uint16_t>(n));
+      });
+      if (ranges_.empty()) continue;
+      if (ranges_.size() == 1) {
+        const auto [at, n] = ranges_[0];
+        if (runCount_ > 0 && runs_ && r == runFirst_ + runCount_ && runCount_ < pl::kMaxRun && at == runAt_ &&
+            n == runLength_ && std::memcmp(was + at, runOld_, n) == 0 && std::memcmp(now + at, runNew_, n) == 0) {
+          ++runCount_;
+          continue;
+        }
+        EndRun(file);
+        runFirst_ = r;
+        runCount_ = 1;
+        runAt_ = at;
+        runLength_ = n;
+        runOld_ = was + at;
+        runNew_ = now + at;
+        continue;
+      }
+      EndRun(file);
+      size_t n = 2;
+      for (const auto& [at, stretch] : ranges_) n += 4 + 2 * size_t{stretch};
+      uint8_t* p = Entry(file, pl::kRecordEntry, r, n);
+      p = pl::PutU16At(p, static_cast<uint32_t>(ranges_.size()));
+      for (const auto& [at, stretch] : ranges_) p = PutRange(p, at, stretch, was + at, now + at);
+    }
+    EndRun(file);
+  }
+
+  // The header filled in and the CRC appended: the group as the log holds
+  // it.
+  std::pair<const uint8_t*, size_t> Finish() {
+    const size_t size = used_ + pl::kCrcBytes;
+    if (size > UINT32_MAX) Fail("a group too large for the log");
+    uint8_t* header = bytes_.get();
+    header = pl::PutU32At(header, pl::kMagic);
+    header = pl::PutU32At(header, static_cast<uint32_t>(size));
+    header = pl::PutU32At(header, 0);  // pending
+    pl::PutU32At(header, entries_);
+    const uint32_t crc = pl::GroupCrc(bytes_.get(), used_);
+    pl::PutU32At(Add(pl::kCrcBytes), crc);
+    return {bytes_.get(), used_};
+  }
+
+ private:
+  uint8_t* Add(size_t n) {
+    if (used_ + n > bound_) Fail("the log's group outgrew its bound");
+    uint8_t* p = bytes_.get() + used_;
+    used_ += n;
+    return p;
+  }
+
+  // An entry of `kind` for record r (from 0) of `file`, naming the file
+  // when it is the file's first, with `rest` bytes after the record number;
+  // returns where they go.
+  uint8_t* Entry(const DataFile& file, uint8_t kind, size_t r, size_t rest) {
+    const size_t name = named_ ? 0 : std::min(file.dosName.size(), pl::kMaxNameLength);
+    uint8_t* p = Add(2 + (named_ ? 0 : name + 2) + 4 + rest);
+    *p++ = kind;
+    *p++ = static_cast<uint8_t>(name);  // 0: the file of the entry before
+    if (!named_) {
+      std::memcpy(p, file.dosName.data(), name);
+      p = pl::PutU16At(p + name, static_cast<uint32_t>(file.recordLength));
+      named_ = true;
+    }
+    ++entries_;
+    return pl::PutU32At(p, static_cast<uint32_t>(r + 1));
+  }
+
+  static uint8_t* PutRange(uint8_t* p, uint16_t at, uint16_t n, const uint8_t* was, const uint8_t* now) {
+    p = pl::PutU16At(p, at);
+    p = pl::PutU16At(p, n);
+    std::memcpy(p, was, n);
+    std::memcpy(p + n, now, n);
+    return p + 2 * size_t{n};
+  }
+
+  // The run pending (a single record is an entry of its own).
+  void EndRun(const DataFile& file) {
+    if (runCount_ == 0) return;
+    if (runCount_ == 1) {
+      uint8_t* p = Entry(file, pl::kRecordEntry, runFirst_, 2 + 4 + 2 * size_t{runLength_});
+      PutRange(pl::PutU16At(p, 1), runAt_, runLength_, runOld_, runNew_);
+    } else {
+      uint8_t* p = Entry(file, pl::kRunEntry, runFirst_, 4 + 4 + 2 * size_t{runLength_});
+      PutRange(pl::PutU32At(p, static_cast<uint32_t>(runCount_)), runAt_, runLength_, runOld_, runNew_);
+    }
+    runCount_ = 0;
+  }
+
+  const bool runs_;  // a group of more records than a log's runs may hold has none
+  std::unique_ptr<uint8_t[]> bytes_;
+  size_t bound_;
+  size_t used_ = 0;
+  uint32_t entries_ = 0;
+  bool named_ = false;  // the file of AddFile named by an entry
+  std::vector<std::pair<uint16_t, uint16_t>> ranges_;
+  size_t runFirst_ = 0, runCount_ = 0;
+  uint16_t runAt_ = 0, runLength_ = 0;
+  const uint8_t* runOld_ = nullptr;
+  const uint8_t* runNew_ = nullptr;
+};
+
+// --- text ------------------------------------------------------------------------
 
 // "$$##,###,###.##-": 16 characters, the dollar sign before the first digit,
 // blank or "-" after.
@@ -123,18 +282,13 @@ void AppendMoney(std::string& out, double v) {
   out.append(text + k, used);
 }
 
-std::string Money(double v) {
-  std::string s;
-  AppendMoney(s, v);
-  return s;
-}
-
-std::string Counter(int n, size_t width) {
-  char digits[16];
+// n right-aligned in `width` (wider when it has more digits).
+void AppendCounter(std::string& out, long n, size_t width) {
+  char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  std::string s(digits, end);
-  if (s.size() < width) s.insert(0, width - s.size(), ' ');
-  return s;
+  const auto used = static_cast<size_t>(end - digits);
+  if (used < width) out.append(width - used, ' ');
+  out.append(digits, used);
 }
 
 std::string Centred(std::string_view text, int width) {
@@ -151,12 +305,14 @@ std::string WithRight(std::string left, std::string_view right, int width) {
 }
 
 // A printed report: pages of kLastLine lines with the title and headings,
-// a form feed after each.
+// a form feed after each.  Each line is built where it is printed, at the
+// end of the text waiting to go out.
 class Printer {
  public:
   explicit Printer(const std::string& path) {
     fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd_ < 0) Fail("cannot open " + path);
+    out_.reserve(2 << 16);
   }
   ~Printer() {
     Flush();
@@ -173,15 +329,35 @@ class Printer {
     page_ = 0;
     Header();
   }
-  void Line(std::string_view text) {
+
+  // A line begins: its text is appended to Text(), its columns counting
+  // from after the margin; EndLine ends it.
+  std::string& StartLine() {
     if (ended_) {
       if (out_.size() >= (1 << 16)) Flush();
       Header();
     }
     out_ += kMargin;
-    out_ += text;
-    out_ += '\n';
+    lineStart_ = out_.size();
+    return out_;
   }
+  // `text` at `column`, padding with blanks; a line already past it
+  // follows on.
+  void At(size_t column, std::string_view text) {
+    Pad(column);
+    out_ += text;
+  }
+  void Pad(size_t column) {
+    if (out_.size() < lineStart_ + column) out_.resize(lineStart_ + column, ' ');
+  }
+  size_t Column() const { return out_.size() - lineStart_; }
+  // The line ends and counts on the page.
+  void EndLine() {
+    out_ += '\n';
+    if (++lines_ >= kLastLine) EndPage();
+  }
+  // The same without counting: lines counted together by Count.
+  void EndUncounted() { out_ += '\n'; }
   void Count(int n) {
     lines_ += n;
     if (lines_ >= kLastLine) EndPage();
@@ -212,6 +388,7 @@ class Printer {
   int fd_;
   std::string out_, company_, title_;
   std::vector<std::string> headings_;
+  size_t lineStart_ = 0;
   int width_ = 80, page_ = 0, lines_ = 0;
   bool ended_ = false;
 };
@@ -235,12 +412,18 @@ int FindPerson(const DataFile& file, int length, double number) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) Fail("usage: post_limit HOME PRINTFILE");
+  if (argc != 3 && argc != 4) Fail("usage: post_limit HOME PRINTFILE [LOGCOPY]");
   const std::string home = argv[1];
   const std::string data = home + "/C/QM/DATA/";
-  DataFile batch{data + "CBN.GL6"}, ledger{data + "CBN0387.GL1"}, journal{data + "CBN0387.GL2"};
-  DataFile vendors{data + "CBN87.AP1"}, employees{data + "CBN87.PR1"}, earnings{data + "CBN87.PR2"};
-  DataFile deductions{data + "CBN87.PR5"}, control{home + "/C/QM/CONTROL.GL0"};
+  const std::string dos = "C:\\QM\\DATA\\";
+  DataFile batch{dos + "CBN.GL6", data + "CBN.GL6", qm::kBatchRecordLength};
+  DataFile ledger{dos + "CBN0387.GL1", data + "CBN0387.GL1", qm::kLedgerRecordLength};
+  DataFile journal{dos + "CBN0387.GL2", data + "CBN0387.GL2", qm::kJournalRecordLength};
+  DataFile vendors{dos + "CBN87.AP1", data + "CBN87.AP1", qm::kVendorRecordLength};
+  DataFile employees{dos + "CBN87.PR1", data + "CBN87.PR1", qm::kEmployeeRecordLength};
+  DataFile earnings{dos + "CBN87.PR2", data + "CBN87.PR2", qm::kEarningsRecordLength};
+  DataFile deductions{dos + "CBN87.PR5", data + "CBN87.PR5", qm::kDeductionRecordLength};
+  DataFile control{"C:\\QM\\CONTROL.GL0", home + "/C/QM/CONTROL.GL0", qm::kClientRecordLength};
   for (DataFile* file : {&batch, &ledger, &journal, &vendors, &employees, &earnings, &deductions, &control})
     ReadWhole(*file);
   if (!batch.existed || !ledger.existed) Fail("no batch or ledger");
@@ -275,7 +458,7 @@ int main(int argc, char** argv) {
       qm::PutMbfField(record, pf::kVendorPaid,
                       qm::GetMbfField(record, pf::kVendorPaid) + qm::GetMbfField(line, bf::kAmount));
       qm::PutInt16(record + pf::kVendorPostings.offset, qm::GetInt16(record + pf::kVendorPostings.offset) + 1);
-      vendors.Changed(static_cast<size_t>(vendor - 1) * qm::kVendorRecordLength, qm::kVendorRecordLength);
+      vendors.Changed(static_cast<size_t>(vendor - 1));
     } else {
       if (qm::Val(description.substr(description.size() - 2)) != 1) Fail("payroll codes other than 1");
       const int employee = FindPerson(employees, qm::kEmployeeRecordLength, v);
@@ -298,7 +481,7 @@ int main(int argc, char** argv) {
         const int wages = pf::kLimitedWagesAt[i - 1];
         qm::EncodeMbfDouble(qm::ToCents(qm::DecodeMbfDouble(earn + wages) + limited), earn + wages);
       }
-      earnings.Changed(at, qm::kEarningsRecordLength);
+      earnings.Changed(static_cast<size_t>(employee - 1));
       payrollPosted = true;
     }
   }
@@ -314,7 +497,6 @@ int main(int argc, char** argv) {
   static const char* const kSources[] = {"", "CK", "AR", "PR", "CR", "JE", "CE", " "};
   uint8_t* lastRecord = nullptr;
   std::vector<uint8_t>& jb = journal.bytes;
-  const size_t journalStart = jb.size();
   uint8_t entry[qm::kJournalRecordLength];
   int entryLength = 0;
   const auto finishEntry = [&] {
@@ -329,14 +511,12 @@ int main(int argc, char** argv) {
     std::memcpy(lastRecord + used, entry, static_cast<size_t>(entryLength));
     qm::PutInt16(lastRecord, static_cast<int>(used) + entryLength);
     qm::PutInt16(lastRecord + 2, qm::GetInt16(lastRecord + 2) + 1);
+    journal.Changed(static_cast<size_t>(lastRecord - jb.data()) / qm::kJournalRecordLength);
     entryLength = 0;
   };
   if (!jb.empty()) lastRecord = jb.data() + jb.size() - qm::kJournalRecordLength;
-  const size_t journalFirstChanged = jb.empty() ? 0 : jb.size() - qm::kJournalRecordLength;
 
   double total = 0;
-  std::string text;
-  text.reserve(160);
   for (size_t r = 0; r < lines; ++r) {
     uint8_t* line = batch.bytes.data() + r * kLine;
     if (line[bf::kPosted.offset] == 'Y') continue;
@@ -363,8 +543,9 @@ int main(int argc, char** argv) {
     for (const qm::Field* field : {&lf::kPeriodActivity, &lf::kBalance, &lf::kUnclosedBalance})
       qm::PutMbfField(a, *field, qm::GetMbfField(a, *field) + amount);
     std::memcpy(a + lf::kLastEntryDate.offset, kDate, 8);
-    ledger.Changed(static_cast<size_t>(found - 1) * kAccount, kAccount);
+    ledger.Changed(static_cast<size_t>(found - 1));
     line[bf::kPosted.offset] = 'Y';
+    batch.Changed(r);
 
     if (std::fabs(amount) > 0.008) {
       uint8_t header[qm::kEntryHeaderLength];
@@ -395,80 +576,95 @@ int main(int argc, char** argv) {
 
     // The listing line.
     total += amount;
-    text.clear();
-    PutAt(text, 1, Counter(static_cast<int>(r + 1), 3));
+    std::string& text = printer.StartLine();
+    printer.Pad(1);
+    AppendCounter(text, static_cast<long>(r + 1), 3);
     // A line number past 999 moves the rest of the line right.
-    const size_t shift = text.size() - 4;
-    PutAt(text, 5 + shift, std::to_string(source) + " " + kSources[source] + " ");
+    const size_t shift = printer.Column() - 4;
+    printer.Pad(5 + shift);
+    text += static_cast<char>('0' + source);
+    text += ' ';
+    text += kSources[source];
+    text += ' ';
     text.append(reinterpret_cast<const char*>(line + bf::kEntryDate.offset), 8);
     const double reference = qm::GetMbfField(line, bf::kReference);
-    if ((source == qm::kSourceCheck || source == qm::kSourcePayroll) && reference != 0)
-      PutAt(text, 20 + shift, Counter(static_cast<int>(std::lround(reference)), 6));
-    PutAt(text, 27 + shift, Text(line, bf::kDescription));
-    PutAt(text, 52 + shift, account);
-    if (text.size() < 63 + shift) text.resize(63 + shift, ' ');
+    if ((source == qm::kSourceCheck || source == qm::kSourcePayroll) && reference != 0) {
+      printer.Pad(20 + shift);
+      AppendCounter(text, std::lround(reference), 6);
+    }
+    printer.At(27 + shift, Text(line, bf::kDescription));
+    printer.At(52 + shift, account);
+    printer.Pad(63 + shift);
     AppendMoney(text, std::fabs(amount));
     if (amount < 0) text += "CR";
-    PutAt(text, 82 + shift, Text(a, lf::kAccountName));
-    printer.Line(text);
-    printer.Count(1);
+    printer.At(82 + shift, Text(a, lf::kAccountName));
+    printer.EndLine();
   }
   finishEntry();
-  if (jb.size() > journalFirstChanged) journal.Changed(journalFirstChanged, jb.size() - journalFirstChanged);
-  (void)journalStart;
-  batch.Changed(0, lines * kLine);
 
   const double cents = std::round(total * 100) / 100 + 0.0;
-  std::string rule, sum, doubleRule;
-  PutAt(rule, 66, "------------");
-  PutAt(sum, 46, "Batch Total :");
-  PutAt(sum, 63, Money(std::fabs(cents)) + (cents < 0 ? "Cr" : " "));
-  PutAt(doubleRule, 66, "============");
-  printer.Line(rule);
-  printer.Line(sum);
-  printer.Line(doubleRule);
+  printer.StartLine();
+  printer.At(66, "------------");
+  printer.EndUncounted();
+  std::string& sum = printer.StartLine();
+  printer.At(46, "Batch Total :");
+  printer.Pad(63);
+  AppendMoney(sum, std::fabs(cents));
+  sum += cents < 0 ? "Cr" : " ";
+  printer.EndUncounted();
+  printer.StartLine();
+  printer.At(66, "============");
+  printer.EndUncounted();
   printer.Count(3);
   printer.End();
 
   // 3. The stamps.
   std::memcpy(ledger.bytes.data() + lf::kLastPostingDate.offset, kDate, 8);
-  ledger.Changed(0, kAccount);
+  ledger.Changed(0);
   for (size_t at = qm::kClientRecordLength; at + qm::kClientRecordLength <= control.bytes.size();
        at += qm::kClientRecordLength) {
     uint8_t* client = control.bytes.data() + at;
     if (Text(client, qm::client_fields::kDesignation) != "BN") continue;
     std::memcpy(client + qm::client_fields::kLastGlEntry.offset, kDate, 8);
     if (payrollPosted) std::memcpy(client + qm::client_fields::kLastPrEntry.offset, kDate, 8);
-    control.Changed(at, qm::kClientRecordLength);
+    control.Changed(at / qm::kClientRecordLength);
   }
 
-  // 4. Durably: the log of after-images, the files, the log removed.
-  DataFile* files[] = {&batch, &ledger, &journal, &vendors, &earnings, &control};
-  std::vector<uint8_t> log;
-  for (DataFile* file : files) {
-    if (file->changedFrom >= file->changedTo) continue;
-    const auto from = static_cast<uint32_t>(file->changedFrom), n = static_cast<uint32_t>(file->changedTo - from);
-    log.insert(log.end(), file->path.begin(), file->path.end());
-    log.push_back(0);
-    log.insert(log.end(), reinterpret_cast<const uint8_t*>(&from), reinterpret_cast<const uint8_t*>(&from) + 4);
-    log.insert(log.end(), reinterpret_cast<const uint8_t*>(&n), reinterpret_cast<const uint8_t*>(&n) + 4);
-    log.insert(log.end(), file->bytes.begin() + from, file->bytes.begin() + from + n);
+  // 4. Durably: the log's group, the files, the log removed.
+  DataFile* files[] = {&ledger, &journal, &batch, &vendors, &earnings, &control};
+  size_t records = 0, bound = pl::kGroupHeader + pl::kCrcBytes;
+  for (const DataFile* file : files) {
+    const size_t changed = static_cast<size_t>(std::count(file->changed.begin(), file->changed.end(), true));
+    records += changed;
+    // An entry's name, number and range counts, and at most twice its
+    // record's bytes with their range heads.
+    bound += 2 + file->dosName.size() + 2 + changed * (2 + 4 + 2 + 4 * file->recordLength);
   }
-  const uint32_t crc = qm::Crc32(log.data(), log.size());
-  log.insert(log.end(), reinterpret_cast<const uint8_t*>(&crc), reinterpret_cast<const uint8_t*>(&crc) + 4);
+  LogGroup group(records, bound);
+  for (const DataFile* file : files) group.AddFile(*file);
+  const auto [groupBytes, groupSize] = group.Finish();
   const std::string logPath = data + "CBN.GLP";
   int fd = open(logPath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0 || write(fd, log.data(), log.size()) != static_cast<ssize_t>(log.size()) || fdatasync(fd) != 0)
-    Fail("cannot write the log");
+  if (fd < 0) Fail("cannot create the log");
+  WriteAll(fd, groupBytes, groupSize, "the log");
+  if (fdatasync(fd) != 0) Fail("cannot sync the log");
   close(fd);
   SyncDirectory(logPath);
-  for (DataFile* file : files) {
-    if (file->changedFrom >= file->changedTo) continue;
+  if (argc == 4) {
+    fd = open(argv[3], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) Fail("cannot create " + std::string(argv[3]));
+    WriteAll(fd, groupBytes, groupSize, argv[3]);
+    close(fd);
+  }
+  for (const DataFile* file : files) {
+    const auto first = std::find(file->changed.begin(), file->changed.end(), true);
+    if (first == file->changed.end()) continue;
+    const auto from = static_cast<size_t>(first - file->changed.begin()) * file->recordLength;
+    const auto last = std::find(file->changed.rbegin(), file->changed.rend(), true);
+    const auto to = static_cast<size_t>(file->changed.rend() - last) * file->recordLength;
     fd = open(file->path.c_str(), O_RDWR | O_CREAT, 0644);
-    const size_t n = file->changedTo - file->changedFrom;
     if (fd < 0 ||
-        pwrite(fd, file->bytes.data() + file->changedFrom, n, static_cast<off_t>(file->changedFrom)) !=
-            static_cast<ssize_t>(n) ||
+        pwrite(fd, file->bytes.data() + from, to - from, static_cast<off_t>(from)) != static_cast<ssize_t>(to - from) ||
         fdatasync(fd) != 0)
       Fail("cannot write " + file->path);
     close(fd);
@@ -494,23 +690,26 @@ int main(int argc, char** argv) {
       income += balance;
       profit += qm::GetMbfField(a, lf::kPeriodActivity);
     }
-    text.assign(reinterpret_cast<const char*>(a + lf::kAccountNumber.offset), 10);
-    PutAt(text, 15, Text(a, lf::kAccountName));
-    PutAt(text, balance < 0 ? 62 : 47, "");
+    std::string& text = printer.StartLine();
+    text.append(reinterpret_cast<const char*>(a + lf::kAccountNumber.offset), 10);
+    printer.At(15, Text(a, lf::kAccountName));
+    printer.Pad(balance < 0 ? 62 : 47);
     AppendMoney(text, balance);
-    printer.Line(text);
-    printer.Count(1);
+    printer.EndLine();
   }
-  for (int k = 0; k < 3; ++k) printer.Line(" ");
+  for (int k = 0; k < 3; ++k) {
+    printer.StartLine() += ' ';
+    printer.EndUncounted();
+  }
   printer.Count(3);
   for (const auto& [name, amount] : {std::pair{"Grand Total", grand}, std::pair{"Balance Sheet Total", balanceSheet},
                                      std::pair{"Y-T-D Income", income}, std::pair{"Current Period Profit", profit}}) {
     const double v = std::round(amount * 100) / 100 + 0.0;
-    text.clear();
-    PutAt(text, 15, name);
-    PutAt(text, v < 0 ? 62 : 47, Money(v));
-    printer.Line(text);
-    printer.Count(1);
+    std::string& text = printer.StartLine();
+    printer.At(15, name);
+    printer.Pad(v < 0 ? 62 : 47);
+    AppendMoney(text, v);
+    printer.EndLine();
   }
   printer.End();
   return 0;

@@ -25,10 +25,11 @@ struct PostingFixture {
   std::vector<std::string> clients = {"BN"};
 };
 
-// Account k's number.
+// Account k's number: six digits for every chart up to 300,000 accounts, so
+// the numbers ascend in the ledger's byte order as k does.
 inline std::string AccountNumber(int k) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%05d", 10000 + k * 3);
+  std::snprintf(buf, sizeof buf, "%06d", 100000 + k * 3);
   return buf;
 }
 

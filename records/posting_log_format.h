@@ -44,6 +44,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "qmlib/os/crc32.h"
 
@@ -92,6 +93,29 @@ inline uint8_t* PutU16At(uint8_t* p, uint32_t v) {
 inline uint8_t* PutU32At(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
   return p + 4;
+}
+
+// Two stretches of a record that change closer than this are logged as one
+// range: a range costs four bytes of its own, a byte between two ranges two.
+constexpr size_t kRangeJoinGap = 3;
+
+// Calls fn(offset, length) for each range of the log in which `after`
+// differs from `before` (n bytes), in order: the stretches that change,
+// joined where fewer than kRangeJoinGap bytes lie between them.
+template <typename Fn>
+void ForEachChangedRange(const uint8_t* before, const uint8_t* after, size_t n, Fn fn) {
+  size_t i = 0;
+  while (i < n) {
+    // Equal stretches are skipped eight bytes at a time.
+    while (i + 8 <= n && std::memcmp(before + i, after + i, 8) == 0) i += 8;
+    while (i < n && before[i] == after[i]) ++i;
+    if (i >= n) return;
+    size_t end = i + 1;
+    for (size_t j = end; j < n && j - end < kRangeJoinGap; ++j)
+      if (before[j] != after[j]) end = j + 1;
+    fn(i, end - i);
+    i = end;
+  }
 }
 
 // The CRC of a group's `n` bytes from `g` (its header and entries): all

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "qmlib/os/mem_file_env.h"
 #include "qmlib/os/run_time_error.h"
@@ -134,5 +136,33 @@ TEST(PostingLogRead, ACutOrDamagedGroupIsFoundWhereItIs) {
   }
 }
 
+// The ranges a record's change is logged as: the stretches that differ,
+// joined across fewer than three equal bytes, found past the stretches of
+// eight equal bytes skipped at a time.
+TEST(PostingLogFormat, ChangedRangesJoinCloseStretches) {
+  struct Case {
+    std::vector<size_t> differing;  // the bytes of a 20-byte record that change
+    std::vector<std::pair<size_t, size_t>> ranges;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{5}, {{5, 1}}},
+      {{3, 6}, {{3, 4}}},            // two equal bytes between: one range
+      {{3, 7}, {{3, 1}, {7, 1}}},    // three: two ranges
+      {{3, 6, 9, 12}, {{3, 10}}},    // joined step by step
+      {{0, 19}, {{0, 1}, {19, 1}}},  // the first and the last byte
+      {{8, 9, 10}, {{8, 3}}},        // right after eight equal bytes
+      {{17, 19}, {{17, 3}}},         // in the tail shorter than eight
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> before(20, 'a'), after(20, 'a');
+    for (const size_t at : c.differing) after[at] = 'b';
+    std::vector<std::pair<size_t, size_t>> ranges;
+    posting_log::ForEachChangedRange(before.data(), after.data(), before.size(),
+                                     [&](size_t at, size_t n) { ranges.emplace_back(at, n); });
+    EXPECT_EQ(ranges, c.ranges) << "changing " << c.differing.size() << " bytes from "
+                                << (c.differing.empty() ? 0 : c.differing[0]);
+  }
+}
 }  // namespace
 }  // namespace qm
