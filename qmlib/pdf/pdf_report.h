@@ -9,8 +9,11 @@
 // the longest page fit inside the margins.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "qmlib/pdf/pdf_chart.h"
 
 namespace qm {
 
@@ -21,5 +24,10 @@ std::string ReportPdfFont();
 // The PDF bytes for `text`.  `title` becomes the document's title.  Throws
 // RunTimeError (device I/O, naming cairo's reason) when cairo fails.
 std::string RenderReportPdf(std::string_view text, std::string_view title);
+// The same with pages of charts (pdf_chart.h) among the report's pages,
+// each after the report page its afterPage names; charts with a mismatch
+// of lengths (values, flags or remarks not one per category or item) are
+// refused as a device I/O error naming the chart.
+std::string RenderReportPdf(std::string_view text, std::string_view title, std::span<const PdfChartPage> charts);
 
 }  // namespace qm

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "qmlib/pdfcairo/pdf_chart_page.h"
+
 namespace {
 
 constexpr double kPaperWidth = 612, kPaperHeight = 792;  // US Letter, points
@@ -89,7 +91,11 @@ std::string ReportPdfFont() {
   return family;
 }
 
-std::string RenderReportPdf(std::string_view text, std::string_view title) {
+// The report's pages, with the pages of charts each after the report page
+// it names (after the last when the report has fewer).  The report's pages
+// keep their paper and font whatever the charts between them.
+std::string RenderReportPdf(std::string_view text, std::string_view title, const QmPdfChartPage* charts,
+                            size_t chartCount) {
   const auto pages = Pages(text);
   int columns = kFewestColumns, lines = kFewestLines;
   for (const auto& page : pages) {
@@ -117,11 +123,27 @@ std::string RenderReportPdf(std::string_view text, std::string_view title) {
   const double advance = one.x_advance > 0 ? one.x_advance : 0.6;
   const double size = std::min(
       {kLargestFont, (width - 2 * kMargin) / (columns * advance), (height - 2 * kMargin) / (lines * kLineSpacing)});
-  cairo_set_font_size(cr.get(), size);
   cairo_font_extents_t font{};
-  cairo_font_extents(cr.get(), &font);
 
+  // The chart pages due after `drawn` report pages; when the report is
+  // done, those that name a page beyond its last.
+  const auto drawCharts = [&](size_t drawn, bool done) {
+    for (size_t k = 0; k < chartCount; ++k) {
+      const size_t after = charts[k].afterPage;
+      if (done ? after > drawn : after == drawn) {
+        cairo_pdf_surface_set_size(surface.get(), qmpdfcairo::kLandscapeWidth, qmpdfcairo::kLandscapeHeight);
+        qmpdfcairo::DrawChartPages(cr.get(), charts[k], family);
+        cairo_pdf_surface_set_size(surface.get(), width, height);
+      }
+    }
+  };
+  size_t drawn = 0;
+  drawCharts(drawn, false);
   for (const auto& page : pages) {
+    // Each page sets its own font: a page of charts before it used others.
+    cairo_select_font_face(cr.get(), family.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr.get(), size);
+    cairo_font_extents(cr.get(), &font);
     cairo_set_source_rgb(cr.get(), 0, 0, 0);
     double y = kMargin + font.ascent;
     for (const std::string_view line : page) {
@@ -133,7 +155,9 @@ std::string RenderReportPdf(std::string_view text, std::string_view title) {
       y += size * kLineSpacing;
     }
     cairo_show_page(cr.get());
+    drawCharts(++drawn, false);
   }
+  drawCharts(drawn, true);
   if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) Fail(cairo_status_to_string(cairo_status(cr.get())));
   cr.reset();
   cairo_surface_finish(surface.get());
@@ -177,8 +201,16 @@ int qm_pdf_font(char** out, size_t* size) {
 }
 
 int qm_pdf_render(const char* text, size_t textSize, const char* title, size_t titleSize, char** out, size_t* size) {
-  return Answer(out, size,
-                [&] { return RenderReportPdf(std::string_view(text, textSize), std::string_view(title, titleSize)); });
+  return Answer(out, size, [&] {
+    return RenderReportPdf(std::string_view(text, textSize), std::string_view(title, titleSize), nullptr, 0);
+  });
+}
+
+int qm_pdf_render_charts(const char* text, size_t textSize, const char* title, size_t titleSize,
+                         const QmPdfChartPage* pages, size_t pageCount, char** out, size_t* size) {
+  return Answer(out, size, [&] {
+    return RenderReportPdf(std::string_view(text, textSize), std::string_view(title, titleSize), pages, pageCount);
+  });
 }
 
 void qm_pdf_release(char* bytes) { std::free(bytes); }
