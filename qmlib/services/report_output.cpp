@@ -342,13 +342,25 @@ void ReportOutput::Deliver() {
       notice_ = "Report printed to " + Shown(printPath_);
       break;
     case PrintDestination::kPdf: {
-      const std::string pdf = RenderReportPdf(ReadBack(printPath_, collecting_ ? 0 : reportStart_), title_);
+      const uint64_t from = collecting_ ? 0 : reportStart_;
+      const std::string text = ReadBack(printPath_, from);
+      std::vector<PdfChartPage> charts;
+      for (const auto& [offset, page] : charts_) {
+        charts.push_back(page);
+        const size_t upTo = static_cast<size_t>(std::min<uint64_t>(offset > from ? offset - from : 0, text.size()));
+        charts.back().afterPage = static_cast<int>(std::count(text.begin(), text.begin() + upTo, '\f'));
+      }
+      const std::string pdf = charts.empty() ? RenderReportPdf(text, title_) : RenderReportPdf(text, title_, charts);
       auto file = env_.Open(pdfPath_, OpenMode::kReadWriteCreate);
       file->Truncate(0);
       file->WriteAt(0, reinterpret_cast<const uint8_t*>(pdf.data()), pdf.size());
       file.reset();
-      // A PDF per report replaces its text; the run's collection keeps it.
-      if (!collecting_) env_.Remove(printPath_);
+      // A PDF per report replaces its text; the run's collection keeps it
+      // and its charts.
+      if (!collecting_) {
+        env_.Remove(printPath_);
+        charts_.clear();
+      }
       notice_ = "Report printed to " + Shown(pdfPath_);
       break;
     }
@@ -370,9 +382,19 @@ int ReportOutput::EndShown(std::string_view prompt, int roomAfter) {
   return viewer_.Finish(prompt, roomAfter);
 }
 
+bool ReportOutput::makesPdf() const {
+  return active_ && !toScreen_ && printer_ != nullptr && destination_.kind == PrintDestination::kPdf;
+}
+
+void ReportOutput::AddChartPage(PdfChartPage page) {
+  if (makesPdf()) charts_.emplace_back(printOffset_ + pending_.size(), std::move(page));
+}
+
 void ReportOutput::Abandon() {
   viewer_.Reset();
   const bool printing = printer_ != nullptr || delivering_;
+  // The charts of a printed report abandoned go with it.
+  if (printing) std::erase_if(charts_, [&](const auto& c) { return !collecting_ || c.first >= reportStart_; });
   if (printer_) {
     try {
       EndPrintedPage();

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "qmlib/os/file_env.h"
+#include "qmlib/pdf/pdf_chart.h"
 #include "qmlib/services/print_service.h"
 #include "qmlib/services/report_viewer.h"
 
@@ -100,6 +101,14 @@ class ReportOutput {
   // program prints next.  Nothing happens when no line was shown.
   int EndShown(std::string_view prompt, int roomAfter);
 
+  // Whether this printed report becomes a PDF (known once it has begun).
+  bool makesPdf() const;
+  // A page of charts for the PDF this report becomes, after the pages it
+  // has ended so far (EjectPage first); nothing for a report printed as
+  // text or sent to a queue.  With QM_PRINT's one PDF of the run, the page
+  // stays among the run's pages.
+  void AddChartPage(PdfChartPage page);
+
   // The work was abandoned: a printed report keeps what was printed in its
   // text file (without being handed on), an empty one or one on its way to
   // a PDF is removed with the PDF never made; the viewer lets go of the
@@ -154,6 +163,9 @@ class ReportOutput {
   std::string period_;
   std::string fileName_;
   std::vector<std::string> headings_;
+  // The pages of charts to draw, each after the text up to its offset in
+  // the print file.
+  std::vector<std::pair<uint64_t, PdfChartPage>> charts_;
 };
 
 }  // namespace qm

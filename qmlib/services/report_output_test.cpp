@@ -246,6 +246,70 @@ TEST(PrintDestinations, PdfPerReportReplacesItsText) {
   EXPECT_EQ(rig.out->lastNotice(), "Report printed to PRINT/" + files[0]);
 }
 
+// A page of charts follows the pages a printed report had ended when it
+// was added, in the PDF the report becomes; the run's one PDF keeps each
+// report's charts in place and drops an abandoned report's.  Read back
+// with pdftotext, page by page.
+TEST(PrintDestinations, ChartPagesStandWhereTheReportPutThem) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+  OutputRig rig("");
+  rig.env.MakeDirectories("/h");
+  ScopedEnv collect("QM_PRINT", "/h/run.pdf");
+  const auto chart = [](const std::string& name) {
+    PdfChartPage page;
+    page.heading = {name};
+    page.columns.emplace();
+    page.columns->title = name + " chart";
+    page.columns->categories = {"Mar 2026"};
+    page.columns->drawn = {true};
+    page.columns->bars = {{"Income", {5}}};
+    return page;
+  };
+  const auto report = [&](const std::string& title, bool abandon) {
+    int key = 0;
+    rig.out->Begin(title, 60, kToPrinter, &key);
+    rig.out->SetHeadings(title, {}, "Harbor Street Hardware");
+    rig.out->BeginPlain(title, 60);
+    EXPECT_FALSE(rig.out->toScreen());
+    rig.out->Line(title + " page one");
+    rig.out->EjectPage(1);
+    rig.out->AddChartPage(chart(title));
+    rig.out->Line(title + " page two");
+    rig.out->EjectPage(1);
+    if (abandon)
+      rig.out->Abandon();
+    else
+      rig.out->End(0, &key);
+  };
+  report("First", false);
+  report("Dropped", true);
+  report("Second", false);
+  const std::vector<uint8_t> bytes = rig.env.Contents("/h/run.pdf");
+  std::ofstream(rig.dir / "run.pdf", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_EQ(std::system(("pdftotext -layout '" + (rig.dir / "run.pdf") + "' '" + (rig.dir / "run.txt") + "'").c_str()),
+            0);
+  std::vector<std::string> pages(1);
+  for (const char c : Slurp(rig.dir / "run.txt")) {
+    if (c == '\f')
+      pages.emplace_back();
+    else
+      pages.back() += c;
+  }
+  while (!pages.empty() && pages.back().find_first_not_of(" \n") == std::string::npos) pages.pop_back();
+  const std::vector<std::string> expected = {"First page one",   "First chart",      "First page two",
+                                             "Dropped page one", "Dropped page two", "Second page one",
+                                             "Second chart",     "Second page two"};
+  ASSERT_EQ(pages.size(), expected.size()) << Slurp(rig.dir / "run.txt");
+  for (size_t k = 0; k < pages.size(); ++k) EXPECT_NE(pages[k].find(expected[k]), std::string::npos) << k;
+  // A report printed as text takes no page of charts.
+  ScopedEnv spool("QM_PRINT", "/h/plain.txt");
+  int key = 0;
+  rig.out->Begin("Text", 60, kToPrinter, &key);
+  rig.out->BeginPlain("Text", 60);
+  EXPECT_FALSE(rig.out->makesPdf());
+}
+
 // A print abandoned on a full disk leaves nothing behind in PRINT/: not
 // the PDF reserved for it, nor its text, nor an empty text file.
 TEST(PrintDestinations, AnAbandonedPrintOnAFullDiskLeavesNoFile) {
