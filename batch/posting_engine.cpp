@@ -1,5 +1,6 @@
 #include "batch/posting_engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -41,6 +42,20 @@ std::string RejectionText(int status) {
   }
 }
 
+// Whether an account record holds the number a batch line names (as the
+// search compares it: padded to the field's width).
+bool HoldsAccount(const uint8_t* record, std::string_view number) {
+  const std::string_view held = FieldText(record, ledger_fields::kAccountNumber);
+  const std::string padded = PadText(number, held.size());
+  return held == padded;
+}
+
+// Shared, the accounts of the next lines are taken into the group at once
+// (one lock over their span, their records read a piece at a time) before
+// those lines are posted: on a share each record read and each lock is a
+// round trip, and a line costs two of them otherwise.
+constexpr int kPrefetchLines = 256;
+
 struct LedgerPass {
   Frame& f;
   RecordTransaction& tx;
@@ -74,7 +89,7 @@ struct LedgerPass {
   void PostToAccount(BatchLine& line) {
     const uint8_t* bytes = line.bytes.data();
     const std::string_view number = FieldText(bytes, batch_fields::kLineAccount);
-    const SearchResult found = keys ? keys->Find(number) : LedgerFile(f.files, kLedgerFile).FindAccount(number);
+    SearchResult found = keys ? keys->Find(number) : LedgerFile(f.files, kLedgerFile).FindAccount(number);
     if (!found.found) {
       line.SetPosted('R');
       name = ">>> INVALID ACCOUNT NUMBER <<<";
@@ -83,6 +98,19 @@ struct LedgerPass {
     // Nothing of this line is changed yet: when another workstation holds
     // the account, the lines before it are written first.
     uint8_t* record = tx.RecordCommittingFirst(kLedgerFile, found.record);
+    // The numbers were read when the ledger was opened, and no account
+    // moves while the run holds it open (adding or removing one takes the
+    // ledger alone); the record read under its lock is the judge all the
+    // same, and one that holds another number is searched for in the file.
+    if (keys != nullptr && !HoldsAccount(record, number)) {
+      found = LedgerFile(f.files, kLedgerFile).FindAccount(number);
+      if (!found.found) {
+        line.SetPosted('R');
+        name = ">>> INVALID ACCOUNT NUMBER <<<";
+        return;
+      }
+      record = tx.RecordCommittingFirst(kLedgerFile, found.record);
+    }
     const double amount = line.Amount();
     entry.ResetForLine(line.Source(), line.Reference(), FieldText(bytes, batch_fields::kDescription),
                        FieldText(bytes, batch_fields::kEntryDate));
@@ -93,6 +121,30 @@ struct LedgerPass {
     if (std::fabs(amount) > 0.008) journal.Queue(entry.Bytes());
     name.assign(FieldText(record, ledger_fields::kAccountName));
   }
+
+  // Before line r is posted in shared operation: the accounts of lines r
+  // to r + kPrefetchLines - 1 taken into the group, unless the group holds
+  // them already.
+  void PrefetchFrom(int r, int count) {
+    if (keys == nullptr || f.files.ShareMode() <= 0) return;
+    if (r < prefetchedTo && tx.GroupsCommitted() == prefetchGroups) return;
+    prefetchedTo = std::min(count + 1, r + kPrefetchLines);
+    std::vector<int>& records = prefetchRecords;
+    records.clear();
+    for (int k = r; k < prefetchedTo; ++k) {
+      const uint8_t* bytes = tx.Peek(kBatchFile, k);
+      if (bytes[batch_fields::kPosted.offset] == 'Y') continue;
+      const SearchResult found = keys->Find(FieldText(bytes, batch_fields::kLineAccount));
+      if (found.found) records.push_back(found.record);
+    }
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    tx.Prefetch(kLedgerFile, records);
+    prefetchGroups = tx.GroupsCommitted();
+  }
+  int prefetchedTo = 0;
+  uint64_t prefetchGroups = 0;
+  std::vector<int> prefetchRecords;
 };
 
 // Writes the group of lines posted so far before an ESC or an error leaves
@@ -149,7 +201,7 @@ void PostingEngine::PostPayroll() {
   // lines (journal entries only) needs neither payroll pass.
   const bool payrollPasses = NeedsPayrollPasses(tx_);
   OpenClientFile(f_, kLedgerFile, DataFile::kLedger, kLedgerRecordLength, LockMode::kShared);
-  if (f_.ShareMode == 0) keys_ = LedgerFile(f_.files, kLedgerFile).Keys();
+  keys_ = LedgerFile(f_.files, kLedgerFile).Keys();
   payroll_.keys = keys_ ? &*keys_ : nullptr;
   if (payrollPasses) progress_.PayrollPassesStarting();
   if (payrollPasses) CommittingOnExit(tx_, [&] { PayrollPass(payroll_, 1); });
@@ -185,9 +237,12 @@ bool PostingEngine::PostLedger() {
   // Alone on the ledger, its accounts stay in memory for the whole pass:
   // every group changes them all over.
   tx_.HoldInMemory(kLedgerFile);
+  // Shared, the chart may have changed while the ledger was closed after
+  // the payroll passes: its numbers are read again (a few large reads).
+  if (f_.ShareMode > 0) keys_ = LedgerFile(f_.files, kLedgerFile).Keys();
   JournalQueue journal(tx_, f_.files, kJournalFile);
   journal.Resume(resume_.journalRecord, resume_.journalOffset);
-  LedgerPass pass{f_, tx_, journal, keys_ ? &*keys_ : nullptr, JournalEntry{0, "", ""}, std::string()};
+  LedgerPass pass{f_, tx_, journal, keys_ ? &*keys_ : nullptr, JournalEntry{0, "", ""}, std::string(), 0, 0, {}};
   bool anyRejected = false;
   CommittingOnExit(tx_, [&] {
     const int count = tx_.RecordCount(kBatchFile);
@@ -195,6 +250,7 @@ bool PostingEngine::PostLedger() {
     GroupBound bound(f_.ShareMode > 0);
     for (int r = 1; r <= count; ++r) {
       ForgetLinesBehind(f_, r - 1);
+      pass.PrefetchFrom(r, count);
       BatchLine line = BatchLine::From(tx_.Peek(kBatchFile, r));
       if (line.Posted() == 'Y') continue;
       const LineOutcome outcome{r, line, pass.PostLine(r, line)};
@@ -222,11 +278,11 @@ void PostingEngine::Finish() {
 
 double LedgerBalanceSum(Frame& f) {
   double sum = 0;
-  LedgerFile ledger(f.files, kLedgerFile);
-  for (int r = 2; r <= f.files.RecordCount(kLedgerFile); ++r) {
-    const AccountRecord account = ledger.ReadAccount(r);
+  f.files.ScanRecords(kLedgerFile, 2, f.files.RecordCount(kLedgerFile), [&](int, const uint8_t* record) {
+    const AccountRecord account = AccountRecord::From(record);
     if (account.Status() > 0) sum += account.Balance();
-  }
+    return true;
+  });
   return sum;
 }
 

@@ -69,8 +69,10 @@ class PostingEngine {
   RecordTransaction tx_;
   const PostingScope scope_;
   PayrollPassState payroll_;
-  // Alone on the files nobody adds or removes an account while the run goes
-  // on: the numbers are read once for both passes that search them.
+  // The chart's account numbers, searched in memory: nobody adds or removes
+  // an account while the run holds the ledger open (that takes it alone).
+  // Alone on the files they are read once for both passes; shared, again
+  // each time the ledger is opened.
   std::optional<AccountKeys> keys_;
 };
 

@@ -18,11 +18,15 @@ namespace qm {
 constexpr size_t kGroupMemory = size_t{4} << 20;
 constexpr int kMaxLinesPerGroup = 1 << 17;
 
-// In shared operation a group holds the record locks of its lines until it
-// is written: a few lines, a few milliseconds, so another workstation never
-// waits long for an account.
-constexpr int kSharedLinesPerGroup = 64;
-constexpr auto kSharedGroupTime = std::chrono::milliseconds(50);
+// In shared operation a group holds the record locks of its accounts until
+// it is written, so another workstation never waits long for an account:
+// the group is written once it has run this long (leaving as long again
+// for writing it, within the 50 ms a lock may be held) or holds this many
+// lines.  Its fixed cost on a share (the log written and synced, each file
+// written and synced, the locks taken and let go) is some fifteen round
+// trips, spread over the group's lines.
+constexpr int kSharedLinesPerGroup = 1024;
+constexpr auto kSharedGroupTime = std::chrono::milliseconds(25);
 
 // Whether the group so far is big or old enough to be written.
 class GroupBound {

@@ -7,6 +7,7 @@
 
 #include "batch/batch_entry.h"
 #include "batch/posting_engine.h"
+#include "batch/posting_groups.h"
 #include "batch/posting_test_fixture.h"
 #include "formats/journal_file.h"
 #include "frame/client_selection.h"
@@ -288,16 +289,19 @@ TEST(PostingTest, ACrashAnywhereThenPostingAgainGivesOneCleanRun) {
 
 // A journal entry still merging when a group is written goes on merging
 // in the next group, and a crash between them leaves the run to go on
-// merging it where it stopped: in shared operation groups end every 64
-// lines, and the sixth entry of eleven pairs (lines 56 to 66) spans that
-// end.
+// merging it where it stopped: in shared operation a group ends after
+// kSharedLinesPerGroup lines (1,024: the entry of eleven pairs that begins
+// with line 1,024 spans that end).
 TEST(PostingTest, AnEntryMergingAcrossGroupsSurvivesACrashBetweenThem) {
   std::vector<BatchLine> lines;
-  for (int k = 0; k < 70; ++k)
+  static_assert((kSharedLinesPerGroup - 1) % 11 < 10, "the group's end falls inside an entry");
+  constexpr int kLines = kSharedLinesPerGroup + 10;
+  for (int k = 0; k < kLines; ++k)
     lines.push_back(TestLine(kSourceJournal, "Sales", k % 2 ? "1000" : "6100", k % 2 ? -1 : 1));
   // No printout, the listing's screens, and "N" to deleting the batch.
   std::string keys = "N<ENTER>";
-  for (int k = 0; k < 8; ++k) keys += "<ENTER>";
+  // (Ten lines a screen, and the listing's end.)
+  for (int k = 0; k < (kLines + 9) / 10 + 1; ++k) keys += "<ENTER>";
   keys += "N<ENTER>";
   PostingFixture clean;
   clean.Batch(lines);

@@ -154,11 +154,9 @@ void OpenLedgerToRead(Frame& f) {
 TrialBalanceReport ComputeTrialBalance(Frame& f, TrialBalanceBasis basis) {
   TrialBalanceReport report;
   TrialBalanceTotals sums;  // the binary sums, in whole cents at the end
-  LedgerFile ledger(f.files, kLedgerFile);
-  const int n = f.files.RecordCount(kLedgerFile);
-  for (int r = 2; r <= n; ++r) {
-    const AccountRecord account = ledger.ReadAccount(r);
-    if (account.Status() <= 0) continue;
+  f.files.ScanRecords(kLedgerFile, 2, f.files.RecordCount(kLedgerFile), [&](int, const uint8_t* record) {
+    const AccountRecord account = AccountRecord::From(record);
+    if (account.Status() <= 0) return true;
     const double a = basis == TrialBalanceBasis::kPeriodActivity ? account.PeriodActivity() : account.Balance();
     sums.grand += a;
     if (account.IsBalanceSheet(f.FirstIncomeStatementLine)) {
@@ -169,7 +167,8 @@ TrialBalanceReport ComputeTrialBalance(Frame& f, TrialBalanceBasis basis) {
     }
     report.lines.push_back({std::string(FieldText(account.bytes.data(), ledger_fields::kAccountNumber)),
                             std::string(FieldText(account.bytes.data(), ledger_fields::kAccountName)), a});
-  }
+    return true;
+  });
   report.totals = {CentsTotal(sums.grand), CentsTotal(sums.balanceSheet), CentsTotal(sums.yearIncome),
                    CentsTotal(sums.periodProfit)};
   return report;

@@ -49,6 +49,14 @@ bool BatchLine::SameEntryAs(const BatchLine& other) const {
 double BatchTotal(RecordFiles& files, int f) {
   double total = 0;
   const int n = files.RecordCount(f);
+  if (files.ShareMode() > 0) {
+    files.ScanRecords(f, 1, n, [&](int, const uint8_t* record) {
+      const BatchLine line = BatchLine::From(record);
+      if (line.Posted() != 'Y' && !line.IsMemo()) total += line.Amount();
+      return true;
+    });
+    return total;
+  }
   // Read once from end to end: the memory of the lines well behind goes as
   // the sum goes on, and all of it at the end.
   // A stretch of lines at a time, read in place where the file's view

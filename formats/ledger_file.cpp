@@ -162,9 +162,11 @@ AccountKeys LedgerFile::Keys() {
   AccountKeys keys;
   keys.count_ = files_.RecordCount(f_);
   keys.keys_.resize(static_cast<size_t>(keys.count_));
-  for (int r = 2; r <= keys.count_; ++r)
+  files_.ScanRecords(f_, 2, keys.count_, [&](int r, const uint8_t* record) {
     keys.keys_[static_cast<size_t>(r - 1)] =
-        AccountKeys::KeyOf(reinterpret_cast<const char*>(files_.RecordBytes(f_, r) + lf::kAccountNumber.offset));
+        AccountKeys::KeyOf(reinterpret_cast<const char*>(record + lf::kAccountNumber.offset));
+    return true;
+  });
   keys.BuildTable();
   return keys;
 }

@@ -174,12 +174,17 @@ void ReadLedgerTotals(Frame& f) {
   f.CompanyName = header.CompanyName();
   f.FirstIncomeStatementLine = header.FirstIncomeStatementLine();
   f.LedgerSum = 0;
-  const int n = f.files.RecordCount(kLedgerFile);
-  for (int r = 2; r <= n; ++r) {
-    const uint8_t* account = f.files.RecordBytes(kLedgerFile, r);
+  // One pass for both: the sum over every record, the last account in use
+  // the last before the first empty slot.
+  int last = 1;
+  bool inUse = true;
+  f.files.ScanRecords(kLedgerFile, 2, f.files.RecordCount(kLedgerFile), [&](int r, const uint8_t* account) {
     if (account[0] > 0) f.LedgerSum += GetMbfField(account, ledger_fields::kBalance);
-  }
-  f.LastAccountRecord = ledger.LastAccountRecord();
+    inUse = inUse && account[0] != 0;
+    if (inUse) last = r;
+    return true;
+  });
+  f.LastAccountRecord = last;
 }
 
 }  // namespace

@@ -20,8 +20,9 @@ struct RecordFiles::Slot {
   int highestWritten = 0;
   LockMode lockMode = LockMode::kNone;
   int lockedRecord = -1;
-  std::vector<int> keptRecords;  // record locks held together for a group
-  bool created = false;          // this open created the file: its entry is synced with its data
+  std::vector<int> keptRecords;                // record locks held together for a group
+  std::vector<std::pair<int, int>> keptSpans;  // and spans of them (first, last)
+  bool created = false;                        // this open created the file: its entry is synced with its data
   uint64_t knownSize = 0;
   bool countStale = false;
   std::vector<uint8_t> buffer;
@@ -30,11 +31,29 @@ struct RecordFiles::Slot {
   // (viewed: how many bytes it holds).
   const uint8_t* view = nullptr;
   uint64_t viewed = 0;
+  // Shared, a file held alone: the piece of it read ahead (see ReadBytes).
+  std::vector<uint8_t> ahead;
+  uint64_t aheadAt = 0;
+  size_t aheadLength = 0;
 };
 
 namespace {
 
 constexpr int kLongRecord = 128;
+
+// How much of a file held alone is read at once in shared operation: a
+// network file system's largest read, some two thousand batch lines.
+constexpr size_t kReadAhead = size_t{1} << 17;
+
+// Keeps the piece read ahead what the file holds after this handle writes
+// n bytes at `offset`.
+template <typename S>
+void WriteThrough(S& slot, uint64_t offset, const uint8_t* bytes, size_t n) {
+  if (slot.aheadLength == 0 || offset >= slot.aheadAt + slot.aheadLength || offset + n <= slot.aheadAt) return;
+  const uint64_t from = std::max(offset, slot.aheadAt);
+  const uint64_t to = std::min(offset + n, slot.aheadAt + slot.aheadLength);
+  std::memcpy(slot.ahead.data() + (from - slot.aheadAt), bytes + (from - offset), static_cast<size_t>(to - from));
+}
 
 [[noreturn]] void BadFileNumber(int f) {
   throw RunTimeError(kErrBadFileNumber, "", "bad file number " + std::to_string(f));
@@ -42,6 +61,8 @@ constexpr int kLongRecord = 128;
 
 template <typename S>
 bool Kept(const S& slot, int r) {
+  for (const auto& [first, last] : slot.keptSpans)
+    if (r >= first && r <= last) return true;
   return std::find(slot.keptRecords.begin(), slot.keptRecords.end(), r) != slot.keptRecords.end();
 }
 
@@ -164,8 +185,21 @@ void RecordFiles::OpenNow(int f, int recordLength, std::string_view filePath, st
 // In single-user operation nobody else writes the file, so records are read
 // through the file's view (a shared mapping, coherent with every write on
 // this machine) without a system call, within the size the layer knows.
-// Shared files are always read from the file itself.
+// Shared files are read from the file itself; one held alone, which only
+// this handle changes, a large piece at a time (on a share every read is a
+// round trip to the server, and a posting reads its batch line by line).
 size_t RecordFiles::ReadBytes(Slot& slot, uint64_t offset, uint8_t* dst, size_t n) {
+  if (shareMode_ > 0 && HeldAlone(slot.lockMode) && n < kReadAhead) {
+    if (offset < slot.aheadAt || offset + n > slot.aheadAt + slot.aheadLength) {
+      slot.ahead.resize(kReadAhead);
+      slot.aheadLength = 0;
+      slot.aheadLength = slot.file->ReadAt(offset, slot.ahead.data(), kReadAhead);
+      slot.aheadAt = offset;
+    }
+    const size_t got = static_cast<size_t>(std::min<uint64_t>(n, slot.aheadAt + slot.aheadLength - offset));
+    std::memcpy(dst, slot.ahead.data() + (offset - slot.aheadAt), got);
+    return got;
+  }
   // Anything past the known size (another handle may have appended) is read
   // from the file itself.
   if (shareMode_ == 0 && slot.knownSize != UINT64_MAX && offset + n <= slot.knownSize) {
@@ -238,6 +272,8 @@ void RecordFiles::Attach(Slot& slot, int recordLength, const std::string& host, 
   slot.lockMode = LockMode::kNone;
   slot.lockedRecord = -1;
   slot.keptRecords.clear();
+  slot.keptSpans.clear();
+  slot.aheadLength = 0;
 }
 
 void RecordFiles::OpenHostFile(int f, int recordLength, const std::string& hostPath, OpenMode mode) {
@@ -284,8 +320,10 @@ void RecordFiles::WriteNow(int f, int r) {
     slot.scratch[length] = kEndMarkerByte;
     slot.scratch[length + 1] = kEndMarkerByte;
     slot.file->WriteAt(offset, slot.scratch.data(), 2 * length);
+    WriteThrough(slot, offset, slot.scratch.data(), 2 * length);
   } else {
     slot.file->WriteAt(offset, slot.buffer.data(), length);
+    WriteThrough(slot, offset, slot.buffer.data(), length);
   }
   slot.lastRecord = r;
   const uint64_t end = offset + ((extends && marked) ? 2 : 1) * length;
@@ -322,8 +360,10 @@ void RecordFiles::WriteRunNow(int f, int first, int count, const uint8_t* record
     slot.scratch[bytes] = kEndMarkerByte;
     slot.scratch[bytes + 1] = kEndMarkerByte;
     slot.file->WriteAt(offset, slot.scratch.data(), bytes + length);
+    WriteThrough(slot, offset, slot.scratch.data(), bytes + length);
   } else {
     slot.file->WriteAt(offset, records, bytes);
+    WriteThrough(slot, offset, records, bytes);
   }
   slot.lastRecord = last;
   const uint64_t end = offset + bytes + ((extends && marked) ? length : 0);
@@ -354,13 +394,17 @@ void RecordFiles::CloseDataFile(int f) {
   slot.lockMode = LockMode::kNone;
   slot.lockedRecord = -1;
   slot.keptRecords.clear();
+  slot.keptSpans.clear();
   slot.countStale = false;
+  slot.aheadLength = 0;
 }
 
 // A workstation with a session notes the files it holds locked.
 void RecordFiles::NoteLock(Slot& slot, LockMode newMode) {
   const LockMode heldMode = slot.lockMode;
   slot.lockMode = newMode;
+  // What was read ahead alone is not what others may have written since.
+  if (heldMode != newMode) slot.aheadLength = 0;
   if ((heldMode == LockMode::kNone) == (newMode == LockMode::kNone)) return;
   LockNotes* notes = Notes();
   if (notes == nullptr) return;
@@ -427,11 +471,50 @@ bool RecordFiles::KeepRecordLock(int f, int r, bool wait) {
   return true;
 }
 
+bool RecordFiles::KeepRecordSpan(int f, int first, int last, bool wait) {
+  Slot& slot = Open(f);
+  if (shareMode_ <= 0) return true;
+  if (wait) {
+    UntilGranted(slot, [&] { return LockRecordSpan(*slot.file, first, last); });
+  } else if (LockRecordSpan(*slot.file, first, last) != 0) {
+    return false;
+  }
+  slot.keptSpans.emplace_back(first, last);
+  return true;
+}
+
 void RecordFiles::ReleaseKeptRecords(int f) {
   Slot& slot = Open(f);
+  // Locks of one holder merge: a span is let go of around the record
+  // LockRecord holds, which stays locked.
+  const int held = slot.lockedRecord;
+  for (const auto& [first, last] : slot.keptSpans) {
+    if (held >= first && held <= last) {
+      UnlockRecordSpan(*slot.file, first, held - 1);
+      UnlockRecordSpan(*slot.file, held + 1, last);
+    } else {
+      UnlockRecordSpan(*slot.file, first, last);
+    }
+  }
+  slot.keptSpans.clear();
   for (const int r : slot.keptRecords)
-    if (r != slot.lockedRecord) UnlockRecordRange(*slot.file, r);
+    if (r != held) UnlockRecordRange(*slot.file, r);
   slot.keptRecords.clear();
+}
+
+int RecordFiles::ReadRecords(int f, int first, int count, uint8_t* dst) {
+  Slot& slot = Open(f);
+  if (first < 1 || count < 1) throw RunTimeError(kErrBadRecordNumber, slot.dosName, "record " + std::to_string(first));
+  const auto length = static_cast<size_t>(slot.recordLength);
+  size_t got = 0;
+  RunTrapped(
+      trap_, [&] { return Describe("reading", f, first); },
+      [&] {
+        got = ReadBytes(slot, static_cast<uint64_t>(first - 1) * length, dst, static_cast<size_t>(count) * length);
+      });
+  if (shareMode_ > 0 && f != noRefreshFile_ && OthersMayExtend(slot.lockMode) && noRefreshFile_ != -1)
+    slot.countStale = true;
+  return static_cast<int>(got / length);
 }
 
 bool RecordFiles::TryLockDataFile(int f, LockMode lockRequest) {

@@ -25,6 +25,7 @@
 // record and the moved end marker in one write.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -124,8 +125,24 @@ class RecordFiles {
   // a refusal goes to the error trap until granted; without, a refusal
   // returns false at once and nothing is asked.  Single-user: always true.
   bool KeepRecordLock(int f, int r, bool wait);
+  // Records first..last of file f kept locked together, as KeepRecordLock
+  // of each would, in one request (a posting group takes the accounts it
+  // posts to at once).
+  bool KeepRecordSpan(int f, int first, int last, bool wait);
   // Releases every record lock file f keeps.
   void ReleaseKeptRecords(int f);
+  // Reads `count` consecutive records from `first` into `dst` (count times
+  // the record length) in one read, as ReadRecord of each would; returns the
+  // whole records read (fewer at the end of the file).
+  int ReadRecords(int f, int first, int count, uint8_t* dst);
+  // Calls visit(r, record bytes) for records first..last of file f in
+  // order until it returns false, for reading a file through (a total, a
+  // report): alone on the files in place from the file's view; shared a
+  // large piece at a time, one request for a piece instead of one a
+  // record.  Takes no lock: what another workstation writes meanwhile is
+  // seen or not, as with reading record by record.
+  template <typename Visit>
+  void ScanRecords(int f, int first, int last, Visit visit);
   // A file lock by mode without asking anyone: false when refused (the old
   // mode still held).
   bool TryLockDataFile(int f, LockMode lockRequest);
@@ -200,5 +217,27 @@ class RecordFiles {
   OpenHook openHook_;
   std::array<std::unique_ptr<Slot>, kMaxDataFiles + 1> slots_;
 };
+
+template <typename Visit>
+void RecordFiles::ScanRecords(int f, int first, int last, Visit visit) {
+  const auto length = static_cast<size_t>(RecordLength(f));
+  constexpr size_t kPieceBytes = size_t{1} << 17;
+  const int piece = static_cast<int>(std::max<size_t>(1, kPieceBytes / length));
+  std::vector<uint8_t> bytes;
+  for (int at = std::max(first, 1); at <= last; at += piece) {
+    const int count = std::min(piece, last - at + 1);
+    if (shareMode_ == 0) {
+      const uint8_t* run = RecordRun(f, at, count);
+      for (int k = 0; k < count; ++k)
+        if (!visit(at + k, run != nullptr ? run + static_cast<size_t>(k) * length : RecordBytes(f, at + k))) return;
+      continue;
+    }
+    bytes.resize(static_cast<size_t>(count) * length);
+    const int got = ReadRecords(f, at, count, bytes.data());
+    for (int k = 0; k < got; ++k)
+      if (!visit(at + k, bytes.data() + static_cast<size_t>(k) * length)) return;
+    if (got < count) return;
+  }
+}
 
 }  // namespace qm

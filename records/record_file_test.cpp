@@ -420,6 +420,60 @@ TEST_F(SharedFilesTest, RefusedLocksGoToTheErrorTrap) {
   EXPECT_EQ(two_.HeldLockMode(1), LockMode::kDeleting);
 }
 
+// A file held alone is read a large piece at a time; what this handle
+// writes is read back, and once the file is shared again what another
+// workstation wrote is.
+TEST_F(SharedFilesTest, AFileHeldAloneReadsAheadAndSeesItsOwnWrites) {
+  MakeFile("B", 40, 50, true);
+  one_.OpenDataFile(1, 40, kPath, "B", LockMode::kAlone);
+  one_.ReadRecord(1, 1);
+  std::memset(one_.Buffer(1), 'M', 40);
+  one_.WriteRecord(1, 30);
+  std::vector<uint8_t> run(3 * 40, 'R');
+  one_.WriteRecords(1, 31, 3, run.data());
+  one_.ReadRecord(1, 30);
+  EXPECT_EQ(one_.Buffer(1)[39], 'M');
+  one_.ReadRecord(1, 33);
+  EXPECT_EQ(one_.Buffer(1)[0], 'R');
+  one_.LockDataFile(1, LockMode::kShared);
+  two_.OpenDataFile(1, 40, kPath, "B", LockMode::kShared);
+  two_.LockRecord(1, 20);
+  std::memset(two_.Buffer(1), 'T', 40);
+  two_.WriteRecord(1, 20);
+  two_.UnlockRecord(1);
+  one_.ReadRecord(1, 20);
+  EXPECT_EQ(one_.Buffer(1)[0], 'T');
+  int seen = 0;
+  one_.ScanRecords(1, 1, one_.RecordCount(1), [&](int r, const uint8_t* record) {
+    seen += r == 20 && record[0] == 'T' ? 1 : 0;
+    seen += r == 31 && record[0] == 'R' ? 1 : 0;
+    return r < 40;
+  });
+  EXPECT_EQ(seen, 2);
+}
+
+// A span of records is one lock: another workstation is refused every
+// record in it and none outside, and gets them all once it is let go of.
+TEST_F(SharedFilesTest, ARecordSpanIsHeldWholeAndLetGoWhole) {
+  MakeFile("L", 40, 12, true);
+  two_.SetLockPatience(std::chrono::milliseconds(0));
+  one_.OpenDataFile(1, 40, kPath, "L", LockMode::kPosting);
+  two_.OpenDataFile(1, 40, kPath, "L", LockMode::kPosting);
+  one_.LockRecord(1, 6);  // the one LockRecord holds stays held
+  ASSERT_TRUE(one_.KeepRecordSpan(1, 4, 9, false));
+  for (int r = 4; r <= 9; ++r) EXPECT_THROW(two_.LockRecord(1, r), RunTimeError) << r;
+  EXPECT_FALSE(two_.KeepRecordSpan(1, 9, 11, false));
+  two_.LockRecord(1, 3);
+  two_.LockRecord(1, 10);
+  two_.UnlockRecord(1);
+  one_.ReleaseKeptRecords(1);
+  for (const int r : {4, 5, 7, 8, 9}) {
+    two_.LockRecord(1, r);
+    two_.UnlockRecord(1);
+  }
+  EXPECT_THROW(two_.LockRecord(1, 6), RunTimeError);
+}
+
 TEST_F(SharedFilesTest, RecordLocksKeepUpdatesApart) {
   one_.OpenDataFile(1, 40, kPath, "J", LockMode::kPosting);
   two_.OpenDataFile(1, 40, kPath, "J", LockMode::kPosting);

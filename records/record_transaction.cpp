@@ -175,6 +175,75 @@ const uint8_t* RecordTransaction::Peek(int f, int r) {
   return files_.RecordBytes(f, r);
 }
 
+// Records of a piece lie closer than this to one another (a ledger's 64
+// accounts): reading the few between costs less than a request of its own.
+constexpr size_t kPieceBridgeBytes = 8192;
+// And a piece is read in one request of at most this much.
+constexpr size_t kPieceBytes = size_t{1} << 17;
+
+void RecordTransaction::Prefetch(int f, const std::vector<int>& records) {
+  if (files_.ShareMode() <= 0 || records.empty()) return;
+  const auto wanted = [&] {
+    std::vector<int> w;
+    for (const int r : records)
+      if (r >= 1 && Find(f, r) == nullptr && files_.HasRecord(f, r)) w.push_back(r);
+    return w;
+  };
+  std::vector<int> take = wanted();
+  if (take.empty()) return;
+  if (!files_.KeepRecordSpan(f, take.front(), take.back(), false)) {
+    // Another workstation has part of it: let go of everything before
+    // waiting.
+    Commit();
+    take = wanted();
+    if (take.empty()) return;
+    files_.KeepRecordSpan(f, take.front(), take.back(), true);
+  }
+  if (std::find(lockedFiles_.begin(), lockedFiles_.end(), f) == lockedFiles_.end()) lockedFiles_.push_back(f);
+  const auto length = static_cast<size_t>(files_.RecordLength(f));
+  const size_t bridge = std::max<size_t>(1, kPieceBridgeBytes / length);
+  const size_t most = std::max<size_t>(1, kPieceBytes / length);
+  for (size_t k = 0; k < take.size();) {
+    size_t end = k + 1;
+    while (end < take.size() && static_cast<size_t>(take[end] - take[end - 1] - 1) <= bridge &&
+           static_cast<size_t>(take[end] - take[k] + 1) <= most)
+      ++end;
+    const int first = take[k];
+    const int count = take[end - 1] - first + 1;
+    const size_t at = prefetchBytes_.size();
+    prefetchBytes_.resize(at + static_cast<size_t>(count) * length);
+    const int got = files_.ReadRecords(f, first, count, prefetchBytes_.data() + at);
+    if (got < count)
+      std::memset(prefetchBytes_.data() + at + static_cast<size_t>(got) * length, 0,
+                  static_cast<size_t>(count - got) * length);
+    pieces_.push_back({f, first, got, at});
+    for (size_t j = k; j < end; ++j) {
+      const int r = take[j];
+      Entry e{};
+      e.f = static_cast<uint8_t>(f);
+      e.r = r;
+      e.length = static_cast<uint16_t>(length);
+      e.existed = true;
+      e.locked = true;
+      e.after = Allocate(length);
+      std::memcpy(e.after, prefetchBytes_.data() + at + static_cast<size_t>(r - first) * length, length);
+      e.before = Allocate(length);
+      std::memcpy(e.before, e.after, length);
+      Index(f, r, entries_.size());
+      entries_.push_back(e);
+    }
+    k = end;
+  }
+}
+
+const uint8_t* RecordTransaction::Prefetched(int f, int first, int count) const {
+  const auto length = static_cast<size_t>(files_.RecordLength(f));
+  for (const Piece& p : pieces_)
+    if (p.f == f && first >= p.first && first + count <= p.first + p.count)
+      return prefetchBytes_.data() + p.at + static_cast<size_t>(first - p.first) * length;
+  return nullptr;
+}
+
 void RecordTransaction::Changed(int f, int r) {
   Entry* found = Find(f, r);
   if (found == nullptr || found->changed) return;
@@ -271,6 +340,8 @@ void RecordTransaction::ResetGroup() {
   entries_.clear();
   index_.clear();
   markers_.clear();
+  pieces_.clear();
+  prefetchBytes_.clear();
   fileLocks_.clear();
   changes_ = 0;
   std::fill(highestChanged_.begin(), highestChanged_.end(), 0);

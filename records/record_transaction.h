@@ -91,6 +91,21 @@ class RecordTransaction {
   // file's record (valid until the next read of file f).  Takes no lock and
   // keeps nothing, so scanning a file costs no memory.
   const uint8_t* Peek(int f, int r);
+  // Shared operation: records `records` of file f (ascending, each once)
+  // taken into the group at once, as Record() of each would: the span they
+  // lie in locked in one request and held until the group is written, and
+  // their bytes read a piece at a time (records close to one another in one
+  // read).  Record() then finds them without asking the server again, and
+  // writing the group fills the gaps between changed records from the
+  // pieces read here (read under the span's lock, they are the file's), so
+  // the changed records of a piece go out in one write.  When another
+  // workstation holds part of the span, the group so far is committed first
+  // and the span then waited for, as RecordCommittingFirst does.  Alone on
+  // the files it does nothing: records are read in place as asked for.
+  void Prefetch(int f, const std::vector<int>& records);
+  // Groups committed so far (a caller keeping work for the group it is in
+  // sees when one was written under it).
+  uint64_t GroupsCommitted() const { return groupsCommitted_; }
   void Changed(int f, int r);
   // Sets n bytes (at most 255) at `offset` of record r of file f, as
   // Record(f, r, false), a copy and Changed would.  Alone on the files, a
@@ -193,6 +208,9 @@ class RecordTransaction {
   size_t WriteHeldRun(const ChangedEntries& changed, size_t k, ErrorTrap* trap);
   size_t WriteRun(const ChangedEntries& changed, size_t k, ErrorTrap* trap, std::vector<uint8_t>& run);
   void ReleaseLocks();
+  // Records first.. of file f as one of the group's prefetched pieces holds
+  // them (count records), or nullptr when no piece holds them all.
+  const uint8_t* Prefetched(int f, int first, int count) const;
 
   // Recovery (record_transaction_recovery.cpp).
   enum class Holds { kBefore, kAfter, kBoth, kNeither, kUnknown };
@@ -247,6 +265,15 @@ class RecordTransaction {
   std::vector<int> lockedFiles_;                     // files keeping record locks for the group
   size_t changes_ = 0;
   bool failed_ = false;
+  uint64_t groupsCommitted_ = 0;
+  // Prefetch's pieces in this group: (file, first record, records, offset
+  // of their bytes in prefetchBytes_).
+  struct Piece {
+    int f, first, count;
+    size_t at;
+  };
+  std::vector<Piece> pieces_;
+  std::vector<uint8_t> prefetchBytes_;
 };
 
 }  // namespace qm

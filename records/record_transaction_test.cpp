@@ -602,5 +602,56 @@ TEST(RecordTransactionLocks, AGroupHoldsEachOfItsRecordsUntilWritten) {
   }
 }
 
+// Shared, a group takes the accounts it will post to at once: one span
+// locked, the records read a piece at a time.  Written, the changed records
+// go out with the records between them as read under the span's lock, so
+// what another workstation wrote before the span was taken stays, and a
+// later group reads the file again.
+TEST(RecordTransactionLocks, APrefetchedSpanKeepsWhatOthersWroteBeforeAndAfter) {
+  MemFileEnv env;
+  env.MakeDirectories("/h/C/D");
+  std::vector<uint8_t> ledger;
+  for (int r = 1; r <= 10; ++r) ledger.insert(ledger.end(), 128, static_cast<uint8_t>('a' + r));
+  env.SetContents(kFiles[0], ledger);
+  DriveMap drives(env, "/h");
+  RecordFiles mine(drives, 1);
+  RecordFiles other(drives, 2);
+  other.SetLockPatience(std::chrono::milliseconds(0));
+  mine.OpenDataFile(1, 128, kPath, "L.GL1", LockMode::kPosting);
+  other.OpenDataFile(1, 128, kPath, "L.GL1", LockMode::kPosting);
+  const auto otherWrites = [&](int r, uint8_t c) {
+    other.LockRecord(1, r);
+    std::memset(other.Buffer(1), c, 128);
+    other.WriteRecord(1, r);
+    other.UnlockRecord(1);
+  };
+  otherWrites(5, 'O');
+  RecordTransaction tx(mine, kPath, "L.GLX");
+  tx.Prefetch(1, {2, 8});
+  for (const int r : {2, 5, 8}) EXPECT_THROW(other.LockRecord(1, r), RunTimeError) << r;
+  other.LockRecord(1, 9);
+  other.UnlockRecord(1);
+  EXPECT_EQ(tx.Record(1, 8)[0], 'a' + 8);
+  Set(tx, 1, 2, 'x', 128);
+  Set(tx, 1, 8, 'y', 64);
+  tx.Commit();
+  otherWrites(8, 'P');
+  tx.Prefetch(1, {8});
+  EXPECT_EQ(tx.Record(1, 8)[0], 'P');
+  Set(tx, 1, 8, 'z', 1);
+  tx.Commit();
+  const std::vector<uint8_t> after = env.Contents(kFiles[0]);
+  const auto at = [&](int r, int k) { return after[static_cast<size_t>((r - 1) * 128 + k)]; };
+  EXPECT_EQ(at(2, 127), 'x');
+  EXPECT_EQ(at(5, 0), 'O');
+  EXPECT_EQ(at(8, 0), 'z');
+  EXPECT_EQ(at(8, 1), 'P');
+  for (const int r : {1, 3, 4, 6, 7, 9, 10}) EXPECT_EQ(at(r, 0), 'a' + r) << r;
+  for (const int r : {2, 5, 8}) {
+    other.LockRecord(1, r);
+    other.UnlockRecord(1);
+  }
+}
+
 }  // namespace
 }  // namespace qm

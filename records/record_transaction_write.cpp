@@ -341,11 +341,13 @@ size_t RecordTransaction::WriteHeldRun(const ChangedEntries& changed, size_t k, 
 // and written in one write.  Returns the entry after the run.
 size_t RecordTransaction::WriteRun(const ChangedEntries& changed, size_t k, ErrorTrap* trap,
                                    std::vector<uint8_t>& run) {
+  const Entry& first = *changed[k];
   // Alone on the files, a few unchanged records between two changed ones
   // are written too, as the file holds them: one write instead of two, and
   // rewriting a record's own bytes can harm nothing, torn or not.  Shared,
-  // another workstation may be writing them.
-  const bool bridge = files_.ShareMode() == 0;
+  // another workstation may be writing them, unless the file is held alone
+  // (the batch of a posting).
+  const bool bridge = files_.ShareMode() == 0 || HeldAlone(files_.HeldLockMode(first.f));
   // The run is built in `run`, `used` bytes of it.
   size_t used = 0;
   const auto append = [&run, &used](size_t n) {
@@ -365,7 +367,6 @@ size_t RecordTransaction::WriteRun(const ChangedEntries& changed, size_t k, Erro
     std::memcpy(at, files_.RecordBytes(e.f, e.r), e.length);
     std::memcpy(at + PatchOffset(e), e.after + 3, e.after[2]);
   };
-  const Entry& first = *changed[k];
   appendAfter(first);
   size_t end = k + 1;
   // (At most a piece of the log's size in one write, to keep the copy small.)
@@ -374,8 +375,15 @@ size_t RecordTransaction::WriteRun(const ChangedEntries& changed, size_t k, Erro
     const Entry& next = *changed[end];
     if (next.f != first.f || next.length != first.length) break;
     const auto gap = static_cast<size_t>(next.r - before.r - 1);
-    if (gap > 0 && !(bridge && before.existed && next.existed && gap * first.length <= kBridgeBytes)) break;
-    if (const uint8_t* kept = gap > 0 ? files_.RecordRun(first.f, before.r + 1, static_cast<int>(gap)) : nullptr) {
+    // Shared, the records between are bridged only where the group read
+    // them under its lock (Prefetch): they are the file's then.
+    const uint8_t* prefetched = !bridge && gap > 0 ? Prefetched(first.f, before.r + 1, static_cast<int>(gap)) : nullptr;
+    if (gap > 0 && prefetched == nullptr &&
+        !(bridge && before.existed && next.existed && gap * first.length <= kBridgeBytes))
+      break;
+    if (const uint8_t* kept = prefetched != nullptr ? prefetched
+                              : gap > 0             ? files_.RecordRun(first.f, before.r + 1, static_cast<int>(gap))
+                                                    : nullptr) {
       std::memcpy(append(gap * first.length), kept, gap * first.length);
     } else {
       for (int r = before.r + 1; r < next.r; ++r)
@@ -437,6 +445,7 @@ void RecordTransaction::CommitGroup() {
     ReleaseLocks();
   }
   ResetGroup();
+  ++groupsCommitted_;
 }
 
 // Appends the group to the log, opening it first, and makes it durable;

@@ -48,4 +48,16 @@ void UnlockRecordRange(File& file, int record) {
   if (record >= 0) file.Unlock(kRecordBytes + static_cast<uint64_t>(record), 1);
 }
 
+int LockRecordSpan(File& file, int first, int last) {
+  if (first < 0 || last < first) return kErrRecordLocked;
+  return file.TryLock(kRecordBytes + static_cast<uint64_t>(first), static_cast<uint64_t>(last - first) + 1, true)
+             ? 0
+             : kErrRecordLocked;
+}
+
+void UnlockRecordSpan(File& file, int first, int last) {
+  if (first >= 0 && last >= first)
+    file.Unlock(kRecordBytes + static_cast<uint64_t>(first), static_cast<uint64_t>(last - first) + 1);
+}
+
 }  // namespace qm

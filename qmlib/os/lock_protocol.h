@@ -71,5 +71,9 @@ int ChangeFileLock(File& file, LockMode heldMode, LockMode newMode);
 // Returns 0 when granted, kErrRecordLocked when another holder has it.
 int LockRecordRange(File& file, int record);
 void UnlockRecordRange(File& file, int record);
+// Records first..last in one request: 0 when granted, kErrRecordLocked
+// when another holder has any of them (and none is taken).
+int LockRecordSpan(File& file, int first, int last);
+void UnlockRecordSpan(File& file, int first, int last);
 
 }  // namespace qm
