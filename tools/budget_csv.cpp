@@ -5,6 +5,7 @@
 #include "qmlib/os/cp437.h"
 #include "qmlib/os/dos_names.h"
 #include "records/binary_fields.h"
+#include "records/csv_text.h"
 #include "records/number_text.h"
 #include "records/record_file.h"
 
@@ -17,18 +18,7 @@ std::string Upper(std::string s) {
   return s;
 }
 
-std::string CsvField(const std::string& cp437) {
-  const std::string text = Cp437ToUtf8(cp437);
-  const bool quote =
-      text.find_first_of(",\"") != std::string::npos || (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-  if (!quote) return text;
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
+std::string TextField(const std::string& cp437) { return CsvField(Cp437ToUtf8(cp437)); }
 
 }  // namespace
 
@@ -68,8 +58,8 @@ std::string ExportBudgetsFile(FileEnv& env, const std::string& ledgerPath) {
     const BudgetRecord b = budgets.Read(r);
     if (b.IsDeletionMarker()) continue;
     // The F/S line as a number is written: " 5" is 5.
-    csv += CsvField(TrimTrailingBlanks(b.BudgetAccount())) + "," + CsvField(TrimTrailingBlanks(b.BudgetName())) + "," +
-           CsvField(TrimBlanks(b.BudgetFsLine()));
+    csv += TextField(TrimTrailingBlanks(b.BudgetAccount())) + "," + TextField(TrimTrailingBlanks(b.BudgetName())) +
+           "," + TextField(TrimBlanks(b.BudgetFsLine()));
     for (int m = 1; m <= kBudgetMonths; ++m) csv += "," + PlainDecimal(b.MonthBudget(m));
     csv += "\n";
   }

@@ -7,6 +7,7 @@
 #include "qmlib/os/cp437.h"
 #include "qmlib/os/file_util.h"
 #include "qmlib/services/session.h"
+#include "records/csv_text.h"
 
 namespace qm {
 namespace {
@@ -387,15 +388,7 @@ ChartCsv ParseChartCsv(std::string_view text) {
 }
 
 std::string FormatChartCsv(std::span<const ChartAccount> accounts) {
-  const auto field = [](std::string_view cp437) {
-    const std::string text = Cp437ToUtf8(cp437);
-    const bool quote = text.find_first_of(",\"") != std::string::npos ||
-                       (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back())));
-    if (!quote) return text;
-    std::string out = "\"";
-    for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-  };
+  const auto field = [](std::string_view cp437) { return CsvField(Cp437ToUtf8(cp437)); };
   std::string out = "Account Number,Account Name,F/S Line,S/D Code,Opening Balance\n";
   for (const ChartAccount& a : accounts)
     out += field(a.number) + "," + field(a.name) + "," + field(a.fsLine) + "," + field(a.sdCode) + "," +

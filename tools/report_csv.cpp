@@ -13,6 +13,7 @@
 #include "qmlib/services/session.h"
 #include "records/binary_fields.h"
 #include "records/byte_text.h"
+#include "records/csv_text.h"
 #include "records/number_text.h"
 #include "records/record_file.h"
 #include "tools/chart_csv.h"
@@ -68,17 +69,6 @@ std::string HeaderKey(std::string_view text) {
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) key += c;
   }
   return key;
-}
-
-std::string CsvField(const std::string& utf8) {
-  const bool quote = utf8.find_first_of(",\"") != std::string::npos || (!utf8.empty() && utf8.front() == ' ');
-  if (!quote) return utf8;
-  std::string out = "\"";
-  for (const char c : utf8) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
 }
 
 std::string ExportText(const uint8_t* p, int width) {
