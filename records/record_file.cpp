@@ -66,6 +66,18 @@ bool Kept(const S& slot, int r) {
   return std::find(slot.keptRecords.begin(), slot.keptRecords.end(), r) != slot.keptRecords.end();
 }
 
+// Whether anything is at a name as found (a link: whether it leads to
+// something), and whether that is a file: the look the name's resolving made
+// answers, but for a link.
+bool Holds(FileEnv& env, const DriveMap::Found& found) {
+  if (found.entry == FileEnv::Entry::kLink) return env.Exists(found.path);
+  return found.entry != FileEnv::Entry::kNone;
+}
+bool HoldsFile(FileEnv& env, const DriveMap::Found& found) {
+  if (found.entry == FileEnv::Entry::kLink) return env.Exists(found.path) && !env.IsDirectory(found.path);
+  return found.entry == FileEnv::Entry::kOther;
+}
+
 bool BeginsWithEndMarker(const uint8_t* record, int length) {
   return length >= 2 && record[0] == kEndMarkerByte && record[1] == kEndMarkerByte;
 }
@@ -92,7 +104,7 @@ RecordFiles::Slot& RecordFiles::Open(int f) {
 const RecordFiles::Slot& RecordFiles::Open(int f) const { return const_cast<RecordFiles*>(this)->Open(f); }
 
 std::string RecordFiles::ResolvePath(std::string_view filePath, std::string_view name) const {
-  return drives_.Resolve(JoinDosPath(filePath, name));
+  return FindName(JoinDosPath(filePath, name), false).path;
 }
 
 // Another workstation holds a file alone or a record locked only while it
@@ -160,7 +172,7 @@ void RecordFiles::OpenNow(int f, int recordLength, std::string_view filePath, st
     throw RunTimeError(kErrBadRecordNumber, std::string(name), "bad record length");
   slot.dosName = JoinDosPath(filePath, name);
   slot.lastRecord = -3;
-  Attach(slot, recordLength, drives_.Resolve(slot.dosName), mode);
+  Attach(slot, recordLength, FindName(slot.dosName, mode == OpenMode::kReadOnly), mode);
   try {
     if (shareMode_ > 0 && lockRequest != LockMode::kNone) {
       // After a refusal the name is opened again before the next request:
@@ -169,7 +181,7 @@ void RecordFiles::OpenNow(int f, int recordLength, std::string_view filePath, st
       // must be on the file the name stands for now, not on the old one.
       bool refused = false;
       UntilGranted(slot, [&] {
-        if (refused) Attach(slot, recordLength, drives_.Resolve(slot.dosName), mode);
+        if (refused) Attach(slot, recordLength, FindName(slot.dosName, mode == OpenMode::kReadOnly), mode);
         refused = true;
         return ChangeFileLock(*slot.file, LockMode::kNone, lockRequest);
       });
@@ -257,9 +269,21 @@ void RecordFiles::ForgetRecords(int f, int first, int last) {
   slot.file->Forget(static_cast<uint64_t>(first - 1) * length, static_cast<uint64_t>(last - first + 1) * length);
 }
 
-void RecordFiles::Attach(Slot& slot, int recordLength, const std::string& host, OpenMode mode) {
-  slot.created = mode != OpenMode::kReadOnly && !drives_.env().Exists(host);
-  slot.file = drives_.env().Open(host, mode);
+// The layer looks up the names of a few directories all the run, most of
+// them not there (marks, logs, next month's files, files about to be made),
+// so it finds names in other letters through the listings the run keeps.
+// A file the work `needs` (opened only to be read, deleted, renamed, checked
+// for) is looked for again in a fresh listing before it is reported missing,
+// so that one another workstation made in other letters since is found.
+DriveMap::Found RecordFiles::FindName(const std::string& dosName, bool needs) const {
+  DriveMap::Found found = drives_.Find(dosName, DriveMap::Listing::kKept);
+  if (needs && found.entry == FileEnv::Entry::kNone) found = drives_.Find(dosName, DriveMap::Listing::kFresh);
+  return found;
+}
+
+void RecordFiles::Attach(Slot& slot, int recordLength, const DriveMap::Found& found, OpenMode mode) {
+  slot.created = mode != OpenMode::kReadOnly && !Holds(drives_.env(), found);
+  slot.file = drives_.env().Open(found.path, mode);
   slot.view = nullptr;
   slot.viewed = 0;
   slot.lastRecord = 0;
@@ -281,7 +305,7 @@ void RecordFiles::OpenHostFile(int f, int recordLength, const std::string& hostP
   Slot& slot = Number(f);
   if (recordLength < 1 || recordLength > 32767) throw RunTimeError(kErrBadRecordNumber, hostPath, "bad record length");
   slot.dosName = hostPath;
-  Attach(slot, recordLength, hostPath, mode);
+  Attach(slot, recordLength, {hostPath, drives_.env().EntryAt(hostPath)}, mode);
   try {
     RefreshCount(slot);
   } catch (...) {
@@ -531,7 +555,7 @@ bool RecordFiles::TryLockDataFile(int f, LockMode lockRequest) {
 // whole would find no file, so a failing sync is retried alone.
 void RecordFiles::DeleteDataFile(int f, std::string_view filePath, std::string_view name) {
   if (f != 0) CloseDataFile(f);
-  const std::string host = ResolvePath(filePath, name);
+  const std::string host = FindName(JoinDosPath(filePath, name), true).path;
   const bool removed = RunTrapped(
       trap_, [&] { return "deleting " + JoinDosPath(filePath, name); }, [&] { drives_.env().Remove(host); });
   if (!removed) return;
@@ -546,7 +570,7 @@ void RecordFiles::ChangeFileName(std::string_view filePath, std::string_view fro
       trap_, [&] { return "renaming " + JoinDosPath(filePath, from); },
       [&] {
         if (drives_.env().Exists(target)) throw RunTimeError(kErrFileAlreadyExists, JoinDosPath(filePath, to));
-        drives_.env().Rename(ResolvePath(filePath, from), target);
+        drives_.env().Rename(FindName(JoinDosPath(filePath, from), true).path, target);
       });
   if (!renamed) return;
   RunTrapped(
@@ -555,15 +579,15 @@ void RecordFiles::ChangeFileName(std::string_view filePath, std::string_view fro
 }
 
 bool RecordFiles::FileExists(std::string_view filePath, std::string_view name) {
-  const std::string host = ResolvePath(filePath, name);
-  return drives_.env().Exists(host) && !drives_.env().IsDirectory(host);
+  return HoldsFile(drives_.env(), FindName(JoinDosPath(filePath, name), false));
 }
 
 void RecordFiles::CheckFileExists(std::string_view filePath, std::string_view name) {
   RunTrapped(
       trap_, [&] { return "looking for " + JoinDosPath(filePath, name); },
       [&] {
-        if (!FileExists(filePath, name)) throw RunTimeError(kErrFileNotFound, JoinDosPath(filePath, name));
+        const std::string dosName = JoinDosPath(filePath, name);
+        if (!HoldsFile(drives_.env(), FindName(dosName, true))) throw RunTimeError(kErrFileNotFound, dosName);
       });
 }
 

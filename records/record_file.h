@@ -194,7 +194,8 @@ class RecordFiles {
   size_t ReadBytes(Slot& slot, uint64_t offset, uint8_t* dst, size_t n);
   // The file's view when it holds at least `needed` bytes, else nullptr.
   const uint8_t* ViewOf(Slot& slot, uint64_t needed);
-  void Attach(Slot& slot, int recordLength, const std::string& host, OpenMode mode);
+  DriveMap::Found FindName(const std::string& dosName, bool needs) const;
+  void Attach(Slot& slot, int recordLength, const DriveMap::Found& found, OpenMode mode);
   void RefreshCount(Slot& slot);
   // Repeats a lock request until it is granted, asking the error trap after
   // each refusal.

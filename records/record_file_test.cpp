@@ -109,6 +109,19 @@ TEST_F(RecordFilesTest, OpeningAMissingFileCreatesItEmpty) {
   }
 }
 
+// Names in other letters are found through the listing the run keeps; a
+// file another workstation made in other letters since it was read is found
+// when the work needs it (opened to be read, checked for).
+TEST_F(RecordFilesTest, AFileMadeElsewhereInOtherLettersIsFoundWhenNeeded) {
+  RecordFiles files(drives_, 0);
+  EXPECT_FALSE(files.FileExists(kPath, "CAB.GL6"));
+  MakeFile("cab.gl6", 60, 2, true);
+  files.OpenDataFile(1, 60, kPath, "CAB.GL6", LockMode::kNone, OpenMode::kReadOnly);
+  EXPECT_EQ(files.RecordCount(1), 2);
+  MakeFile("cab.gl7", 256, 1, false);
+  EXPECT_NO_THROW(files.CheckFileExists(kPath, "CAB.GL7"));
+}
+
 TEST_F(RecordFilesTest, AppendingMovesTheEndMarker) {
   MakeFile("F", 60, 2, true);
   RecordFiles files(drives_, 0);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "qmlib/os/run_time_error.h"
@@ -128,7 +129,20 @@ std::string DriveMap::CanonicalRoot(char drive, const std::string& root) const {
   return canonical;
 }
 
-std::string DriveMap::Resolve(std::string_view dosName) const {
+// Why a kept listing may answer.  A name is always looked at as written
+// first: that is one request, and it sees every file another workstation
+// made under the name the programs build, which is how every program of
+// every workstation names what it makes.  The listing only finds a name in
+// other letters, and another workstation's files in other letters come
+// from a copy off a DOS disk, not from the programs.  So a listing read
+// once a run and kept up to date with the run's own changes answers the
+// questions whose usual answer is "not there" (a mark, a log, a new month's
+// ledger, a file about to be made) without a directory read each; and the
+// one answer that would be wrong for want of a fresh look, "file not found"
+// for a file the work needs, is given only after a fresh look (the
+// record-file layer asks for one then).  An entry a listing found is looked
+// at before it is used, so one deleted since is never taken.
+DriveMap::Found DriveMap::Find(std::string_view dosName, Listing listing) const {
   const std::string original(dosName);
   std::string_view rest = dosName;
   char drive = 'C';
@@ -148,7 +162,8 @@ std::string DriveMap::Resolve(std::string_view dosName) const {
   }
   if (parts.empty()) throw RunTimeError(kErrBadFileName, original, "no file name");
 
-  std::string path = root;
+  Found found{root, FileEnv::Entry::kDirectory};
+  std::string& path = found.path;
   // Names hold no "." or "..": only a symbolic link below the drive's
   // directory can lead out of it, so the whole path is resolved (a look at
   // every component's links) only when one of them is a link.
@@ -156,26 +171,26 @@ std::string DriveMap::Resolve(std::string_view dosName) const {
   for (const std::string_view part : parts) {
     if (!IsValidDosNamePart(part)) throw RunTimeError(kErrBadFileName, original, "not a DOS file name");
     std::string chosen(part);
-    // An exact match wins over a case-folded one: when the name exists as
-    // written, the directory need not be listed (a data directory holds
-    // hundreds of files, and every open resolves a name).
     FileEnv::Entry entry = env_.EntryAt(path + "/" + chosen);
     if (entry == FileEnv::Entry::kNone) {
-      for (const std::string& name : env_.ListDirectory(path)) {
-        if (EqualNoCase(name, part)) {
-          chosen = name;
-          if (name == part) break;  // an exact match wins over a case-folded one
+      const std::optional<std::string> other = listings_->OtherSpelling(path, part, listing == Listing::kFresh);
+      if (other) {
+        entry = env_.EntryAt(path + "/" + *other);
+        if (entry != FileEnv::Entry::kNone) {
+          chosen = *other;
+        } else {
+          listings_->Gone(path + "/" + *other);
         }
       }
-      if (chosen != part) entry = env_.EntryAt(path + "/" + chosen);
     }
     if (entry == FileEnv::Entry::kLink) throughLink = true;
     path += "/" + chosen;
+    found.entry = entry;
   }
 
   if (throughLink && !IsInside(env_.Canonical(path), CanonicalRoot(drive, root)))
     throw RunTimeError(kErrBadFileName, original, "outside its drive's directory");
-  return path;
+  return found;
 }
 
 }  // namespace qm

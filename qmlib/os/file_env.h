@@ -93,8 +93,9 @@ class FileEnv {
   virtual void SyncDirectory(const std::string& path) = 0;
   virtual bool Exists(const std::string& path) = 0;
   // What is at `path` with its last component not followed: nothing, a
-  // symbolic link (dangling or not), or anything else.
-  enum class Entry { kNone, kLink, kOther };
+  // symbolic link (dangling or not), a directory, or anything else (a file).
+  // One look tells a name's resolver whether a file is there.
+  enum class Entry { kNone, kLink, kDirectory, kOther };
   virtual Entry EntryAt(const std::string& path) = 0;
   virtual bool IsDirectory(const std::string& path) = 0;
   virtual void Remove(const std::string& path) = 0;

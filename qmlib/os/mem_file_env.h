@@ -32,7 +32,10 @@ class MemFileEnv final : public FileEnv {
   void SyncDirectory(const std::string& path) override;
   bool Exists(const std::string& path) override;
   // No links here.
-  Entry EntryAt(const std::string& path) override { return Exists(path) ? Entry::kOther : Entry::kNone; }
+  Entry EntryAt(const std::string& path) override {
+    if (IsDirectory(path)) return Entry::kDirectory;
+    return Exists(path) ? Entry::kOther : Entry::kNone;
+  }
   bool IsDirectory(const std::string& path) override;
   void Remove(const std::string& path) override;
   void Rename(const std::string& from, const std::string& to) override;

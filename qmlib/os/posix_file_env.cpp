@@ -230,7 +230,8 @@ class PosixEnvImpl final : public FileEnv {
   Entry EntryAt(const std::string& path) override {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return Entry::kNone;
-    return S_ISLNK(st.st_mode) ? Entry::kLink : Entry::kOther;
+    if (S_ISLNK(st.st_mode)) return Entry::kLink;
+    return S_ISDIR(st.st_mode) ? Entry::kDirectory : Entry::kOther;
   }
 
   bool IsDirectory(const std::string& path) override {
