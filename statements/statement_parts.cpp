@@ -8,6 +8,13 @@ std::string PadAccount(std::string_view number) {
   return n;
 }
 
+std::string ValueColumnPicture(const FieldRecord& field, int c) {
+  std::string picture = PictureProper(field.Format(c));
+  if (picture.empty()) picture = c == 2 || c == 4 ? "###.#" : "##,###,###.##";
+  if (picture.size() >= 2 && picture[0] == '$' && picture[1] == '#') picture[1] = '$';
+  return picture + "-";
+}
+
 PageHeadings HeadingsOfPages(const std::vector<ReportLineRecord>& lines) {
   PageHeadings headings;
   for (const ReportLineRecord& r : lines) {

@@ -26,6 +26,13 @@ inline bool IsHoldingLevel(int level) {
   return level == kLineAccount || level == kLineFsRange || level == kLineAccountRanges;
 }
 
+// The number picture value column c (1-4) of a field record prints
+// through: the field file's picture (its default when blank, "###.#" for a
+// percentage, "##,###,###.##" for an amount), a leading "$" printed
+// directly in front of the first digit, and a sign place after it, so a
+// negative amount prints with a trailing "-".
+std::string ValueColumnPicture(const FieldRecord& field, int c);
+
 // Page number -> the first Heading on line 0 of that page.
 using PageHeadings = std::map<int, const ReportLineRecord*>;
 PageHeadings HeadingsOfPages(const std::vector<ReportLineRecord>& lines);
