@@ -88,7 +88,7 @@ _gltool() {
     local tool=${words[0]}
     local commands='dump import-chart export-chart export-journal import-report export-report export-budgets
                     import-bank import-bank-profiles
-                    check statements demo help'
+                    check statements sections demo help'
 
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
@@ -101,7 +101,7 @@ _gltool() {
         --second)  COMPREPLY=($(compgen -W 'ytd prior budget variance' -- "$cur")); return ;;
         --pdf)     COMPREPLY=($(compgen -d -- "$cur")); return ;;
         --ledger | --roots | --rules) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-        --company | --period | --date | --profile) return ;;
+        --company | --period | --date | --profile | --first) return ;;
     esac
 
     local options=''
@@ -112,6 +112,7 @@ _gltool() {
         import-bank)    options='--profile --rules --write --period --skip-duplicates --keep-duplicates' ;;
         check)          options='--all' ;;
         statements)     options='--all --period --standard --second --pdf' ;;
+        sections)       options='--first --remove' ;;
         demo)           options='--date --force' ;;
     esac
     if [[ $cur == -* ]]; then
@@ -123,7 +124,7 @@ _gltool() {
     local operand=0 i
     for ((i = 2; i < cword; i++)); do
         case ${words[i]} in
-            --kind | --company | --format | --ledger | --roots | --period | --second | --pdf | --date | --profile | --rules)
+            --kind | --company | --format | --ledger | --roots | --period | --second | --pdf | --date | --profile | --rules | --first)
                 [[ ${words[i + 1]} == = ]] && ((i++))
                 ((i++)) ;;
             -*) ;;

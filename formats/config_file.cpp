@@ -233,6 +233,12 @@ std::string ConfigFilePath(const std::string& home, int user) {
   return home + "/" + (user > 0 ? ConfigFileNameForUser(user) : std::string(kStandardConfigName));
 }
 
+std::string InstallationProgramPath(FileEnv& env, const std::string& home) {
+  const ConfigLoad config = ConfigFile::Load(env, home + "/" + std::string(kStandardConfigName));
+  if (config.state == ConfigState::kLoaded && !config.config.ProgramPath().empty()) return config.config.ProgramPath();
+  return "C:\\QM\\";
+}
+
 namespace {
 
 // Publishing through whichever store: the session itself (QM, before any

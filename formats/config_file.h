@@ -229,6 +229,11 @@ struct ConfigLoad {
 // QM.SYS for user 0, else the user's own QMnn.SYS.
 std::string ConfigFilePath(const std::string& home, int user);
 
+// The program (system) path of the installation at host directory `home`,
+// as the tools find it: the one its QM.SYS names, else a new
+// installation's C:\QM\.
+std::string InstallationProgramPath(FileEnv& env, const std::string& home);
+
 // The configuration's values where the library serves them to the programs:
 // items 16 (the two paths), 20-22 (horizontal tab, lines per page, last
 // print line), 29 (run date, time and user on reports), 30 (system bell) and

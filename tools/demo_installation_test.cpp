@@ -466,7 +466,7 @@ TEST(GltoolHelp, EveryCommandPrintsItsOwnUsage) {
   std::string all;
   ASSERT_EQ(run("--help", &all), 0);
   for (const char* command : {"dump", "import-chart", "export-chart", "export-journal", "import-report",
-                              "export-report", "export-budgets", "check", "statements", "demo"}) {
+                              "export-report", "export-budgets", "check", "statements", "sections", "demo"}) {
     SCOPED_TRACE(command);
     std::string usage;
     for (const std::string& asked : {std::string(command) + " --help", std::string(command) + " no-such-file -h"}) {

@@ -28,6 +28,7 @@
 #include "tools/data_check.h"
 #include "tools/demo_installation.h"
 #include "tools/dump.h"
+#include "tools/fs_sections_command.h"
 #include "tools/journal_export.h"
 #include "tools/report_csv.h"
 
@@ -102,8 +103,10 @@ const CommandUsage kCommands[] = {
      "                            ROOT:A<number>-<name>; the root comes from the F/S line F and the\n"
      "                            ledger's first income-statement line I: below I, Assets for F < 20,\n"
      "                            Liabilities for F < 40, else Equity; from I on, Income for F < I + 10,\n"
-     "                            else Expenses.  --roots FILE overrides it with lines \"FIRST-LAST ROOT\"\n"
-     "                            (e.g. \"20-39 Liabilities\"; '#' starts a comment).  The ledger form\n"
+     "                            else Expenses.  The installation's F/S sections (the FSSECT.TXT of\n"
+     "                            QM_HOME's system path, see sections) override it where it has them,\n"
+     "                            and --roots FILE instead of them, in lines \"FIRST-LAST ROOT\" (e.g.\n"
+     "                            \"20-39 Liabilities\"; '#' starts a comment).  The ledger form\n"
      "                            declares each account with its root's type (\"account 1000 Cash  ; type:\n"
      "                            A\"), so `hledger bs` and `hledger is` report them.  --opening writes the\n"
      "                            accounts' balances before the period (the ledger's balance less its\n"
@@ -171,6 +174,21 @@ const CommandUsage kCommands[] = {
      "                            Exits 1 naming each client whose statement does not foot (an account\n"
      "                            on no line or on two) or whose balance sheet does not balance, and\n"
      "                            each client without a ledger for the period\n",
+     nullptr, false},
+    {"sections",
+     "  sections [FILE | --remove] [--first LINE]\n"
+     "                            print the F/S sections of the installation (QM_HOME), the sections the\n"
+     "                            standard statements, the charts and the beancount roots place each F/S\n"
+     "                            line in: \"FIRST-LAST SECTION\" lines for lines 0-99, SECTION one of\n"
+     "                            Assets, Liabilities, Equity, Income and Expenses, as FSSECT.TXT in the\n"
+     "                            system path has them.  Lines it does not name are marked \"rule\": for\n"
+     "                            a ledger's first income-statement line I (--first, default 50) below\n"
+     "                            I Assets for lines below 20, Liabilities below 40, else Equity; from I\n"
+     "                            on Income for I to I + 9, else Expenses.  FILE (- reads standard input),\n"
+     "                            lines of that form with '#' starting a comment, is checked (a refusal\n"
+     "                            names its line, exit code 1, nothing written) and installed whole as\n"
+     "                            FSSECT.TXT; --remove deletes it, so the rule stands.  The output reads\n"
+     "                            back as such a file\n",
      nullptr, false},
     {"demo",
      "  demo DIR [--date MM/DD/YY] [--force]\n"
@@ -373,14 +391,14 @@ int ExportJournalCommand(const std::vector<std::string>& args) {
       return 2;
     }
   }
-  if (p.options.count("roots")) {
-    try {
-      const std::vector<uint8_t> bytes = qm::ReadWholeFile(qm::PosixEnv(), p.options.at("roots"));
-      options.sections = qm::ParseFsSectionRules(std::string(bytes.begin(), bytes.end()));
-    } catch (const std::runtime_error& e) {
-      std::cerr << "gltool export-journal: " << p.options.at("roots") << ": " << e.what() << "\n";
-      return 2;
-    }
+  const std::string roots = p.options.count("roots") ? p.options.at("roots") : "";
+  try {
+    options.sections = qm::ExportSectionRules(qm::PosixEnv(), qm::InstallationHome(), roots);
+  } catch (const std::runtime_error& e) {
+    // The file given is the command's to fix; the installation's is a
+    // damaged file, its name in the message.
+    std::cerr << "gltool export-journal: " << (roots.empty() ? "" : roots + ": ") << e.what() << "\n";
+    return roots.empty() ? 1 : 2;
   }
   files.OpenHostFile(1, qm::kJournalRecordLength, p.operands[0], qm::OpenMode::kReadOnly);
   std::ostringstream text;
@@ -571,6 +589,13 @@ int StatementsCommand(const std::vector<std::string>& args) {
   return failed > 0 || results.empty() ? 1 : 0;
 }
 
+int SectionsCommand(const std::vector<std::string>& args) {
+  const Parsed p = ParseCommand("sections", args, {{"first", true}, {"remove", false}});
+  if (!p.ok) return 2;
+  return qm::FsSectionsCommand(qm::PosixEnv(), qm::InstallationHome(), p.operands, p.options, std::cin, std::cout,
+                               std::cerr);
+}
+
 int DemoCommand(const std::vector<std::string>& args) {
   const Parsed p = ParseCommand("demo", args, {{"date", true}, {"force", false}});
   if (!p.ok) return 2;
@@ -672,6 +697,7 @@ int main(int argc, char** argv) {
     if (args[0] == "import-bank") return ImportBankCommand({args.begin() + 1, args.end()});
     if (args[0] == "import-bank-profiles") return ImportBankProfilesCommand({args.begin() + 1, args.end()});
     if (args[0] == "export-journal") return ExportJournalCommand({args.begin() + 1, args.end()});
+    if (args[0] == "sections") return SectionsCommand({args.begin() + 1, args.end()});
   } catch (const qm::RunTimeError& e) {
     std::cerr << "gltool: " << e.what() << "\n";
     return 1;

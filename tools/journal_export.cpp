@@ -9,9 +9,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "formats/config_file.h"
 #include "formats/journal_file.h"
 #include "formats/ledger_file.h"
 #include "qmlib/os/cp437.h"
+#include "qmlib/os/dos_names.h"
+#include "qmlib/os/file_util.h"
 #include "records/binary_fields.h"
 #include "records/mbf.h"
 #include "records/number_text.h"
@@ -194,6 +197,16 @@ class Writer {
 };
 
 }  // namespace
+
+FsSectionRules ExportSectionRules(FileEnv& env, const std::string& home, const std::string& rootsFile) {
+  if (!rootsFile.empty()) {
+    const std::vector<uint8_t> bytes = ReadWholeFile(env, rootsFile);
+    return ParseFsSectionRules(std::string(bytes.begin(), bytes.end()));
+  }
+  const DriveMap drives(env, home);
+  RecordFiles files(drives, 0);
+  return ReadFsSectionRules(files, InstallationProgramPath(env, home));
+}
 
 std::string BeancountRoot(int fsLine, const JournalExportOptions& options) {
   return FsSectionName(options.sections.SectionOf(fsLine, options.firstIncomeStatementLine));

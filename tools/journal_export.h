@@ -25,10 +25,12 @@
 //   F >= I:  Income when F < I + 10, else Expenses
 // or from a mapping file whose lines read "FIRST-LAST ROOT" (or "LINE
 // ROOT"), '#' starting a comment; the first range holding F wins, and an
-// F/S line no range holds falls back to the rule.  The ledger-cli form
-// declares each account with the type of its root ("account 1000 Cash  ;
-// type: A"; L, E, R for income, X for expenses), so that `hledger bs` and
-// `hledger is` report them.
+// F/S line no range holds falls back to the rule.  These are the F/S
+// sections (fs_sections.h): without a file of its own the export takes the
+// installation's section file, as the standard statements do.  The
+// ledger-cli form declares each account with the type of its root
+// ("account 1000 Cash  ; type: A"; L, E, R for income, X for expenses), so
+// that `hledger bs` and `hledger is` report them.
 //
 // With the opening balances asked for, the first transaction holds every
 // account's balance before the period (its balance less its period
@@ -43,6 +45,7 @@
 #include <vector>
 
 #include "formats/fs_sections.h"
+#include "qmlib/os/file_env.h"
 #include "records/record_file.h"
 
 namespace qm {
@@ -78,6 +81,12 @@ JournalExportResult ExportJournal(RecordFiles& files, int f, const JournalExport
 // The chart (names, F/S lines) and first income-statement line of the
 // ledger open as file f, for the options.
 void ReadExportChart(RecordFiles& files, int f, JournalExportOptions& options);
+
+// The rules of the account roots: the section file `rootsFile` when one is
+// named (std::runtime_error naming the line that does not read), else the
+// installation's at host directory `home` (FSSECT.TXT in its system path;
+// RunTimeError 203 when it is damaged), else the rule alone.
+FsSectionRules ExportSectionRules(FileEnv& env, const std::string& home, const std::string& rootsFile);
 
 // The beancount root of an account on F/S line `fsLine`: its F/S section's
 // name (fs_sections.h).

@@ -4,10 +4,12 @@
 #include "tools/journal_export.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -17,6 +19,7 @@
 #include "formats/journal_file.h"
 #include "formats/ledger_file.h"
 #include "frame/program_harness.h"
+#include "qmlib/os/file_util.h"
 #include "qmlib/os/test_dir.h"
 
 namespace qm {
@@ -238,6 +241,42 @@ TEST(JournalExport, BeancountPassesBeanCheck) {
   TestDir dir;
   const std::string path = WriteTemp(dir, "journal.beancount", e.text);
   EXPECT_EQ(std::system(("bean-check " + path).c_str()), 0) << e.text;
+}
+
+// Without --roots the export takes the installation's section file (in the
+// system path of QM_HOME); --roots still overrides it, and a damaged one
+// is named with its line.
+TEST(GltoolExportJournal, TheInstallationsSectionsUnlessRootsAreGiven) {
+  PostingFixture x;
+  Post(x, BalancedLines(false));
+  TestDir dir;
+  for (const char* name : {"CAB0387.GL1", "CAB0387.GL2"})
+    WriteFileAtomically(PosixEnv(), dir / name, ReadWholeFile(x.env, std::string(PostingFixture::kData) + name));
+  PosixEnv().MakeDirectories(dir / "home/C/QM");
+  struct Case {
+    const char* installed;  // FSSECT.TXT, nullptr: none
+    const char* roots;      // --roots FILE, nullptr: none
+    int code;
+    const char* shows;  // in the output, or in the message
+  } cases[] = {
+      {nullptr, nullptr, 0, "open Assets:A6100-Office-supplies USD"},
+      {"1-9 Expenses\n", nullptr, 0, "open Expenses:A6100-Office-supplies USD"},
+      {"1-9 Expenses\n", "1 Liabilities\n", 0, "open Liabilities:A6100-Office-supplies USD"},
+      {"1-9 Expenses\n1 Expense\n", nullptr, 1, "FSSECT.TXT): line 2: "},
+      {"1-9 Expenses\n1 Expense\n", "1 Liabilities\n", 0, "open Liabilities:A6100-Office-supplies USD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.installed ? c.installed : "-") + " / " + (c.roots ? c.roots : "-"));
+    std::filesystem::remove(dir / "home/C/QM/FSSECT.TXT");
+    if (c.installed != nullptr) WriteTemp(dir, "home/C/QM/FSSECT.TXT", c.installed);
+    const std::string roots = c.roots == nullptr ? "" : " --roots " + WriteTemp(dir, "roots.txt", c.roots);
+    const std::string command = "QM_HOME=" + (dir / "home") + " " + QM_GLTOOL + " export-journal " +
+                                (dir / "CAB0387.GL2") + " --format beancount" + roots + " >" + (dir / "out") + " 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code);
+    const std::string out = Installation::Slurp(dir / "out");
+    EXPECT_NE(out.find(c.shows), std::string::npos) << out;
+  }
 }
 
 }  // namespace
