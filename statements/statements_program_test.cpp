@@ -178,5 +178,32 @@ TEST_F(StatementsProgramTest, StatementPdfsForEveryClientReadBack) {
   EXPECT_NE(bad.find("is no client designation"), std::string::npos) << bad;
 }
 
+// The installation's section file places the standard statements' lines:
+// with equity on 30-39 the law practice's long-term debt (line 30) prints
+// under equity, and the balance sheet still balances.
+TEST_F(StatementsProgramTest, StandardStatementsByTheInstallationsSections) {
+  std::ofstream(install_.Path("C/QM/FSSECT.TXT")) << "30-39 Equity\n";
+  const ProgramRun run = install_.Run("QM", {"QLG414"}, "3<ENTER>PP<ENTER><ENTER>Y<ENTER>P<ENTER>");
+  const std::string& printed = run.printed;
+  const size_t equity = printed.find("\n   Equity\n");
+  ASSERT_NE(equity, std::string::npos) << printed;
+  EXPECT_GT(printed.find("Long-Term Debt"), equity) << printed;
+  EXPECT_LT(printed.find("Long-Term Debt"), printed.find("Total Equity")) << printed;
+  EXPECT_TRUE(HasLine(printed, "Total Liabilities", "103,667.85")) << printed;
+  EXPECT_TRUE(HasLine(printed, "TOTAL LIABILITIES AND EQUITY", "223,931.65")) << printed;
+  EXPECT_NE(printed.find("  Assets equal liabilities and equity."), std::string::npos);
+}
+
+// A damaged section file is the error dialog's, naming the file and the
+// line, before the standard statements ask anything.
+TEST_F(StatementsProgramTest, ADamagedSectionFileIsNamedInTheErrorDialog) {
+  std::ofstream(install_.Path("C/QM/FSSECT.TXT")) << "1-19 Assets\n30-39 Owners\n";
+  const ProgramRun run = install_.Run("QM", {"QLG414"}, "3<ENTER>PP<ENTER>A<ENTER>");
+  EXPECT_TRUE(run.Shows("Error 203: Data file damaged")) << run.AllScreens();
+  EXPECT_TRUE(run.Shows("File: C:\\QM\\FSSECT.TXT"));
+  EXPECT_TRUE(run.Shows("line 2: the section"));
+  EXPECT_FALSE(run.Shows("The second pair of columns")) << run.AllScreens();
+}
+
 }  // namespace
 }  // namespace qm
