@@ -41,6 +41,9 @@ bool FsSectionRules::Names(int fsLine) const {
 }
 
 FsSectionRules ParseFsSectionRules(std::string_view text) {
+  // An editor may start the file with a byte-order mark (and end its lines
+  // with CR LF, which the reading of words skips as blanks).
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   FsSectionRules rules;
   std::istringstream in{std::string(text)};
   int number = 0;

@@ -29,6 +29,12 @@ TEST(FsSections, TheRuleAndAFileOverridingItLineByLine) {
   EXPECT_EQ(file.SectionOf(40, 50), FsSection::kLiabilities);
   EXPECT_EQ(file.SectionOf(41, 50), FsSection::kEquity);    // no range: the rule
   EXPECT_EQ(file.SectionOf(75, 50), FsSection::kExpenses);  // no range: the rule
+  // As a Windows editor saves it: a byte-order mark, CR LF line ends.
+  const FsSectionRules edited = ParseFsSectionRules(
+      "\xEF\xBB\xBF"
+      "30-39 Equity\r\n40 Liabilities\r\n");
+  EXPECT_EQ(edited.SectionOf(30, 50), FsSection::kEquity);
+  EXPECT_EQ(edited.SectionOf(40, 50), FsSection::kLiabilities);
 }
 
 TEST(FsSections, AMalformedLineIsNamed) {
