@@ -1,5 +1,7 @@
 #include "monthend/month_start_files.h"
 
+#include <optional>
+
 #include "formats/batch_file.h"
 #include "formats/closing_file.h"
 #include "formats/ledger_file.h"
@@ -27,13 +29,12 @@ ClientFiles FilesOf(const Frame& f, const std::string& designation) {
 OpenMode LookMode(const Frame& f) { return f.ShareMode > 0 ? OpenMode::kReadWriteCreate : OpenMode::kReadOnly; }
 
 int64_t SizeOf(Frame& f, const std::string& path, const std::string& name) {
-  if (!f.files.FileExists(path, name)) return -1;
+  const std::optional<std::string> host = f.files.ExistingFile(path, name);
+  if (!host) return -1;
   int64_t size = -1;
   RunTrapped(
       f.files.errorTrap(), [&] { return "looking at " + name; },
-      [&] {
-        size = static_cast<int64_t>(f.files.env().Open(f.files.ResolvePath(path, name), OpenMode::kReadOnly)->Size());
-      });
+      [&] { size = static_cast<int64_t>(f.files.env().Open(*host, OpenMode::kReadOnly)->Size()); });
   return size;
 }
 

@@ -1,6 +1,7 @@
 #include "monthend/month_start_mark.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,24 +20,24 @@ bool MarkPending(Frame& f, const ClientFiles& c) {
 
 bool StartWasInterrupted(Frame& f, const ClientFiles& c) {
   const std::string& name = c.pendingName;
-  if (!f.files.FileExists(c.newPath, name)) return false;
+  const std::optional<std::string> host = f.files.ExistingFile(c.newPath, name);
+  if (!host) return false;
   std::vector<uint8_t> bytes;
   const bool read = RunTrapped(
-      f.files.errorTrap(), [&] { return "reading " + name; },
-      [&] { bytes = ReadWholeFile(f.files.env(), f.files.ResolvePath(c.newPath, name)); });
+      f.files.errorTrap(), [&] { return "reading " + name; }, [&] { bytes = ReadWholeFile(f.files.env(), *host); });
   return read && std::string(bytes.begin(), bytes.end()) == c.newName && NewLedgerExists(f, c);
 }
 
 void ClearPending(Frame& f, const ClientFiles& c) {
   const std::string& name = c.pendingName;
-  if (!f.files.FileExists(c.newPath, name)) return;
+  const std::optional<std::string> host = f.files.ExistingFile(c.newPath, name);
+  if (!host) return;
   f.CurrentFile = name;
   RunTrapped(
       f.files.errorTrap(), [&] { return "removing " + name; },
       [&] {
-        const std::string host = f.files.ResolvePath(c.newPath, name);
-        f.files.env().Remove(host);
-        f.files.env().SyncDirectory(host);
+        f.files.env().Remove(*host);
+        f.files.env().SyncDirectory(*host);
       });
 }
 

@@ -579,7 +579,13 @@ void RecordFiles::ChangeFileName(std::string_view filePath, std::string_view fro
 }
 
 bool RecordFiles::FileExists(std::string_view filePath, std::string_view name) {
-  return HoldsFile(drives_.env(), FindName(JoinDosPath(filePath, name), false));
+  return ExistingFile(filePath, name).has_value();
+}
+
+std::optional<std::string> RecordFiles::ExistingFile(std::string_view filePath, std::string_view name) {
+  DriveMap::Found found = FindName(JoinDosPath(filePath, name), false);
+  if (!HoldsFile(drives_.env(), found)) return std::nullopt;
+  return std::move(found.path);
 }
 
 void RecordFiles::CheckFileExists(std::string_view filePath, std::string_view name) {

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -155,6 +156,9 @@ class RecordFiles {
   // Run-time error 53 when `name` does not exist in `filePath`.
   void CheckFileExists(std::string_view filePath, std::string_view name);
   bool FileExists(std::string_view filePath, std::string_view name);
+  // The host path of `name` in `filePath` when a file is there (FileExists),
+  // else nullopt: one look at the name, for a caller that goes on to open it.
+  std::optional<std::string> ExistingFile(std::string_view filePath, std::string_view name);
   // The host path of `name` in the DOS directory `filePath`.
   std::string ResolvePath(std::string_view filePath, std::string_view name) const;
 
