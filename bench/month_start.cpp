@@ -13,14 +13,29 @@
 // re-armed in memory and written through a posting log of their
 // after-images, the posted batch removed.  Every file the two leave must be
 // the same, byte for byte (exit 1 when not).
+//
+// With strace installed, the month start's file-system calls are counted
+// too (strace attached to this process for the month start alone) and
+// printed per client: the looks at names and open files (newfstatat,
+// statx), the directory reads (getdents64) and the opens (openat).
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/fixture_files.h"
@@ -88,6 +103,66 @@ std::vector<uint8_t> Batch() {
   out.insert(out.end(), marker.begin(), marker.end());
   return out;
 }
+
+// --- the file-system calls ----------------------------------------------------
+
+// The calls this process makes between Start and Stop, counted by strace
+// attached to it; none when strace is missing or may not attach.
+class TracedCalls {
+ public:
+  void Start(const std::string& summary) {
+    summary_ = summary;
+    const std::string self = std::to_string(::getpid());
+    std::fflush(nullptr);
+    tracer_ = ::fork();
+    if (tracer_ == 0) {
+      if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr)
+        _exit(126);
+      ::execlp("strace", "strace", "-c", "-f", "-q", "-e", "trace=newfstatat,statx,getdents64,openat", "-o",
+               summary.c_str(), "-p", self.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (tracer_ < 0) return;
+    ::prctl(PR_SET_PTRACER, tracer_);
+    for (int waited = 0; waited < 1000 && !Traced(); ++waited) {
+      int status = 0;
+      if (::waitpid(tracer_, &status, WNOHANG) == tracer_) {
+        tracer_ = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  // Calls by name.
+  std::map<std::string, long> Stop() {
+    std::map<std::string, long> calls;
+    if (tracer_ <= 0) return calls;
+    ::kill(tracer_, SIGINT);
+    int status = 0;
+    ::waitpid(tracer_, &status, 0);
+    // "% time  seconds  usecs/call  calls  [errors]  syscall"
+    std::ifstream in(summary_);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::vector<std::string> word{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+      if (word.size() >= 5 && std::isdigit(static_cast<unsigned char>(word[3][0])) && word.back() != "total")
+        calls[word.back()] = std::atol(word[3].c_str());
+    }
+    return calls;
+  }
+
+ private:
+  static bool Traced() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("TracerPid:", 0) == 0) return std::atoi(line.c_str() + 10) != 0;
+    return false;
+  }
+
+  std::string summary_;
+  pid_t tracer_ = -1;
+};
 
 // --- the one-pass reference ---------------------------------------------------
 
@@ -169,35 +244,17 @@ void StartReferenceMonth(const std::string& dir, const std::string& d) {
   if (workAfter) one_pass::RemoveDurably(pendingPath);
 }
 
-}  // namespace
-
-// QM_BENCH_KEEP=DIR puts the installation in DIR (the reference stays in a
-// temporary directory), QM_USER=N runs the month start as workstation N.
-int main() {
-  qm::TestDir dir;
-  const char* keep = std::getenv("QM_BENCH_KEEP");
-  const fs::path home = keep != nullptr ? fs::path(keep) : fs::path(dir.path());
-  const int user = std::getenv("QM_USER") != nullptr ? std::max(0, std::atoi(std::getenv("QM_USER"))) : 0;
-  const fs::path data = home / "C" / "QM" / "DATA";
-  const fs::path reference = fs::path(dir.path()) / "REFERENCE";
-  fs::create_directories(data);
-  fs::create_directories(reference);
-  const std::vector<uint8_t> ledger = Ledger(), closing = Closing(), batch = Batch();
-  for (const fs::path& to : {data, reference})
-    for (int k = 0; k < kClients; ++k) {
-      Write(to / ("C" + Designation(k) + "0387.GL1"), ledger);
-      Write(to / ("C" + Designation(k) + ".GL7"), closing);
-      Write(to / ("C" + Designation(k) + ".GL6"), batch);
-    }
-  qm::FrameRig rig(qm::PosixEnv(), qm::PosixEnv(), home.string(), dir / "SESSION");
+// The month start of every client of the installation in `home`, as the
+// selected-clients mode runs it; how many were started and had their batch
+// deleted.
+int StartEveryMonth(const fs::path& home, const std::string& sessionPath, int user) {
+  qm::FrameRig rig(qm::PosixEnv(), qm::PosixEnv(), home.string(), sessionPath);
   qm::Frame& f = rig.Start("");
   f.ShareMode = user;
   f.files.SetShareMode(user);
   for (std::string& path : f.DataPath) path = "C:\\QM\\DATA\\";
   f.SystemDate = "03/31/87";
   f.CurrentPeriod = "0387";
-
-  const auto start = std::chrono::steady_clock::now();
   int created = 0;
   for (int k = 0; k < kClients; ++k) {
     qm::MonthStartClient client;
@@ -205,7 +262,40 @@ int main() {
     qm::CreateClientMonth(f, client);
     created += client.created && client.batchDeleted ? 1 : 0;
   }
+  return created;
+}
+
+}  // namespace
+
+// QM_BENCH_KEEP=DIR puts the installation in DIR (the reference and the copy
+// the calls are counted on stay in a temporary directory), QM_USER=N runs
+// the month start as workstation N.
+int main() {
+  qm::TestDir dir;
+  const char* keep = std::getenv("QM_BENCH_KEEP");
+  const fs::path home = keep != nullptr ? fs::path(keep) : fs::path(dir.path()) / "TIMED";
+  const fs::path countedHome = fs::path(dir.path()) / "COUNTED";
+  const int user = std::getenv("QM_USER") != nullptr ? std::max(0, std::atoi(std::getenv("QM_USER"))) : 0;
+  const fs::path data = home / "C" / "QM" / "DATA";
+  const fs::path reference = fs::path(dir.path()) / "REFERENCE";
+  const std::vector<uint8_t> ledger = Ledger(), closing = Closing(), batch = Batch();
+  for (const fs::path& to : {data, reference, countedHome / "C" / "QM" / "DATA"}) {
+    fs::create_directories(to);
+    for (int k = 0; k < kClients; ++k) {
+      Write(to / ("C" + Designation(k) + "0387.GL1"), ledger);
+      Write(to / ("C" + Designation(k) + ".GL7"), closing);
+      Write(to / ("C" + Designation(k) + ".GL6"), batch);
+    }
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  const int created = StartEveryMonth(home, dir / "SESSION", user);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Counted on a copy of its own, strace slowing it down.
+  TracedCalls traced;
+  traced.Start(dir / "CALLS");
+  StartEveryMonth(countedHome, dir / "SESSION-COUNTED", user);
+  const std::map<std::string, long> calls = traced.Stop();
 
   const auto referenceStart = std::chrono::steady_clock::now();
   for (int k = 0; k < kClients; ++k) StartReferenceMonth(reference.string(), Designation(k));
@@ -214,6 +304,16 @@ int main() {
   std::printf("month_start: %d clients of %d accounts (closing entries re-armed, posted batches deleted): %.3f s\n",
               created, kAccounts, seconds);
   std::printf("one-pass reference, the same work in process: %.3f s (ratio %.1f)\n", onePass, seconds / onePass);
+  if (!calls.empty()) {
+    const auto of = [&](const char* name) {
+      const auto at = calls.find(name);
+      return static_cast<double>(at == calls.end() ? 0 : at->second) / kClients;
+    };
+    std::printf(
+        "file-system calls a client: %.1f newfstatat and statx (names and open files), %.1f getdents64, "
+        "%.1f openat\n",
+        of("newfstatat") + of("statx"), of("getdents64"), of("openat"));
+  }
   if (created != kClients) {
     std::printf("only %d of %d clients had their month started and their batch deleted\n", created, kClients);
     return 1;
