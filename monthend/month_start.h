@@ -31,8 +31,6 @@
 
 namespace qm {
 
-inline constexpr int kMaxSelectedClients = 75;
-
 // The list of the selected-clients mode and what happened to each client.
 struct MonthStartClient {
   std::string designation;
