@@ -211,7 +211,7 @@ PersonLine Classify(const BatchLine& line) {
 }
 
 // One line of a pass: a check or payroll line not yet posted.
-void PassLine(PayrollPassState& s, int pass, int r, PersonLine kind, int& sinceCommit) {
+void PassLine(PayrollPassState& s, int pass, int r, PersonLine kind, int& sinceCommit, GroupBound& bound) {
   const bool check = kind == PersonLine::kCheck;
   if (pass == 1) {
     ValidatePersonLine(s, r);
@@ -220,9 +220,10 @@ void PassLine(PayrollPassState& s, int pass, int r, PersonLine kind, int& sinceC
   } else {
     if (check) PostVendorLine(s, r);
     if (!check) PostEmployeeLine(s, r);
-    if (++sinceCommit >= s.groupLines || (s.f.ShareMode == 0 && s.tx.MemoryUsed() >= kGroupMemory)) {
+    if (bound.Full(++sinceCommit, s.tx)) {
       s.tx.Commit();
       sinceCommit = 0;
+      bound.Restart();
     }
   }
 }
@@ -243,12 +244,23 @@ void PayrollPass(PayrollPassState& s, int pass) {
   s.progress.PayrollPassStarted(pass);
   const int count = s.tx.RecordCount(kBatchFile);
   int sinceCommit = 0;
+  GroupBound bound(s.f.ShareMode > 0);
+  // Shared, the records a group took stay locked while the pass reads on
+  // to its next check or payroll line: the group is written once its time
+  // is up, whatever lines come.
+  const auto onTime = [&] {
+    if (pass != 2 || sinceCommit == 0 || !bound.TimeIsUp(s.tx)) return;
+    s.tx.Commit();
+    sinceCommit = 0;
+    bound.Restart();
+  };
   if (pass == 2 && s.personLinesFound) {
     // Alone on the batch, the second pass takes the lines the first found.
     int forgetAt = 0;
     for (const auto& [r, kind] : s.personLines) {
-      PassLine(s, pass, r, kind, sinceCommit);
+      PassLine(s, pass, r, kind, sinceCommit, bound);
       s.progress.PayrollPassAt(r);
+      onTime();
       if (r >= forgetAt) {
         ForgetLinesBehind(s.f, r - r % kForgetLinesEvery);
         forgetAt = r + kForgetLinesEvery;
@@ -256,15 +268,16 @@ void PayrollPass(PayrollPassState& s, int pass) {
     }
   } else {
     if (pass == 1) s.personLines.clear();
-    s.personLinesFound = pass == 1 && s.f.ShareMode == 0;
+    s.personLinesFound = pass == 1;
     for (int r = 1; r <= count; ++r) {
       const BatchLine line = BatchLine::From(s.tx.Peek(kBatchFile, r));
       const PersonLine kind = Classify(line);
       if (line.Posted() != 'Y' && kind != PersonLine::kNone) {
         if (s.personLinesFound) s.personLines.emplace_back(r, kind);
-        PassLine(s, pass, r, kind, sinceCommit);
+        PassLine(s, pass, r, kind, sinceCommit, bound);
       }
       if (r % 10 == 0) s.progress.PayrollPassAt(r);
+      onTime();
       ForgetLinesBehind(s.f, r);
     }
   }

@@ -29,12 +29,10 @@ struct PayrollPassState {
   bool hasEmployees = false;
   bool hasVendors = false;
   bool payrollPosted = false;
-  // Lines per durable group at most (a few in shared operation).
-  int groupLines = 16384;
-  // Alone on the ledger, its account numbers searched in memory.
+  // The ledger's account numbers, searched in memory.
   const AccountKeys* keys = nullptr;
-  // Alone on the batch, the lines pass 1 took (none of them can change
-  // kind before pass 2), so pass 2 reads only those.
+  // The batch is held alone: the lines pass 1 took (none of them can
+  // change kind before pass 2), so pass 2 reads only those.
   std::vector<std::pair<int, PersonLine>> personLines{};
   bool personLinesFound = false;
 };

@@ -189,7 +189,6 @@ PostingEngine::PostingEngine(Frame& f, BatchContext& context, const PostingResum
       tx_(f.files, PostingLogPath(f), PostingLogName(f, f.Designation)),
       scope_(f),
       payroll_{f, context, tx_, resume.applied, progress} {
-  payroll_.groupLines = f.ShareMode > 0 ? kSharedLinesPerGroup : kMaxLinesPerGroup;
   // Named to any workstation refused a file this posting holds.
   f.files.SetActivity("posting the batch of " + f.Designation);
 }

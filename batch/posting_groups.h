@@ -20,27 +20,36 @@ constexpr int kMaxLinesPerGroup = 1 << 17;
 
 // In shared operation a group holds the record locks of its accounts until
 // it is written, so another workstation never waits long for an account:
-// the group is written once it has run this long (leaving as long again
-// for writing it, within the 50 ms a lock may be held) or holds this many
-// lines.  Its fixed cost on a share (the log written and synced, each file
-// written and synced, the locks taken and let go) is some fifteen round
-// trips, spread over the group's lines.
-constexpr int kSharedLinesPerGroup = 1024;
+// at most kSharedLockTime from its first line to its records written.  A
+// group is written once it holds kSharedLinesPerGroup lines, or once the
+// time it has run and the time the last group took to write (its log
+// synced, its files written, over the network) would reach kSharedGroupTime,
+// a margin under the bound.  Its fixed cost on a share (the log written
+// and synced, each file written and synced, the locks taken and let go) is
+// some fifteen round trips, spread over the group's lines.
+constexpr int kSharedLinesPerGroup = 4096;
+constexpr auto kSharedLockTime = std::chrono::milliseconds(50);
 constexpr auto kSharedGroupTime = std::chrono::milliseconds(25);
 
 // Whether the group so far is big or old enough to be written.
 class GroupBound {
  public:
-  explicit GroupBound(bool shared) : shared_(shared), started_(std::chrono::steady_clock::now()) {}
+  using Clock = std::chrono::steady_clock;
+  explicit GroupBound(bool shared) : shared_(shared), started_(Clock::now()) {}
   bool Full(int lines, const RecordTransaction& tx) const {
     if (!shared_) return lines >= kMaxLinesPerGroup || tx.MemoryUsed() >= kGroupMemory;
-    return lines >= kSharedLinesPerGroup || std::chrono::steady_clock::now() - started_ >= kSharedGroupTime;
+    return lines >= kSharedLinesPerGroup || TimeIsUp(tx);
   }
-  void Restart() { started_ = std::chrono::steady_clock::now(); }
+  // Shared, whether the group has held its locks as long as it may, its
+  // writing (as long as the last group's) counted in.
+  bool TimeIsUp(const RecordTransaction& tx) const {
+    return shared_ && Clock::now() - started_ + tx.LastLockedWrite() >= kSharedGroupTime;
+  }
+  void Restart() { started_ = Clock::now(); }
 
  private:
   bool shared_;
-  std::chrono::steady_clock::time_point started_;
+  Clock::time_point started_;
 };
 
 // Every pass of a posting reads the batch from its first line to its last:

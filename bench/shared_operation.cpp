@@ -5,8 +5,7 @@
 // requests the share served in all and per batch line.
 //
 //   - one workstation posting a batch of QM_SHARE_LINES lines and printing
-//     the Y-T-D trial balance (20,000 by default: at some 27 requests a
-//     line and 0.2 ms each, 100,000 lines wait about 10 minutes);
+//     the Y-T-D trial balance (20,000 by default);
 //   - two workstations posting 2,000-line batches of different clients at
 //     the same time;
 //   - one workstation posting while another prints the trial balance of the
@@ -17,8 +16,16 @@
 // for byte as the same batch posted single-user on the local disk.  No
 // deadlock: every run has a time limit.
 //
-// QM_SHARE_ROUND_TRIP_US sets the round trip (200 microseconds).  Needs
-// root and /dev/fuse; skips itself without them.
+// First, on this machine's disk, the cost of shared operation itself: the
+// same 100,000-line posting (with the listing and the Y-T-D trial balance)
+// single-user and with QM_USER=1, rounds alternating, medians and their
+// ratio, the files of both compared, and the longest the shared run held a
+// record lock (timed by a probe loaded into it, bench/lock_probe).
+//
+// QM_SHARE_ROUND_TRIP_US sets the round trip (200 microseconds);
+// QM_SHARE_ONLY=N runs scenario N of the share alone, QM_SHARE_DISK_ONLY the
+// disk comparison alone; QM_SHARE_KEEP keeps the installations for a look.  The share
+// needs root and /dev/fuse; its scenarios skip themselves without them.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +37,7 @@
 #include "bench/posting_fixture.h"
 #include "bench/simulated_share.h"
 #include "bench/timed_run.h"
+#include "qmlib/os/lock_protocol.h"
 
 namespace fs = std::filesystem;
 
@@ -72,7 +80,8 @@ fs::path Workstation(const Place& at, int n, const fs::path& installation, const
   return home;
 }
 
-bench::TimedRun StartQm(const Place& at, const fs::path& home, int user, const std::string& keys, const char* program) {
+bench::TimedRun StartQm(const Place& at, const fs::path& home, int user, const std::string& keys, const char* program,
+                        const bench::Environment& more = {}) {
   std::ofstream(home / "keys") << keys;
   bench::Environment env = {{"QM_HOME", home.string()},
                             {"QM_KEYS", (home / "keys").string()},
@@ -80,6 +89,7 @@ bench::TimedRun StartQm(const Place& at, const fs::path& home, int user, const s
                             {"QM_DATE", "03/31/87"},
                             {"QM_SCREEN", (home / "screens.txt").string()}};
   if (user > 0) env.push_back({"QM_USER", std::to_string(user)});
+  env.insert(env.end(), more.begin(), more.end());
   return bench::StartRun({(at.bin / "QM").string(), program}, env, (home / "out.txt").string());
 }
 
@@ -147,6 +157,7 @@ int PostScenario(const Place& at, const bench::SimulatedShare& share, const char
   for (size_t w = 0; w < fixture.clients.size() + (printer ? 1 : 0); ++w)
     homes.push_back(Workstation(at, static_cast<int>(w) + 1, reference, dir));
   const bench::ShareCounts before = share.Counts();
+  share.ResetLongestRecordLock();
   std::vector<bench::TimedRun> runs;
   for (size_t w = 0; w < fixture.clients.size(); ++w)
     runs.push_back(StartQm(at, homes[w], static_cast<int>(w) + 1, Keys(kPostKeys, fixture.clients[w]), "QLG422"));
@@ -162,6 +173,7 @@ int PostScenario(const Place& at, const bench::SimulatedShare& share, const char
   }
   const long lines = static_cast<long>(fixture.lines) * static_cast<long>(fixture.clients.size());
   Report(what, seconds, share.Counts() - before, lines);
+  std::printf("    longest a record lock was held: %.1f ms\n", share.LongestRecordLockMillis());
   failed += Compare(fixture, dir, reference);
   if (std::getenv("QM_SHARE_KEEP") != nullptr) fs::rename(dir, at.share / ("kept" + std::to_string(++gKept)));
   fs::remove_all(dir);
@@ -184,14 +196,53 @@ int OtherBench(const Place& at, const bench::SimulatedShare& share, const char* 
   return 1;
 }
 
+// Single-user against QM_USER=1 on the local disk.
+int DiskScenario(const Place& at) {
+  const bench::PostingFixture fixture{2000, 100000, {"BN"}};
+  const fs::path base = at.root / "disk-base", reference = at.root / "disk-single", shared = at.root / "disk-shared";
+  fs::create_directories(at.root);
+  bench::BuildPostingInstallation(base, fixture);
+  std::vector<double> single, sharedTimes;
+  int failed = 0;
+  const int rounds = std::max(1, EnvNumber("QM_BENCH_ROUNDS", 3));
+  for (int round = 0; round < rounds; ++round) {
+    for (const int user : {0, 1}) {
+      const fs::path dir = user == 0 ? reference : shared;
+      fs::remove_all(dir);
+      fs::copy(base, dir, fs::copy_options::recursive);
+      const fs::path home = Workstation(at, user, base, dir);
+      // The shared run's record locks are timed by the probe.
+      bench::Environment probe;
+      if (user > 0)
+        probe = {{"LD_PRELOAD", (at.bin / "qm_lock_probe.so").string()},
+                 {"QM_LOCK_PROBE_OUT", (at.root / "lock-holds.txt").string()},
+                 {"QM_LOCK_PROBE_FROM", std::to_string(qm::kLockRegion + 16)}};
+      bench::TimedRun run = StartQm(at, home, user, Keys(kPostKeys, "BN"), "QLG422", probe);
+      bench::FinishRun(run, kLimitSeconds);
+      failed += Ended(run, user == 0 ? "the single-user posting" : "the shared posting") ? 0 : 1;
+      (user == 0 ? single : sharedTimes).push_back(run.seconds);
+    }
+    failed += Compare(fixture, shared, reference);
+  }
+  std::sort(single.begin(), single.end());
+  std::sort(sharedTimes.begin(), sharedTimes.end());
+  const double a = single[single.size() / 2], b = sharedTimes[sharedTimes.size() / 2];
+  std::printf("posting 100000 lines to 2000 accounts on this machine's disk, median of %d:\n", rounds);
+  std::printf("  single-user                 %8.3f s\n", a);
+  long long longest = 0;
+  std::ifstream holds(at.root / "lock-holds.txt");
+  for (long long micros = 0; holds >> micros;) longest = std::max(longest, micros);
+  std::printf("  shared (QM_USER=1)          %8.3f s   shared / single-user %.2f\n", b, b / a);
+  std::printf("  longest a record lock was held in the shared runs: %.1f ms\n", static_cast<double>(longest) / 1000);
+  std::fflush(stdout);
+  if (std::getenv("QM_SHARE_KEEP") == nullptr)
+    for (const fs::path& dir : {base, reference, shared}) fs::remove_all(dir);
+  return failed;
+}
+
 }  // namespace
 
 int main() {
-  const std::string unavailable = bench::SimulatedShare::Unavailable();
-  if (!unavailable.empty()) {
-    std::printf("shared operation through a simulated share: skipped (%s)\n", unavailable.c_str());
-    return 0;
-  }
   const int roundTrip = EnvNumber("QM_SHARE_ROUND_TRIP_US", 200);
   const int lines = EnvNumber("QM_SHARE_LINES", 20000);
   Place at;
@@ -199,13 +250,20 @@ int main() {
   at.root = fs::temp_directory_path() / ("qm_bench_shared_" + std::to_string(::getpid()));
   at.share = at.root / "share";
   fs::remove_all(at.root);
-  int failed = 0;
+  const int only = EnvNumber("QM_SHARE_ONLY", 0);
+  int failed = only == 0 ? DiskScenario(at) : 0;
+  if (std::getenv("QM_SHARE_DISK_ONLY") != nullptr) return failed == 0 ? 0 : 1;
+  const std::string unavailable = bench::SimulatedShare::Unavailable();
+  if (!unavailable.empty()) {
+    std::printf("shared operation through a simulated share: skipped (%s)\n", unavailable.c_str());
+    fs::remove_all(at.root);
+    return failed == 0 ? 0 : 1;
+  }
   {
     bench::SimulatedShare share((at.root / "server").string(), at.share.string(), roundTrip);
     std::printf("shared operation through a simulated share, %d us a round trip:\n", roundTrip);
     std::fflush(stdout);
-    // QM_SHARE_ONLY=N runs scenario N alone.
-    const int only = EnvNumber("QM_SHARE_ONLY", 0);
+    // QM_SHARE_ONLY=N runs scenario N of the share alone.
     const auto wanted = [only](int n) { return only == 0 || only == n; };
     if (wanted(1))
       failed += PostScenario(at, share, ("one workstation posting " + std::to_string(lines) + " lines").c_str(),

@@ -19,13 +19,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
+
+#include "qmlib/os/lock_protocol.h"
 
 namespace bench {
 namespace {
 
 constexpr size_t kKinds = static_cast<size_t>(Request::kCount);
+// The shared counters: one a kind of request, then the longest a record
+// lock was held (microseconds).
+constexpr size_t kLongestHold = kKinds;
+constexpr size_t kCounters = kKinds + 1;
 
 // The server's state (it lives in the server process only).
 std::string gBacking;
@@ -46,6 +54,50 @@ void Charge(Request kind) {
 }
 
 std::string Backed(const char* path) { return gBacking + path; }
+
+// Record locks lie at the lock region's byte 16 and after (file locks, held
+// as long as a file is open, before): when each range was taken, by open,
+// to find the longest any record stayed locked.
+struct HeldRange {
+  uint64_t fh;
+  off_t start, length;
+  std::chrono::steady_clock::time_point since;
+};
+std::mutex gHeldMutex;
+std::vector<HeldRange> gHeld;
+
+void NoteRecordLock(uint64_t fh, const struct flock& lock) {
+  constexpr off_t kFirstRecordByte = static_cast<off_t>(qm::kLockRegion) + 16;
+  if (lock.l_start < kFirstRecordByte) return;
+  const auto now = std::chrono::steady_clock::now();
+  const std::lock_guard<std::mutex> hold(gHeldMutex);
+  if (lock.l_type != F_UNLCK) {
+    gHeld.push_back({fh, lock.l_start, lock.l_len, now});
+    return;
+  }
+  const off_t end = lock.l_start + lock.l_len;
+  for (size_t k = 0; k < gHeld.size();) {
+    const HeldRange& h = gHeld[k];
+    if (h.fh != fh || h.start >= end || h.start + h.length <= lock.l_start) {
+      ++k;
+      continue;
+    }
+    const auto micros =
+        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now - h.since).count());
+    if (micros > 50000 && std::getenv("QM_SHARE_DEBUG")) {
+      char link[512] = {0};
+      std::string fdp = "/proc/self/fd/" + std::to_string(fh);
+      ::readlink(fdp.c_str(), link, sizeof link - 1);
+      std::fprintf(stderr, "HOLD %s record %lld len %lld %llu us\n", link,
+                   (long long)(h.start - (off_t)qm::kLockRegion - 16), (long long)h.length, (unsigned long long)micros);
+    }
+    uint64_t seen = gCounters[kLongestHold].load(std::memory_order_relaxed);
+    while (micros > seen && !gCounters[kLongestHold].compare_exchange_weak(seen, micros)) {
+    }
+    gHeld[k] = gHeld.back();
+    gHeld.pop_back();
+  }
+}
 
 int Errno(int rc) { return rc < 0 ? -errno : rc; }
 
@@ -130,7 +182,9 @@ int Lock(const char*, fuse_file_info* fi, int cmd, struct flock* lock) {
   Charge(lock->l_type == F_UNLCK ? Request::kUnlock : Request::kLock);
   lock->l_pid = 0;
   const int ofd = cmd == F_GETLK ? F_OFD_GETLK : cmd == F_SETLKW ? F_OFD_SETLKW : F_OFD_SETLK;
-  return Errno(::fcntl(static_cast<int>(fi->fh), ofd, lock));
+  const int rc = Errno(::fcntl(static_cast<int>(fi->fh), ofd, lock));
+  if (rc == 0 && cmd != F_GETLK) NoteRecordLock(fi->fh, *lock);
+  return rc;
 }
 
 int Truncate(const char* path, off_t size, fuse_file_info* fi) {
@@ -289,10 +343,10 @@ SimulatedShare::SimulatedShare(const std::string& backing, const std::string& mo
   fs::create_directories(backing);
   ::umount2(mountpoint.c_str(), MNT_DETACH);  // one a killed run left behind
   fs::create_directories(mountpoint);
-  void* shared = ::mmap(nullptr, sizeof(std::atomic<uint64_t>) * kKinds, PROT_READ | PROT_WRITE,
+  void* shared = ::mmap(nullptr, sizeof(std::atomic<uint64_t>) * kCounters, PROT_READ | PROT_WRITE,
                         MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) throw std::runtime_error("simulated share: no shared memory");
-  counters_ = new (shared) std::atomic<uint64_t>[kKinds]();
+  counters_ = new (shared) std::atomic<uint64_t>[kCounters]();
   int ready[2];
   if (::pipe(ready) != 0) throw std::runtime_error("simulated share: no pipe");
   gBacking = fs::canonical(backing).string();
@@ -345,5 +399,11 @@ ShareCounts SimulatedShare::Counts() const {
   for (size_t k = 0; k < kKinds; ++k) counts.of[k] = counters_[k].load(std::memory_order_relaxed);
   return counts;
 }
+
+double SimulatedShare::LongestRecordLockMillis() const {
+  return static_cast<double>(counters_[kLongestHold].load(std::memory_order_relaxed)) / 1000.0;
+}
+
+void SimulatedShare::ResetLongestRecordLock() const { counters_[kLongestHold].store(0, std::memory_order_relaxed); }
 
 }  // namespace bench

@@ -68,6 +68,10 @@ class SimulatedShare {
   bool Mounted() const { return server_ > 0; }
   const std::string& Mountpoint() const { return mountpoint_; }
   ShareCounts Counts() const;
+  // The longest any record lock was held since the last reset, from its
+  // request to the request letting it go (milliseconds).
+  double LongestRecordLockMillis() const;
+  void ResetLongestRecordLock() const;
 
  private:
   void Unmount();

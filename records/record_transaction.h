@@ -34,6 +34,7 @@
 // record_transaction_recovery.cpp recovers.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -106,6 +107,10 @@ class RecordTransaction {
   // Groups committed so far (a caller keeping work for the group it is in
   // sees when one was written under it).
   uint64_t GroupsCommitted() const { return groupsCommitted_; }
+  // How long the last group's writing kept its record locks: from the start
+  // of its commit (the log written and synced, the records written) to the
+  // locks let go, before the files are synced.
+  std::chrono::steady_clock::duration LastLockedWrite() const { return lastLockedWrite_; }
   void Changed(int f, int r);
   // Sets n bytes (at most 255) at `offset` of record r of file f, as
   // Record(f, r, false), a copy and Changed would.  Alone on the files, a
@@ -266,6 +271,8 @@ class RecordTransaction {
   size_t changes_ = 0;
   bool failed_ = false;
   uint64_t groupsCommitted_ = 0;
+  std::chrono::steady_clock::time_point commitBegun_{};
+  std::chrono::steady_clock::duration lastLockedWrite_{};
   // Prefetch's pieces in this group: (file, first record, records, offset
   // of their bytes in prefetchBytes_).
   struct Piece {

@@ -293,6 +293,9 @@ void RecordTransaction::EncodeEntry(uint8_t* p, const ChangedEntries& changed, s
 }
 
 void RecordTransaction::ReleaseLocks() {
+  if (commitBegun_ != std::chrono::steady_clock::time_point{})
+    lastLockedWrite_ = std::chrono::steady_clock::now() - commitBegun_;
+  commitBegun_ = {};
   for (const int f : lockedFiles_) files_.ReleaseKeptRecords(f);
   lockedFiles_.clear();
   for (const auto& [f, after] : fileLocks_) files_.LockDataFile(f, after);
@@ -415,6 +418,7 @@ void RecordTransaction::Commit() {
 
 void RecordTransaction::CommitGroup() {
   if (Empty() && fileLocks_.empty()) return;
+  commitBegun_ = std::chrono::steady_clock::now();
   // A held record the group read and did not change is the file's again
   // before anything is written from the copy.
   for (const Entry& e : entries_)
