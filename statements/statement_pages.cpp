@@ -63,16 +63,18 @@ std::string Centred(std::string_view text, int width) {
   return TrimTrailingBlanks(std::string(static_cast<size_t>(pad), ' ') + std::string(text));
 }
 
-// A value through its picture; a floating "$" keeps the digit before the
-// point, so a zero total reads "$0.00" beside the detail's "0.00".
-std::string Amount(std::string_view picture, double v) {
+}  // namespace
+
+std::string StatementAmount(std::string_view picture, double v) {
   std::string text = FormatPicture(picture, v);
   const size_t dollar = text.find("$.");
   if (dollar != std::string::npos && dollar > 0 && text[dollar - 1] == ' ') text.replace(dollar - 1, 2, "$0");
   return text;
 }
 
-std::string Money(double v) { return Amount("$$##,###,###.##-", v); }
+std::string StatementMoney(double v) { return StatementAmount(kStatementMoneyPicture, v); }
+
+namespace {
 
 void AddRow(StatementPage& page, std::string row, int line) {
   page.rows.push_back(std::move(row));
@@ -141,7 +143,7 @@ std::vector<std::pair<int, std::string>> ValueTexts(const ComputedLine& c, const
     const std::string picture = ColumnPicture(field, col);
     const std::optional<double> v = c.column[static_cast<size_t>(col)];
     out.emplace_back(field.Tab(col),
-                     v ? Amount(picture, *v) : std::string(static_cast<size_t>(PictureWidth(picture)), ' '));
+                     v ? StatementAmount(picture, *v) : std::string(static_cast<size_t>(PictureWidth(picture)), ' '));
   }
   return out;
 }
@@ -244,7 +246,7 @@ void AddCheckRows(std::vector<std::string>& rows, const StatementCheck& check,
                   const std::vector<AccountRecord>& accounts) {
   auto accountText = [&](int a) {
     const AccountRecord& account = accounts[static_cast<size_t>(a)];
-    return "    " + account.AccountNumber() + " " + account.AccountName() + " " + Money(account.Balance());
+    return "    " + account.AccountNumber() + " " + account.AccountName() + " " + StatementMoney(account.Balance());
   };
   const std::string pages = check.firstPage == check.lastPage
                                 ? "page " + std::to_string(check.firstPage)
@@ -266,7 +268,7 @@ void AddCheckRows(std::vector<std::string>& rows, const StatementCheck& check,
     if (check.balances())
       rows.push_back("  Assets equal liabilities and equity.");
     else
-      rows.push_back("  OUT OF BALANCE: assets less liabilities and equity = " + Money(check.outOfBalance));
+      rows.push_back("  OUT OF BALANCE: assets less liabilities and equity = " + StatementMoney(check.outOfBalance));
   }
   rows.push_back("");
 }

@@ -18,6 +18,15 @@ namespace qm {
 // Amounts within half a cent of 0 print as 0 and count as 0.
 inline bool IsZero(double v) { return std::fabs(v) < 0.005; }
 
+// A value through a number picture as the statements print it: a floating
+// "$" keeps the digit before the point, so a zero total reads "$0.00"
+// beside the detail's "0.00".
+std::string StatementAmount(std::string_view picture, double v);
+// The picture of the amounts the statements print outside their columns
+// (the checks, the charts' axes and variances).
+inline constexpr std::string_view kStatementMoneyPicture = "$$##,###,###.##-";
+std::string StatementMoney(double v);
+
 // An account number as the chart holds it: padded (or cut) to 10.
 std::string PadAccount(std::string_view number);
 
