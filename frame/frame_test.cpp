@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "frame/in_process_frame.h"
 #include "frame/test_client.h"
@@ -23,8 +24,9 @@ namespace {
 
 std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// Printed lines go to the printer a page at a time; a printer that is not
-// ready shows the error dialog, and retrying prints the waiting lines once.
+// Printed lines go to the printer once they fill its buffer and when the
+// report ends; a printer that is not ready shows the error dialog, and
+// retrying prints the waiting lines once.
 struct PrinterRig {
   MemFileEnv mem;
   FaultFileEnv faulty{mem};
@@ -40,14 +42,15 @@ struct PrinterRig {
   }
   ~PrinterRig() { ::unsetenv("QM_PRINT"); }
 
-  // Twelve lines on pages of ten; the printer fails at the first write.
-  std::string Print() {
+  // `lines` lines ("line 1" ..., after `width` dots) on pages of ten; the
+  // printer fails at the first write.
+  std::string Print(int lines = 12, size_t width = 0) {
     Frame& f = *frame;
     f.ReportTitle = "Retry";
     f.BeginReport();
     faulty.FailAt(faulty.operations() + 1, kErrDeviceIO);
-    for (int k = 1; k <= 12; ++k) {
-      f.ReportLine("line " + std::to_string(k));
+    for (int k = 1; k <= lines; ++k) {
+      f.ReportLine(std::string(width, '.') + "line " + std::to_string(k));
       f.CountPrinted();
     }
     f.EndReport();
@@ -71,13 +74,20 @@ TEST(FrameReports, PrinterNotReadyRetryPrintsTheLinesOnce) {
 
 TEST(FrameReports, PrinterNotReadySkipGoesOnWithoutTheLine) {
   PrinterRig rig("P<ENTER>S");
-  const std::string printed = rig.Print();
-  // The first page waited; skipping the line that sent it leaves that line
-  // out, and the page goes with the next one.
-  EXPECT_EQ(Count(printed, "line 1\n"), 1u) << printed;
-  EXPECT_EQ(Count(printed, "line 7\n"), 1u) << printed;
-  EXPECT_EQ(Count(printed, "line 8\n"), 0u) << printed;
-  EXPECT_EQ(Count(printed, "line 9\n"), 1u) << printed;
+  // Enough to fill the buffer: the first write comes within the report.
+  constexpr int kLines = 1000;
+  const std::string printed = rig.Print(kLines, 100);
+  // Skipping the line that sent the waiting lines leaves that line out, and
+  // what waited goes with the next one.
+  std::vector<int> missing;
+  for (int k = 1; k <= kLines; ++k) {
+    const size_t n = Count(printed, "line " + std::to_string(k) + "\n");
+    EXPECT_LE(n, 1u) << k;
+    if (n == 0) missing.push_back(k);
+  }
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_GT(missing[0], 1);
+  EXPECT_LT(missing[0], kLines);
 }
 
 // Counts are printed in full, widening the field; amounts keep their stars.

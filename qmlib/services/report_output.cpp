@@ -209,9 +209,10 @@ void ReportOutput::OpenPrinter() {
   reportStart_ = printOffset_;
 }
 
-// Printed text collects in a buffer that goes to the printer a page at a
-// time (and whenever it grows large); a printer that fails keeps the buffer,
-// so retrying prints the same lines once, never twice.
+// Printed text collects in a buffer that goes to the printer whenever it
+// grows large and when the report ends: a long report is a few large
+// writes, not one a page.  A printer that fails keeps the buffer, so
+// retrying prints the same lines once, never twice.
 void ReportOutput::WritePrinted(std::string_view text) {
   if (!printer_) throw RunTimeError(kErrDeviceIO, "PRN", "printer not ready");
   AppendCp437AsUtf8(pending_, text);
@@ -262,9 +263,9 @@ void ReportOutput::Line(std::string_view text) {
     viewer_.Add(text);
     return;
   }
-  // The page before goes out first; when that fails nothing of this line
-  // is taken, so retrying the line prints it once.
-  if (pageEnded_ || pending_.size() >= kPrintBuffer) FlushPrinted();
+  // What collected goes out first once it is large; when that fails
+  // nothing of this line is taken, so retrying the line prints it once.
+  if (pending_.size() >= kPrintBuffer) FlushPrinted();
   if (!printer_) throw RunTimeError(kErrDeviceIO, "PRN", "printer not ready");
   if (pageEnded_ && plain_) {
     ++page_;
