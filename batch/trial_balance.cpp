@@ -91,12 +91,58 @@ void ShowScreenHeading(Frame& f, const std::string& title) {
   f.SetScrollTop();
 }
 
-void PrintAccounts(Frame& f, const TBSettings& s, const TrialBalanceReport& report) {
-  for (const TrialBalanceLine& line : report.lines) {
-    PrintTBLine(f, s.toPrinter, line.number, line.name, line.amount);
+// The ledger's records are let go of behind the walk this many at a time.
+constexpr int kForgetAccountsEvery = 4096;
+
+// Every record in use from 2 to the end of the ledger open as kLedgerFile
+// (empty slots skipped wherever they stand), in the ledger's order: line(
+// number, name, amount) for each as it is read, the texts valid during the
+// call; returns the totals.  The report's value and the printout are both
+// made of it, and the pages of the ledger it has read are let go of behind
+// it, so a printout of any chart streams in a little memory.
+template <typename Line>
+TrialBalanceTotals EachAccount(Frame& f, TrialBalanceBasis basis, Line line) {
+  TrialBalanceTotals sums;  // the binary sums, in whole cents at the end
+  const int last = f.files.RecordCount(kLedgerFile);
+  int forgetFrom = 2;
+  f.files.ScanRecords(kLedgerFile, 2, last, [&](int r, const uint8_t* record) {
+    if (r - forgetFrom >= kForgetAccountsEvery) {
+      f.files.ForgetRecords(kLedgerFile, forgetFrom, r - 1);
+      forgetFrom = r;
+    }
+    const AccountRecord account = AccountRecord::From(record);
+    if (account.Status() <= 0) return true;
+    const double a = basis == TrialBalanceBasis::kPeriodActivity ? account.PeriodActivity() : account.Balance();
+    sums.grand += a;
+    if (account.IsBalanceSheet(f.FirstIncomeStatementLine)) {
+      sums.balanceSheet += a;
+    } else {
+      sums.yearIncome += account.Balance();
+      sums.periodProfit += account.PeriodActivity();
+    }
+    line(FieldText(record, ledger_fields::kAccountNumber), FieldText(record, ledger_fields::kAccountName), a);
+    return true;
+  });
+  if (last >= forgetFrom) f.files.ForgetRecords(kLedgerFile, forgetFrom, last);
+  return {CentsTotal(sums.grand), CentsTotal(sums.balanceSheet), CentsTotal(sums.yearIncome),
+          CentsTotal(sums.periodProfit)};
+}
+
+// The accounts' lines under the headings; returns the totals.  Printed,
+// each account goes out as it is read.  On the screen the viewer keeps
+// every line for paging back anyway, and the ledger is read through before
+// the first full screen waits for the user: the figures shown are never
+// read across a pause, in which another workstation could post.
+TrialBalanceTotals PrintAccounts(Frame& f, const TBSettings& s) {
+  const auto print = [&](std::string_view number, std::string_view name, double amount) {
+    PrintTBLine(f, s.toPrinter, number, name, amount);
     // Counting no lines tests the halt key on every account.
     f.CountPrinted();
-  }
+  };
+  if (s.toPrinter) return EachAccount(f, s.basis, print);
+  const TrialBalanceReport report = ComputeTrialBalance(f, s.basis);
+  for (const TrialBalanceLine& line : report.lines) print(line.number, line.name, line.amount);
+  return report.totals;
 }
 
 // The printout begun, or the screen's headings shown.
@@ -113,8 +159,8 @@ void BeginTrialBalance(Frame& f, const TBSettings& s) {
 }
 
 // The lines and the totals under the headings, and the report's end.
-void PrintTrialBalance(Frame& f, const TBSettings& s, const TrialBalanceReport& report) {
-  PrintAccounts(f, s, report);
+void PrintTrialBalance(Frame& f, const TBSettings& s) {
+  const TrialBalanceTotals t = PrintAccounts(f, s);
 
   if (s.toPrinter) {
     for (int k = 0; k < 3; ++k) f.ReportLine(" ");
@@ -123,7 +169,6 @@ void PrintTrialBalance(Frame& f, const TBSettings& s, const TrialBalanceReport& 
     f.ShowLine(kScreenRule);
   }
   // A balanced chart shows a grand total of 0 in the debit column.
-  const TrialBalanceTotals& t = report.totals;
   PrintTBLine(f, s.toPrinter, "", "Grand Total", t.grand);
   PrintTBLine(f, s.toPrinter, "", "Balance Sheet Total", t.balanceSheet);
   PrintTBLine(f, s.toPrinter, "", "Y-T-D Income", t.yearIncome);
@@ -153,24 +198,9 @@ void OpenLedgerToRead(Frame& f) {
 
 TrialBalanceReport ComputeTrialBalance(Frame& f, TrialBalanceBasis basis) {
   TrialBalanceReport report;
-  TrialBalanceTotals sums;  // the binary sums, in whole cents at the end
-  f.files.ScanRecords(kLedgerFile, 2, f.files.RecordCount(kLedgerFile), [&](int, const uint8_t* record) {
-    const AccountRecord account = AccountRecord::From(record);
-    if (account.Status() <= 0) return true;
-    const double a = basis == TrialBalanceBasis::kPeriodActivity ? account.PeriodActivity() : account.Balance();
-    sums.grand += a;
-    if (account.IsBalanceSheet(f.FirstIncomeStatementLine)) {
-      sums.balanceSheet += a;
-    } else {
-      sums.yearIncome += account.Balance();
-      sums.periodProfit += account.PeriodActivity();
-    }
-    report.lines.push_back({std::string(FieldText(account.bytes.data(), ledger_fields::kAccountNumber)),
-                            std::string(FieldText(account.bytes.data(), ledger_fields::kAccountName)), a});
-    return true;
+  report.totals = EachAccount(f, basis, [&](std::string_view number, std::string_view name, double amount) {
+    report.lines.push_back({std::string(number), std::string(name), amount});
   });
-  report.totals = {CentsTotal(sums.grand), CentsTotal(sums.balanceSheet), CentsTotal(sums.yearIncome),
-                   CentsTotal(sums.periodProfit)};
   return report;
 }
 
@@ -201,7 +231,7 @@ void TrialBalance(Frame& f) {
   for (;;) {
     const TBSettings settings = SettingsFor(AskTBChoice(f));
     BeginTrialBalance(f, settings);
-    PrintTrialBalance(f, settings, ComputeTrialBalance(f, settings.basis));
+    PrintTrialBalance(f, settings);
   }
 }
 
