@@ -98,7 +98,7 @@ _gltool() {
     case $prev in
         --kind)    COMPREPLY=($(compgen -W "$(_gltool_kinds "$tool")" -- "$cur")); return ;;
         --format)  COMPREPLY=($(compgen -W 'ledger beancount' -- "$cur")); return ;;
-        --second)  COMPREPLY=($(compgen -W 'ytd prior budget variance' -- "$cur")); return ;;
+        --second)  COMPREPLY=($(compgen -W 'ytd prior budget variance last-year last-year-ytd year-variance' -- "$cur")); return ;;
         --pdf)     COMPREPLY=($(compgen -d -- "$cur")); return ;;
         --ledger | --roots | --rules) COMPREPLY=($(compgen -f -- "$cur")); return ;;
         --company | --period | --date | --profile | --first) return ;;
@@ -111,7 +111,7 @@ _gltool() {
         export-journal) options='--format --ledger --roots --opening' ;;
         import-bank)    options='--profile --rules --write --period --skip-duplicates --keep-duplicates' ;;
         check)          options='--all' ;;
-        statements)     options='--all --period --standard --second --pdf' ;;
+        statements)     options='--all --period --standard --second --months --pdf' ;;
         sections)       options='--first --remove' ;;
         demo)           options='--date --force' ;;
     esac

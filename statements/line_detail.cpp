@@ -19,26 +19,43 @@ std::string OverAmount(std::string_view caption) {
   return std::string(caption.size() + 1 < width ? width - caption.size() : 1, ' ') + std::string(caption);
 }
 
+// An amount column's text, blank for a column that prints blank (last
+// year's, its ledger unread).
+std::string MoneyOrBlank(std::optional<double> v) {
+  return v ? Money(*v) : std::string(static_cast<size_t>(PictureWidth(Frame::MoneyFormat)), ' ');
+}
+
 // The accounts of `line` scrolled under their column heads, with the
-// line's printed amounts below them.
+// line's printed amounts below them; last year's accounts of numbers this
+// year's chart does not put on the line follow with last year's amounts
+// alone.
 void ListLineAccounts(Frame& f, const ComputedLine& line, const StatementSources& s) {
   const double sign = s.lines[static_cast<size_t>(line.index)].Sign() == '-' ? -1 : 1;
+  const std::string lastYearPeriod = s.lastYear ? s.lastYear->period : "";
+  const bool secondShown = line.column[3].has_value();
   f.ClearScreen();
   f.ChoiceQuestion = "Page " + std::to_string(line.page) + " Line " + std::to_string(line.line) + ": " +
                      (line.description.empty() ? std::string(ReportLineTypeName(line.level)) : line.description);
   f.ShowTitle();
   f.LocateAt(2, 0);
+  const size_t room = static_cast<size_t>(PictureWidth(Frame::MoneyFormat)) - 1;
   f.Print(" Account    Account Name                  " + OverAmount("Current") +
-          OverAmount(SecondPairName(line.second)));
+          OverAmount(SecondPairCaption(line.second, lastYearPeriod, room)));
   f.ScrollTop = 3;
   f.SetScrollTop();
   f.LocateAt(3, 0);
   for (const LineAccount& a : line.accounts) {
     const AccountRecord& account = s.accounts[static_cast<size_t>(a.account)];
-    f.ShowLine(account.AccountNumber() + " " + account.AccountName() + Money(sign * a.amounts.current) +
+    f.ShowLine(
+        account.AccountNumber() + " " + account.AccountName() + Money(sign * a.amounts.current) +
+        MoneyOrBlank(secondShown ? std::optional(sign * SecondPairAmount(a.amounts, line.second)) : std::nullopt));
+  }
+  for (const LineAccount& a : line.lastYearOnly) {
+    const AccountRecord& account = s.lastYear->accounts[static_cast<size_t>(a.account)];
+    f.ShowLine(account.AccountNumber() + " " + account.AccountName() + MoneyOrBlank(std::nullopt) +
                Money(sign * SecondPairAmount(a.amounts, line.second)));
   }
-  f.ShowLine(std::string(41, ' ') + Money(*line.column[1]) + Money(*line.column[3]));
+  f.ShowLine(std::string(41, ' ') + Money(*line.column[1]) + MoneyOrBlank(line.column[3]));
   f.EndShown("", 2);
 }
 

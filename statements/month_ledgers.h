@@ -22,14 +22,8 @@
 
 namespace qm {
 
-struct MonthLedger {
-  std::string period;    // MMYY
-  std::string fileName;  // C<designation><MMYY>.GL1, as named to the user
-  bool present = false;
-  std::string problem;  // why it is absent: "no ledger", or the damage found
-  LedgerHeader header;
-  std::vector<AccountRecord> accounts;  // records 2.. in use, in file order
-};
+// MonthLedger, what is read of one month, is declared with the statements'
+// sources (statement.h), which carry last year's.
 
 // MMYY a year before ("0386" -> "0385"; "0300" -> "0399").
 std::string SamePeriodLastYear(std::string_view period);

@@ -9,6 +9,7 @@
 #include "statements/file_slots.h"
 #include "statements/input_lines.h"
 #include "statements/line_detail.h"
+#include "statements/month_columns.h"
 #include "statements/standard_statements.h"
 #include "statements/statement_files.h"
 
@@ -16,34 +17,52 @@ namespace qm {
 namespace {
 
 constexpr const char* kReportTitle = "Financial Statements";
+constexpr const char* kTwelveMonthTitle = "Twelve-Month Income Statement";
 
 StatementPlace PlaceOf(const Frame& f) {
   return {f.DataPath[1], f.DataPath[0], f.FilePrefix, f.Designation, f.CurrentPeriod};
 }
 
+// The choices of the second pair as the question lists them, in the order
+// of their numbers.
+struct PairChoice {
+  SecondPair pair;
+  const char* text;
+};
+constexpr PairChoice kPairChoices[] = {
+    {SecondPair::kYearToDate, "Year to Date"},
+    {SecondPair::kPriorMonth, "Prior Month"},
+    {SecondPair::kBudget, "Budget to Date"},
+    {SecondPair::kVariance, "Variance to Budget (amount and percent)"},
+    {SecondPair::kLastYearMonth, "Same Month Last Year"},
+    {SecondPair::kLastYearToDate, "Year to Date Last Year"},
+    {SecondPair::kYearVariance, "Variance to Last Year (amount and percent)"},
+};
+constexpr int kPairCount = static_cast<int>(std::size(kPairChoices));
+constexpr int kQuestionRow = 6 + kPairCount;
+
 SecondPair AskSecondPair(Frame& f) {
   f.LocateAt(3, 0);
   f.Print("The second pair of columns:");
-  const SecondPair pairs[] = {SecondPair::kYearToDate, SecondPair::kPriorMonth, SecondPair::kBudget,
-                              SecondPair::kVariance};
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < kPairCount; ++k) {
     f.LocateAt(5 + k, 4);
-    f.Print(std::to_string(k + 1) + ") " + SecondPairName(pairs[k]) + (k == 3 ? " (amount and percent)" : ""));
+    f.Print(std::to_string(k + 1) + ") " + kPairChoices[k].text);
   }
   for (;;) {
-    f.LocateAt(10, 0);
+    f.LocateAt(kQuestionRow, 0);
     f.ClearToEndOfLine();
     f.Print("Which one (ENTER = 1) ? ");
     const Reply reply = f.InputLine();
     if (reply.empty()) return SecondPair::kYearToDate;
     const double v = reply.value;
-    if (v >= 1 && v <= 4 && v == std::floor(v) && reply.text.size() == 1) return pairs[static_cast<int>(v) - 1];
+    if (v >= 1 && v <= kPairCount && v == std::floor(v) && reply.text.size() == 1)
+      return kPairChoices[static_cast<int>(v) - 1].pair;
     f.InvalidEntry();
   }
 }
 
-bool AskLeaveOutZeroLines(Frame& f) {
-  f.LocateAt(12, 0);
+bool AskLeaveOutZeroLines(Frame& f, int row = kQuestionRow + 2) {
+  f.LocateAt(row, 0);
   f.Print("Leave out lines whose amounts are all zero (Y/N) ? ");
   const Reply reply = f.AskYesNo();
   return !reply.empty() && reply.text[0] == 'Y';
@@ -52,13 +71,13 @@ bool AskLeaveOutZeroLines(Frame& f) {
 // Starts the report where the user chooses; true on the screen.  The
 // printed pages carry their own heads, so the printer gets them as laid
 // out; the screen shows them under the frame's report heading.
-bool BeginStatementReport(Frame& f, int width) {
-  f.ReportTitle = kReportTitle;
+bool BeginStatementReport(Frame& f, int width, const char* title) {
+  f.ReportTitle = title;
   f.ReportWidth = width;
   for (std::string& h : f.ReportHeading) h.clear();
-  f.ReportFileName = kReportTitle;
+  f.ReportFileName = title;
   int key = 0;
-  const bool screen = f.report.Begin(kReportTitle, width, f.PrinterChoice, &key) < 0;
+  const bool screen = f.report.Begin(title, width, f.PrinterChoice, &key) < 0;
   // ESC at the destination question leaves for the menu, as at any
   // report's.
   f.LeaveOnKey(key);
@@ -66,21 +85,23 @@ bool BeginStatementReport(Frame& f, int width) {
     f.SetReportHeadings();
   } else {
     f.lib.StoreItemText(items::kCompanyName, f.CompanyName);
-    f.report.SetOrigin(f.Designation, f.CurrentPeriod, kReportTitle);
-    f.report.BeginPlain(kReportTitle, width);
+    f.report.SetOrigin(f.Designation, f.CurrentPeriod, title);
+    f.report.BeginPlain(title, width);
     f.LinesOnPage = 0;
     f.LinesJustPrinted = 0;
   }
   return screen;
 }
 
-// The statement to the screen or the printer; true when it went to the
-// screen.
-bool Output(Frame& f, const Statement& st) {
+// The pages and the check rows to the screen or the printer; true when
+// they went to the screen.  A page wider than the screen scrolls sideways
+// there and prints landscape where the printer can (print_service.h).
+bool Output(Frame& f, const std::vector<StatementPage>& pages, const std::vector<std::string>& checkRows,
+            const char* title = kReportTitle) {
   int width = 80;
-  for (const StatementPage& page : st.pages) width = std::max(width, page.width);
-  const bool screen = BeginStatementReport(f, width);
-  for (const StatementPage& page : st.pages) {
+  for (const StatementPage& page : pages) width = std::max(width, page.width);
+  const bool screen = BeginStatementReport(f, width, title);
+  for (const StatementPage& page : pages) {
     for (const std::string& row : page.rows) {
       f.ReportLine(row);
       f.CountListed();
@@ -92,7 +113,7 @@ bool Output(Frame& f, const Statement& st) {
       f.EjectPage();
     }
   }
-  for (const std::string& row : st.checkRows) {
+  for (const std::string& row : checkRows) {
     f.ReportLine(row);
     f.CountListed();
   }
@@ -121,6 +142,7 @@ void PrintStatements(Frame& f, bool custom) {
   f.ClearScreen();
   f.ShowTitle();
   const SecondPair pair = AskSecondPair(f);
+  if (IsLastYearPair(pair)) LoadLastYear(f.files, PlaceOf(f), loaded->sources);
   StatementOptions options;
   options.second = pair;
   options.suppressZeroLines = AskLeaveOutZeroLines(f);
@@ -132,12 +154,47 @@ void PrintStatements(Frame& f, bool custom) {
   else
     MakeStandardStatements(loaded->sources, pair, sections);
   const Statement statement = ComputeStatement(loaded->sources, options);
-  if (Output(f, statement)) ShowStatementLineDetail(f, statement, loaded->sources);
+  if (Output(f, statement.pages, statement.checkRows)) ShowStatementLineDetail(f, statement, loaded->sources);
 }
 
 }  // namespace
 
 void PrintCustomStatements(Frame& f) { PrintStatements(f, true); }
 void PrintStandardStatements(Frame& f) { PrintStatements(f, false); }
+
+void PrintTwelveMonthStatement(Frame& f) {
+  EnsureClient(f);
+  f.files.CloseDataFile(kStatementFile);
+  const StatementPlace place = PlaceOf(f);
+  std::optional<LoadedSources> loaded = LoadStatementSources(f.files, kStatementFile, place);
+  if (!loaded) {
+    f.NoticeWindow("No Ledger", "The client has no ledger for the period.");
+    return;
+  }
+  StatementSources& s = loaded->sources;
+  if (!loaded->hasReportFile)
+    MakeStandardStatements(s, SecondPair::kYearToDate, ReadFsSectionRules(f.files, place.systemPath));
+  f.ChoiceQuestion = "Print Twelve-Month Income Statement";
+  f.ClearScreen();
+  f.ShowTitle();
+  f.LocateAt(3, 0);
+  f.Print(loaded->hasReportFile
+              ? "The income statement of the report file " + ReportFileName(f.FilePrefix, f.Designation)
+              : std::string("The standard income statement"));
+  f.LocateAt(4, 0);
+  f.Print("month by month through the fiscal year to this month.");
+  TwelveMonthOptions options;
+  options.suppressZeroLines = AskLeaveOutZeroLines(f, 6);
+  options.period = f.CurrentPeriod;
+  options.ledgerName = DataFileName(f, DataFile::kLedger).name;
+  options.reportDate = PeriodEndText(f.CurrentPeriod);
+  const std::vector<MonthLedger> earlier = ReadEarlierMonths(f.files, place, s.header.FiscalYearEndMonth());
+  const TwelveMonthStatement statement = ComputeTwelveMonthStatement(s, earlier, options);
+  if (!statement.hasIncomeStatement) {
+    f.NoticeWindow("No Income Statement", "No statement of the report file holds income-statement accounts.");
+    return;
+  }
+  Output(f, statement.pages, statement.checkRows, kTwelveMonthTitle);
+}
 
 }  // namespace qm

@@ -79,10 +79,10 @@ std::vector<FieldRecord> StandardLayouts(bool bsSecond) {
 class StandardLines {
  public:
   StandardLines(const StatementSources& s, std::vector<ReportLineRecord>& lines) : s_(s), lines_(lines) {
-    for (const AccountRecord& a : s.accounts) {
-      const int fs = a.FsLine();
-      if (fs >= 0 && fs < 100) used_[static_cast<size_t>(fs)] = true;
-    }
+    for (const AccountRecord& a : s.accounts) Use(a);
+    // Last year's columns count the lines last year's accounts were on.
+    if (s.lastYear)
+      for (const AccountRecord& a : s.lastYear->accounts) Use(a);
   }
 
   void Add(int level, std::string_view description, std::string_view data, int fieldNo, char sign, int percent) {
@@ -115,6 +115,10 @@ class StandardLines {
   }
 
  private:
+  void Use(const AccountRecord& a) {
+    const int fs = a.FsLine();
+    if (fs >= 0 && fs < 100) used_[static_cast<size_t>(fs)] = true;
+  }
   std::string Name(int fs) const {
     const std::string n = TrimBlanks(s_.fsLineNames[static_cast<size_t>(fs)]);
     if (fs == 0) return std::string("Accounts Without an F/S Line");

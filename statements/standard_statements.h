@@ -9,7 +9,8 @@
 namespace qm {
 
 // A balance sheet and an income statement, one line per F/S line that has
-// accounts, named from the F/S line file, each in its F/S section
+// accounts (this year's, or last year's when `sources.lastYear` holds its
+// ledger for last year's columns), named from the F/S line file, each in its F/S section
 // (fs_sections.h) as `sections` place it: the installation's section file
 // where it has one, else the rule of the ledger header's first
 // income-statement line I (assets below 20, liabilities below 40, equity up

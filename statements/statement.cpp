@@ -4,6 +4,8 @@
 #include <map>
 #include <tuple>
 
+#include "statements/month_ledgers.h"
+#include "statements/period_captions.h"
 #include "statements/statement_parts.h"
 
 namespace qm {
@@ -168,10 +170,17 @@ Holdings FindHeldAccounts(const StatementSources& s, Groups& groups, Problems& p
 // its balance to date.
 class AccountColumns {
  public:
-  AccountColumns(const StatementSources& s, int fiscalMonth) : s_(s) {
+  // `monthActivity`: the twelve-month statement's months, where every
+  // account reads its period activity and its balance to date.
+  AccountColumns(const StatementSources& s, int fiscalMonth, bool monthActivity = false) : s_(s) {
     amounts_.reserve(s.accounts.size());
-    for (const AccountRecord& a : s.accounts)
+    for (const AccountRecord& a : s.accounts) {
       amounts_.push_back(AccountAmounts(a, s.header, s.budgets, fiscalMonth, s.sections));
+      if (monthActivity) {
+        amounts_.back().current = a.PeriodActivity();
+        amounts_.back().yearToDate = a.Balance();
+      }
+    }
   }
   LineAmounts In(int account, bool balanceSheet) const {
     LineAmounts a = amounts_[static_cast<size_t>(account)];
@@ -187,6 +196,58 @@ class AccountColumns {
   const StatementSources& s_;
   std::vector<LineAmounts> amounts_;
 };
+
+// Last year's chart read through this year's lines: what each line holds
+// there (an account only last year still counts on the line that would
+// hold it), and those accounts' amounts as last year's statement read them.
+struct LastYearChart {
+  StatementSources sources;  // last year's header and accounts; this year's lines and section rules
+  Holdings holdings;
+};
+
+// `groups` is a copy: which statements are balance sheets stays this
+// year's.  The report file's problems are this year's chart's, so last
+// year's are not listed again.
+LastYearChart MakeLastYearChart(const StatementSources& s, Groups groups) {
+  LastYearChart ly;
+  ly.sources.header = s.lastYear->header;
+  ly.sources.accounts = s.lastYear->accounts;
+  ly.sources.lines = s.lines;
+  ly.sources.sections = s.sections;
+  std::vector<StatementProblem> ignored;
+  Problems problems(ignored);
+  ly.holdings = FindHeldAccounts(ly.sources, groups, problems);
+  return ly;
+}
+
+struct LastYearView {
+  const LastYearChart* chart = nullptr;  // nullptr: no last-year columns
+  const AccountColumns* columns = nullptr;
+};
+
+// Last year's amounts of line i: its whole, and each account's beside this
+// year's of the same number.
+void AddLastYear(ComputedLine& c, size_t i, bool balanceSheet, const StatementSources& s, const LastYearView& ly) {
+  std::map<std::string, size_t> thisYear;  // account number -> index into c.accounts
+  for (size_t k = 0; k < c.accounts.size(); ++k)
+    thisYear.emplace(s.accounts[static_cast<size_t>(c.accounts[k].account)].AccountNumber(), k);
+  for (const int a : ly.chart->holdings.held[i]) {
+    const LineAmounts last = ly.columns->In(a, balanceSheet);
+    c.amounts.lastYearMonth += last.current;
+    c.amounts.lastYearToDate += last.yearToDate;
+    const auto same = thisYear.find(ly.chart->sources.accounts[static_cast<size_t>(a)].AccountNumber());
+    if (same == thisYear.end()) {
+      LineAmounts only;
+      only.lastYearMonth = last.current;
+      only.lastYearToDate = last.yearToDate;
+      c.lastYearOnly.push_back({a, only});
+      continue;
+    }
+    LineAmounts& account = c.accounts[same->second].amounts;
+    account.lastYearMonth += last.current;
+    account.lastYearToDate += last.yearToDate;
+  }
+}
 
 // What the first pass carries from line to line: the four running totals
 // and the percentage bases the Pointers set (base n -> printed columns 1
@@ -221,7 +282,8 @@ void SumHeldAccounts(ComputedLine& c, const ReportLineRecord& r, const std::vect
 // typed for it), its accounts', or the running total of its level, which
 // the total clears with the levels below it.
 void LineAmountsOf(ComputedLine& c, size_t i, const StatementSources& s, const Holdings& holdings,
-                   const AccountColumns& columns, bool balanceSheet, RunningTotals& totals, Problems& problems) {
+                   const AccountColumns& columns, const LastYearView& lastYear, bool balanceSheet,
+                   RunningTotals& totals, Problems& problems) {
   const ReportLineRecord& r = s.lines[i];
   switch (r.Level()) {
     case kLineConstant:
@@ -229,7 +291,7 @@ void LineAmountsOf(ComputedLine& c, size_t i, const StatementSources& s, const H
       double a1 = r.Amount1();
       double a2 = r.Amount2();
       if (r.Level() == kLineInput && i < s.inputs.size() && s.inputs[i]) std::tie(a1, a2) = *s.inputs[i];
-      c.amounts = {a1, a2, a2, a2};
+      c.amounts = {a1, a2, a2, a2, a2, a2};
       c.amountLine = true;
       break;
     }
@@ -238,6 +300,7 @@ void LineAmountsOf(ComputedLine& c, size_t i, const StatementSources& s, const H
     case kLineAccountRanges:
     case kLinePointer:
       SumHeldAccounts(c, r, holdings.held[i], holdings.bad[i], s, columns, balanceSheet);
+      if (lastYear.chart != nullptr) AddLastYear(c, i, balanceSheet, s, lastYear);
       break;
     case kLineSubtotal:
     case kLineTotal:
@@ -266,17 +329,21 @@ void LineAmountsOf(ComputedLine& c, size_t i, const StatementSources& s, const H
 }
 
 // The printed values (sign applied), before the percentages: the current
-// column and the line's second pair, and the variance's own percentage of
-// the budget.  A Pointer sets its percentage base from them.
-void PrintedColumns(ComputedLine& c, const ReportLineRecord& r, RunningTotals& totals) {
+// column and the line's second pair (blank when it is last year's and last
+// year's ledger could not be read), and each variance's own percentage of
+// what it is the variance to.  A Pointer sets its percentage base from
+// them.
+void PrintedColumns(ComputedLine& c, const ReportLineRecord& r, RunningTotals& totals, bool lastYearBlank) {
   if (!(c.amountLine || c.totalLine || r.Level() == kLinePointer)) return;
   const double sign = r.Sign() == '-' ? -1 : 1;
   c.column[1] = sign * c.amounts.current;
-  c.column[3] = sign * SecondPairAmount(c.amounts, c.second);
+  if (!(lastYearBlank && IsLastYearPair(c.second))) c.column[3] = sign * SecondPairAmount(c.amounts, c.second);
   if (c.second == SecondPair::kVariance && !IsZero(c.amounts.budget))
     c.column[4] = *c.column[3] / std::fabs(c.amounts.budget) * 100;
+  if (c.second == SecondPair::kYearVariance && c.column[3] && !IsZero(c.amounts.lastYearToDate))
+    c.column[4] = *c.column[3] / std::fabs(c.amounts.lastYearToDate) * 100;
   if (r.Level() == kLinePointer) {
-    if (r.Percent() > 0) totals.bases[r.Percent()] = {*c.column[1], *c.column[3]};
+    if (r.Percent() > 0) totals.bases[r.Percent()] = {*c.column[1], c.column[3].value_or(0)};
     c.printed = r.FieldNo() > 0;
   }
 }
@@ -285,8 +352,13 @@ void PrintedColumns(ComputedLine& c, const ReportLineRecord& r, RunningTotals& t
 // the running totals; returns the percentage bases the Pointers set.
 std::map<int, std::array<double, 2>> ComputeLines(const StatementSources& s, const StatementOptions& options,
                                                   Groups& groups, const Holdings& holdings,
-                                                  std::vector<ComputedLine>& out, Problems& problems) {
-  const AccountColumns columns(s, options.fiscalMonth);
+                                                  const LastYearChart* lastYearChart, std::vector<ComputedLine>& out,
+                                                  Problems& problems) {
+  const AccountColumns columns(s, options.fiscalMonth, options.monthActivity);
+  std::optional<AccountColumns> lastYearColumns;
+  if (lastYearChart != nullptr) lastYearColumns.emplace(lastYearChart->sources, options.fiscalMonth);
+  const LastYearView lastYear{lastYearChart, lastYearColumns ? &*lastYearColumns : nullptr};
+  const bool lastYearBlank = IsLastYearPair(options.second) && lastYearChart == nullptr;
   const int fieldCount = static_cast<int>(s.fields.size());
   RunningTotals totals;
   for (size_t i = 0; i < s.lines.size(); ++i) {
@@ -305,12 +377,12 @@ std::map<int, std::array<double, 2>> ComputeLines(const StatementSources& s, con
     }
     const bool balanceSheet = groups.Of(r.Page()).balanceSheet;
     c.second = balanceSheet ? BalanceSheetPair(options.second) : options.second;
-    LineAmountsOf(c, i, s, holdings, columns, balanceSheet, totals, problems);
+    LineAmountsOf(c, i, s, holdings, columns, lastYear, balanceSheet, totals, problems);
     if (r.Level() >= kLineConstant && r.Level() <= kLineTotalLine && r.FieldNo() > fieldCount) {
       problems.Add(r, "field record " + std::to_string(r.FieldNo()) + " is not in the field file (it holds " +
                           std::to_string(fieldCount) + ")");
     }
-    PrintedColumns(c, r, totals);
+    PrintedColumns(c, r, totals, lastYearBlank);
     out.push_back(std::move(c));
   }
   return std::move(totals.bases);
@@ -329,8 +401,8 @@ void ApplyPercentages(std::vector<ComputedLine>& lines, const StatementSources& 
       continue;
     }
     if (!IsZero(base->second[0])) c.column[2] = *c.column[1] / base->second[0] * 100;
-    if (c.second != SecondPair::kVariance && !IsZero(base->second[1]))
-      c.column[4] = *c.column[3] / base->second[1] * 100;
+    const bool ownPercentage = c.second == SecondPair::kVariance || c.second == SecondPair::kYearVariance;
+    if (!ownPercentage && c.column[3] && !IsZero(base->second[1])) c.column[4] = *c.column[3] / base->second[1] * 100;
   }
 }
 
@@ -373,6 +445,63 @@ std::vector<StatementCheck> CheckStatements(const StatementSources& s, const Gro
   return checks;
 }
 
+// What the check rows say of last year's ledger when its columns are asked
+// for: that it could not be read (and the columns print blank), or that
+// its fiscal year ends in another month than this year's.
+void NoteLastYear(Statement& out, const StatementSources& s) {
+  if (!s.lastYear) {
+    out.lastYearBlank = true;
+    out.ledgerNotes.push_back("Last year's ledger was not read: last year's columns print blank.");
+    return;
+  }
+  const MonthLedger& ly = *s.lastYear;
+  const std::string month = MonthCaptionForms(ly.period).front();
+  if (!ly.present) {
+    out.lastYearBlank = true;
+    out.ledgerNotes.push_back(ly.fileName + ": " + ly.problem + "; the columns of " + month + " print blank.");
+    return;
+  }
+  const int mine = s.header.FiscalYearEndMonth();
+  const int theirs = ly.header.FiscalYearEndMonth();
+  if (mine == theirs) return;
+  out.ledgerNotes.push_back("The fiscal year ends in " + MonthName(mine) + " in this year's ledger but in " +
+                            MonthName(theirs) + " in " + ly.fileName + ": the years are compared by calendar month (" +
+                            month + "), last year's year to date counted from " +
+                            MonthCaptionForms(FiscalYearPeriods(ly.period, theirs).front()).front() +
+                            " as that ledger's fiscal year runs.");
+}
+
+// Last year's accounts each on one line of each statement, as this
+// year's are (a balance sheet answers for every account, another
+// statement for the income-statement accounts): an account of last year
+// that no line holds would leave last year's figures short unseen.
+void CheckLastYear(Statement& out, const Groups& groups, const LastYearChart& ly) {
+  const std::vector<AccountRecord>& accounts = ly.sources.accounts;
+  for (size_t g = 0; g < groups.groups.size(); ++g) {
+    const Group& group = groups.groups[g];
+    std::vector<int> count(accounts.size(), 0);
+    for (const ComputedLine& c : out.lines)
+      if (groups.ofPage.at(c.page) == static_cast<int>(g) && IsHoldingLevel(c.level))
+        for (const int a : ly.holdings.held[static_cast<size_t>(c.index)]) ++count[static_cast<size_t>(a)];
+    std::string missing, twice;
+    for (size_t a = 0; a < accounts.size(); ++a) {
+      const AccountRecord& account = accounts[a];
+      if (IsZero(account.Balance()) && IsZero(account.PeriodActivity())) continue;
+      if (!group.balanceSheet && OnBalanceSheet(ly.sources, account)) continue;
+      const std::string name =
+          TrimTrailingBlanks(account.AccountNumber()) + " " + TrimTrailingBlanks(account.AccountName());
+      if (count[a] == 0) missing += (missing.empty() ? "" : ", ") + name;
+      if (count[a] >= 2) twice += (twice.empty() ? "" : ", ") + name;
+    }
+    const std::string title = group.title.empty() ? std::string("the statement") : group.title;
+    if (!missing.empty())
+      out.ledgerNotes.push_back("Last year's accounts on no line of " + title + ": " + missing + ".");
+    if (!twice.empty())
+      out.ledgerNotes.push_back("Last year's accounts on more than one line of " + title + ": " + twice + ".");
+    if (!missing.empty() || !twice.empty()) out.lastYearFoots = false;
+  }
+}
+
 }  // namespace
 
 const char* SecondPairName(SecondPair pair) {
@@ -383,14 +512,29 @@ const char* SecondPairName(SecondPair pair) {
       return "Budget to Date";
     case SecondPair::kVariance:
       return "Variance to Budget";
+    // Short enough for the place of "Year to Date" over a column.
+    case SecondPair::kLastYearMonth:
+      return "Month Last Year";
+    case SecondPair::kLastYearToDate:
+      return "Y-T-D Last Year";
+    case SecondPair::kYearVariance:
+      return "Year Variance";
     case SecondPair::kYearToDate:
       break;
   }
   return "Year to Date";
 }
 
+std::string SecondPairCaption(SecondPair pair, std::string_view lastYearPeriod, size_t room) {
+  if (!IsLastYearPair(pair) || lastYearPeriod.empty()) return SecondPairName(pair);
+  if (pair == SecondPair::kLastYearMonth) return CaptionThatFits(MonthCaptionForms(lastYearPeriod), room);
+  if (pair == SecondPair::kLastYearToDate) return CaptionThatFits(YearToDateCaptionForms(lastYearPeriod), room);
+  return CaptionThatFits(VarianceCaptionForms(lastYearPeriod), room);
+}
+
 SecondPair BalanceSheetPair(SecondPair chosen) {
-  return chosen == SecondPair::kYearToDate ? chosen : SecondPair::kPriorMonth;
+  if (chosen == SecondPair::kYearToDate) return chosen;
+  return IsLastYearPair(chosen) ? SecondPair::kLastYearMonth : SecondPair::kPriorMonth;
 }
 
 double SecondPairAmount(const LineAmounts& a, SecondPair pair) {
@@ -401,6 +545,12 @@ double SecondPairAmount(const LineAmounts& a, SecondPair pair) {
       return a.budget;
     case SecondPair::kVariance:
       return a.yearToDate - a.budget;
+    case SecondPair::kLastYearMonth:
+      return a.lastYearMonth;
+    case SecondPair::kLastYearToDate:
+      return a.lastYearToDate;
+    case SecondPair::kYearVariance:
+      return a.yearToDate - a.lastYearToDate;
     case SecondPair::kYearToDate:
       break;
   }
@@ -505,9 +655,17 @@ Statement ComputeStatement(const StatementSources& s, const StatementOptions& op
   const PageHeadings headings = HeadingsOfPages(s.lines);
   Groups groups = FindStatements(s.lines, headings);
   const Holdings holdings = FindHeldAccounts(s, groups, problems);
+  if (options.monthActivity)
+    for (Group& g : groups.groups) g.balanceSheet = false;
   const bool budgetsWanted = options.second == SecondPair::kBudget || options.second == SecondPair::kVariance;
   if (budgetsWanted && !s.budgets) problems.AddGeneral("the client has no budget file: the budget columns show 0");
-  const auto bases = ComputeLines(s, options, groups, holdings, out.lines, problems);
+  std::optional<LastYearChart> lastYear;
+  if (IsLastYearPair(options.second)) {
+    NoteLastYear(out, s);
+    if (!out.lastYearBlank) lastYear = MakeLastYearChart(s, groups);
+  }
+  const auto bases = ComputeLines(s, options, groups, holdings, lastYear ? &*lastYear : nullptr, out.lines, problems);
+  if (lastYear) CheckLastYear(out, groups, *lastYear);
   ApplyPercentages(out.lines, s, bases, problems);
   if (options.suppressZeroLines) LeaveOutZeroLines(out.lines);
   out.checks = CheckStatements(s, groups, out.lines);

@@ -13,9 +13,25 @@
 // the balance less the period activity.  The second pair of columns can be
 // chosen at print time: year to date (the default), prior month (balance
 // less period activity, for every account), budget to date (the budget
-// file's fiscal months 1 to the current one) or the variance to budget
+// file's fiscal months 1 to the current one), the variance to budget
 // (year to date less budget to date, and that difference as a percentage
-// of the budget).  Constant and Input lines hold their own two amounts.
+// of the budget), or last year beside this year: the same month a year
+// earlier, its year to date, or the variance between the years (this
+// year's year to date less last year's, and that difference as a
+// percentage of last year's).  Constant and Input lines hold their own two
+// amounts.
+//
+// Last year's figures come from last year's ledger of the same month,
+// read as it stands: a line holds there what its definition holds in that
+// chart (an Account line the account of its number, an F/S range the
+// accounts then on those F/S lines), so an account that did not exist
+// last year counts 0 and one that existed only last year still counts on
+// the line that would hold it.  A missing or damaged last-year ledger
+// leaves the second pair blank and is named in the check rows; it is
+// never counted as zeros.  Last year is the same calendar month a year
+// earlier even when its ledger's fiscal year ended in another month (the
+// check rows say so); each year's year to date is as its own ledger
+// counts it.
 //
 // The "+/-" code governs only how a line is printed: "-" prints its amounts
 // negated, so credit-natured lines (revenue, liabilities, equity) and totals
@@ -40,6 +56,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/budget_file.h"
@@ -51,15 +68,38 @@
 namespace qm {
 
 // The second pair of columns (value columns 3 and 4).
-enum class SecondPair { kYearToDate = 1, kPriorMonth = 2, kBudget = 3, kVariance = 4 };
-// The column caption of a second pair ("Year to Date", ...).
+enum class SecondPair {
+  kYearToDate = 1,
+  kPriorMonth = 2,
+  kBudget = 3,
+  kVariance = 4,
+  kLastYearMonth = 5,   // the same month last year
+  kLastYearToDate = 6,  // last year's year to date, to the same month
+  kYearVariance = 7,    // this year's year to date less last year's
+};
+// The choices read from last year's ledger.
+inline bool IsLastYearPair(SecondPair pair) {
+  return pair == SecondPair::kLastYearMonth || pair == SecondPair::kLastYearToDate || pair == SecondPair::kYearVariance;
+}
+// The column caption of a second pair ("Year to Date", ...); for last
+// year's choices a caption without the month ("Month Last Year"), which a
+// printed statement shows as the month and year (SecondPairCaption).
 const char* SecondPairName(SecondPair pair);
+// The caption a statement prints for the pair: SecondPairName, or for last
+// year's choices the month and year of `lastYearPeriod` (MMYY) in the
+// longest form that fits `room` characters: "March 1985", "Y-T-D March
+// 1985", "Variance to March 1985", down to "3/85", "YTD 3/85", "Var. 3/85".
+std::string SecondPairCaption(SecondPair pair, std::string_view lastYearPeriod, size_t room);
 // What a balance sheet's second pair shows for the pair chosen: budgets
 // are kept for income-statement accounts only, so a budget or its variance
 // means nothing against balances; with either chosen (or the prior month)
 // a balance sheet shows the prior month's balances.  Year to date stays as
 // the ledger header asks (the balance, or the prior month's with its
-// switch).
+// switch).  Last year's three choices all show last year's balances (the
+// same month last year): a balance is its own year to date, a balance
+// sheet beside the one of a year earlier is what a comparative balance
+// sheet prints, and a variance of balances without them beside it would
+// read as neither.
 SecondPair BalanceSheetPair(SecondPair chosen);
 // The caption a report file's Text line writes over the second pair: in a
 // Text line it stands for the caption of the pair the statement shows.
@@ -73,12 +113,16 @@ struct LineAmounts {
   double yearToDate = 0;
   double priorMonth = 0;
   double budget = 0;
+  double lastYearMonth = 0;   // last year's current column, the same month
+  double lastYearToDate = 0;  // last year's year-to-date column
 
   LineAmounts& operator+=(const LineAmounts& o) {
     current += o.current;
     yearToDate += o.yearToDate;
     priorMonth += o.priorMonth;
     budget += o.budget;
+    lastYearMonth += o.lastYearMonth;
+    lastYearToDate += o.lastYearToDate;
     return *this;
   }
 };
@@ -88,6 +132,23 @@ struct StatementOptions {
   bool suppressZeroLines = false;
   std::string reportDate;  // the text that stands for "^" in a heading
   int fiscalMonth = 12;    // the current fiscal month, 1-12 (budget to date)
+  // One month of the twelve-month statement (month_columns.h): every
+  // account's current column is its period activity and its year to date
+  // its balance, whatever its F/S line, and no statement reads as a
+  // balance sheet.
+  bool monthActivity = false;
+};
+
+// A client's ledger of another month than the statements' own (last year's
+// for its columns, the fiscal year's months for the twelve-month
+// statement), as month_ledgers.h reads it.
+struct MonthLedger {
+  std::string period;    // MMYY
+  std::string fileName;  // C<designation><MMYY>.GL1, as named to the user
+  bool present = false;
+  std::string problem;  // why it is absent: "no ledger", or the damage found
+  LedgerHeader header;
+  std::vector<AccountRecord> accounts;  // records 2.. in use, in file order
 };
 
 // Everything a statement is made from.
@@ -106,6 +167,9 @@ struct StatementSources {
   // standard statements; without ranges the ledger header's first
   // income-statement line decides, as for a report file.
   FsSectionRules sections;
+  // Last year's ledger of the same month, for last year's choices of
+  // second pair (nullopt: not read, which leaves those columns blank).
+  std::optional<MonthLedger> lastYear;
 };
 
 // The section the statement's rules put F/S line `fsLine` in.
@@ -117,6 +181,8 @@ bool OnBalanceSheet(const StatementSources& sources, const AccountRecord& accoun
 // One account's part in a line, for the drill-down.
 struct LineAccount {
   int account = 0;  // index into StatementSources::accounts
+  // Last year's amounts are the account of the same number, when the line
+  // held it last year.
   LineAmounts amounts;
 };
 
@@ -137,6 +203,10 @@ struct ComputedLine {
   std::array<std::optional<double>, 5> column{};
   bool printed = true;  // false: left out (zero line, Pointer without field, ...)
   std::vector<LineAccount> accounts;
+  // Last year's accounts the line held whose numbers it does not hold this
+  // year (`account` indexes StatementSources::lastYear->accounts), with
+  // only last year's amounts.
+  std::vector<LineAccount> lastYearOnly;
 };
 
 struct StatementProblem {
@@ -171,6 +241,12 @@ struct Statement {
   std::vector<StatementCheck> checks;
   std::vector<StatementProblem> problems;
   std::vector<StatementPage> pages;
+  // What the check rows say of last year's ledger: missing or damaged (the
+  // columns it would fill print blank), its fiscal year ending in another
+  // month.
+  std::vector<std::string> ledgerNotes;
+  bool lastYearBlank = false;  // last year's columns were asked for and print blank
+  bool lastYearFoots = true;   // last year's accounts each on one line of each statement
   // The checks and problems as printed after the last page.
   std::vector<std::string> checkRows;
   bool foots() const;

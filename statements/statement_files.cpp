@@ -4,6 +4,7 @@
 
 #include "formats/fs_line_file.h"
 #include "qmlib/os/run_time_error.h"
+#include "statements/month_ledgers.h"
 
 namespace qm {
 namespace {
@@ -122,6 +123,10 @@ std::optional<LoadedSources> LoadStatementSources(RecordFiles& files, int f, con
   ReadBudgets(files, f, place, s);
   ReadFsLineNames(files, f, place, s);
   return loaded;
+}
+
+void LoadLastYear(RecordFiles& files, const StatementPlace& place, StatementSources& sources) {
+  sources.lastYear = ReadMonthLedger(files, place, SamePeriodLastYear(place.period));
 }
 
 std::string PeriodEndText(std::string_view period) {

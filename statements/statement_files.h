@@ -33,6 +33,12 @@ struct LoadedSources {
 // run-time errors.
 std::optional<LoadedSources> LoadStatementSources(RecordFiles& files, int f, const StatementPlace& place);
 
+// Last year's ledger of the same month into `sources.lastYear`, for last
+// year's columns: read as the ledgers of other months are
+// (month_ledgers.h), a missing or damaged one kept absent with what is
+// wrong, for the check rows to name.
+void LoadLastYear(RecordFiles& files, const StatementPlace& place, StatementSources& sources);
+
 // The report date the "^" of a heading stands for: the last day of the
 // period in words ("March 31, 2026").
 std::string PeriodEndText(std::string_view period);

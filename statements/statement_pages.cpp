@@ -103,19 +103,38 @@ void AddPageHead(StatementPage& page, const ReportLineRecord* heading, const Led
   AddRow(page, "", -1);
 }
 
-// A Text line's caption of the second pair as the caption of the pair its
-// statement shows, ending where the caption ended when the blanks before
-// it make room (the amounts below are right-aligned), else where it began.
-std::string CaptionedText(std::string text, SecondPair second) {
-  const std::string_view name = SecondPairName(second);
+// Where a Text line captions the second pair: the report file's "Year to
+// Date", else the name of any choice of second pair (the standard
+// statements write the name of the choice, "Prior Month" over a balance
+// sheet), the longest first.
+std::pair<size_t, size_t> SecondPairCaptionIn(const std::string& text) {
   const size_t at = text.find(kSecondPairCaption);
-  if (at == std::string::npos || name == kSecondPairCaption) return text;
-  const size_t end = at + kSecondPairCaption.size();
+  if (at != std::string::npos) return {at, kSecondPairCaption.size()};
+  std::vector<std::string_view> names;
+  for (int p = 1; p <= 7; ++p) names.push_back(SecondPairName(static_cast<SecondPair>(p)));
+  std::stable_sort(names.begin(), names.end(), [](auto a, auto b) { return a.size() > b.size(); });
+  for (const std::string_view name : names)
+    if (const size_t found = text.find(name); found != std::string::npos) return {found, name.size()};
+  return {std::string::npos, 0};
+}
+
+// A Text line's caption of the second pair as the caption of the pair its
+// statement shows (last year's with its month, as long as fits the caption
+// and the blanks before it), ending where the caption ended when the
+// blanks before it make room (the amounts below are right-aligned), else
+// where it began.
+std::string CaptionedText(std::string text, SecondPair second, std::string_view lastYearPeriod) {
+  const auto [at, length] = SecondPairCaptionIn(text);
+  if (at == std::string::npos) return text;
+  const size_t end = at + length;
   size_t room = 0;  // the blanks right before it
   while (room < at && text[at - 1 - room] == ' ') ++room;
+  // It may take the blanks before it but one.
+  const std::string name = SecondPairCaption(second, lastYearPeriod, length + (room > 0 ? room - 1 : 0));
+  if (name == std::string_view(text).substr(at, length)) return text;
   size_t from = at;
-  if (name.size() > kSecondPairCaption.size()) {
-    const size_t more = name.size() - kSecondPairCaption.size();
+  if (name.size() > length) {
+    const size_t more = name.size() - length;
     // Keep one blank before it when it moves left.
     if (room > more) from = at - more;
   } else {
@@ -190,12 +209,13 @@ ColumnShifts ShiftsOfPage(const std::vector<int>& lineIndexes, const std::vector
 // The rows one line prints as (more than one when its texts overlap);
 // none for a line its field record keeps out of print.
 std::vector<std::string> LineRows(const ComputedLine& c, const ReportLineRecord& r,
-                                  const std::vector<FieldRecord>& fields, const ColumnShifts& shifts) {
+                                  const std::vector<FieldRecord>& fields, const ColumnShifts& shifts,
+                                  std::string_view lastYearPeriod) {
   RowBuilder row;
   const int fieldNo = r.FieldNo();
   const bool hasField = fieldNo >= 1 && fieldNo <= static_cast<int>(fields.size());
   if (c.level == kLineText) {
-    const std::string text = CaptionedText(TextBeforeStar(r.Data()), c.second);
+    const std::string text = CaptionedText(TextBeforeStar(r.Data()), c.second, lastYearPeriod);
     row.At(r.FieldNo(), TrimTrailingBlanks(text));
   } else if (c.level == kLineTotalLine) {
     if (!hasField) return {};
@@ -234,7 +254,8 @@ StatementPage LayOutPage(int pageNo, const std::vector<int>& lineIndexes, const 
     }
     const int target = head + std::max(1, c.line - skipped);
     while (static_cast<int>(page.rows.size()) < target - 1) AddRow(page, "", -1);
-    for (std::string& text : LineRows(c, s.lines[static_cast<size_t>(c.index)], s.fields, shifts))
+    for (std::string& text : LineRows(c, s.lines[static_cast<size_t>(c.index)], s.fields, shifts,
+                                      s.lastYear ? std::string_view(s.lastYear->period) : std::string_view()))
       AddRow(page, std::move(text), k);
   }
   return page;
@@ -273,6 +294,30 @@ void AddCheckRows(std::vector<std::string>& rows, const StatementCheck& check,
   rows.push_back("");
 }
 
+// A note as rows of the checks, broken between words to fit a screen.
+std::vector<std::string> WrappedRows(std::string_view text, const std::string& first, const std::string& more) {
+  constexpr size_t kWidth = 78;
+  std::vector<std::string> rows;
+  std::string row = first;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t blank = text.find(' ', at);
+    const std::string_view word =
+        text.substr(at, blank == std::string_view::npos ? std::string_view::npos : blank - at);
+    at = blank == std::string_view::npos ? text.size() : blank + 1;
+    const bool fresh = row.size() == (rows.empty() ? first : more).size();
+    if (!fresh && row.size() + 1 + word.size() > kWidth) {
+      rows.push_back(row);
+      row = more;
+    } else if (!fresh) {
+      row += ' ';
+    }
+    row += word;
+  }
+  rows.push_back(row);
+  return rows;
+}
+
 }  // namespace
 
 std::vector<StatementPage> LayOutPages(const StatementSources& s, const StatementOptions& options,
@@ -288,6 +333,12 @@ std::vector<StatementPage> LayOutPages(const StatementSources& s, const Statemen
 std::vector<std::string> CheckRows(const Statement& statement, const std::vector<AccountRecord>& accounts) {
   std::vector<std::string> rows = {"Statement checks", ""};
   for (const StatementCheck& check : statement.checks) AddCheckRows(rows, check, accounts);
+  if (!statement.ledgerNotes.empty()) {
+    rows.push_back("Last year's ledger:");
+    for (const std::string& note : statement.ledgerNotes)
+      for (std::string& row : WrappedRows(note, "  ", "    ")) rows.push_back(std::move(row));
+    rows.push_back("");
+  }
   if (!statement.problems.empty()) {
     rows.push_back("Problems in the report file:");
     for (const StatementProblem& p : statement.problems)

@@ -2,12 +2,14 @@
 
 #include "formats/client_control.h"
 #include "formats/config_file.h"
+#include "qmlib/os/cp437.h"
 #include "qmlib/os/dos_names.h"
 #include "qmlib/os/file_util.h"
 #include "qmlib/pdf/pdf_report.h"
 #include "qmlib/services/library.h"
 #include "records/record_file.h"
 #include "statements/file_slots.h"
+#include "statements/month_columns.h"
 #include "statements/standard_statements.h"
 #include "statements/statement_files.h"
 #include "statements/statement_parts.h"
@@ -52,6 +54,44 @@ InstallationPaths PathsOf(FileEnv& env, const std::string& home) {
   return paths;
 }
 
+void AddNote(ClientStatementPdf& result, const std::string& note) {
+  result.note += (result.note.empty() ? "" : "; ") + note;
+}
+
+// The twelve-month income statement in place of the usual statements, as
+// <designation>-<MMYY>-months.pdf (landscape: it is wider than 80
+// columns), the months whose ledgers are missing or damaged named.
+ClientStatementPdf WriteTwelveMonthPdf(FileEnv& env, RecordFiles& files, const StatementPlace& place,
+                                       const StatementPdfOptions& options, const StatementSources& s,
+                                       ClientStatementPdf result) {
+  TwelveMonthOptions monthOptions;
+  monthOptions.period = options.period;
+  monthOptions.ledgerName = place.prefix + place.designation + place.period + ".GL1";
+  monthOptions.reportDate = PeriodEndText(options.period);
+  const TwelveMonthStatement statement =
+      ComputeTwelveMonthStatement(s, ReadEarlierMonths(files, place, s.header.FiscalYearEndMonth()), monthOptions);
+  if (!statement.hasIncomeStatement) {
+    result.incomplete = true;
+    AddNote(result, "no statement holds income-statement accounts: no twelve-month income statement");
+    return result;
+  }
+  const std::string company = TrimTrailingBlanks(s.header.CompanyName());
+  // The statement's text is the code page's, the PDF's UTF-8.
+  const std::string pdf = RenderReportPdf(Cp437ToUtf8(TwelveMonthText(statement)),
+                                          Cp437ToUtf8(company + " - Twelve-Month Income Statement " +
+                                                      options.period.substr(0, 2) + "/" + options.period.substr(2)));
+  result.pdf = options.pdfDir + "/" + place.designation + "-" + options.period + "-months.pdf";
+  WriteFileAtomically(env, result.pdf, {reinterpret_cast<const uint8_t*>(pdf.data()), pdf.size()});
+  result.foots = statement.foots;
+  if (!result.foots) AddNote(result, "accounts on no line or on two lines of a month's statement");
+  for (const MonthColumn& m : statement.months)
+    if (!m.present) {
+      result.incomplete = true;
+      AddNote(result, m.fileName + ": " + m.problem + " (its column is blank)");
+    }
+  return result;
+}
+
 // One client's statements computed and written as its PDF, and what the
 // checks found.
 ClientStatementPdf WriteClientPdf(FileEnv& env, RecordFiles& files, const InstallationPaths& paths,
@@ -71,8 +111,12 @@ ClientStatementPdf WriteClientPdf(FileEnv& env, RecordFiles& files, const Instal
     return result;
   }
   StatementSources& s = loaded->sources;
+  // Last year's ledger before the standard statements, which give its
+  // accounts' F/S lines lines of their own.
+  if (IsLastYearPair(options.second) && !options.months) LoadLastYear(files, place, s);
   if (options.standard || !loaded->hasReportFile)
     MakeStandardStatements(s, options.second, ReadFsSectionRules(files, paths.program));
+  if (options.months) return WriteTwelveMonthPdf(env, files, place, options, s, std::move(result));
   StatementOptions statementOptions;
   statementOptions.second = options.second;
   statementOptions.reportDate = PeriodEndText(options.period);
@@ -88,8 +132,11 @@ ClientStatementPdf WriteClientPdf(FileEnv& env, RecordFiles& files, const Instal
   result.pdf = options.pdfDir + "/" + designation + "-" + options.period + ".pdf";
   WriteFileAtomically(env, result.pdf, {reinterpret_cast<const uint8_t*>(pdf.data()), pdf.size()});
   if (!result.foots) result.note = "accounts on no line or on two lines of a statement";
-  if (!result.balances)
-    result.note += std::string(result.note.empty() ? "" : "; ") + "the balance sheet does not balance";
+  if (!result.balances) AddNote(result, "the balance sheet does not balance");
+  if (statement.lastYearBlank || !statement.lastYearFoots) {
+    result.incomplete = true;
+    for (const std::string& note : statement.ledgerNotes) AddNote(result, note);
+  }
   return result;
 }
 

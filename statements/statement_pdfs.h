@@ -19,6 +19,9 @@ struct StatementPdfOptions {
   std::string period;     // MMYY
   bool standard = false;  // standard statements even where a report file exists
   SecondPair second = SecondPair::kYearToDate;
+  // The twelve-month income statement (month_columns.h) instead of the
+  // usual statements, as DIR/<designation>-<MMYY>-months.pdf.
+  bool months = false;
   std::string pdfDir;  // host directory the PDFs go to
 };
 
@@ -29,7 +32,11 @@ struct ClientStatementPdf {
   bool balances = true;
   bool missing = false;  // no ledger for the period
   int problems = 0;      // problems of the report file listed in the PDF
-  std::string note;      // what went wrong, for the user
+  // A column prints blank (last year's ledger, or a month's, is missing or
+  // damaged) or last year's leaves accounts off its lines: named in the
+  // note and in the PDF's checks.
+  bool incomplete = false;
+  std::string note;  // what went wrong, for the user
 };
 
 // Writes DIR/<designation>-<MMYY>.pdf for each client (the designations

@@ -17,6 +17,7 @@ const ProgramDefinition& StatementsProgram() {
         {"Change Client/System Date", ChangeClientSystemDate},
         {"Print Custom Financial Statements", PrintCustomStatements},
         {"Print Standard Financial Statements", PrintStandardStatements},
+        {"Print Twelve-Month Income Statement", PrintTwelveMonthStatement},
         {"Return to Program Menu", nullptr},
     };
     return p;

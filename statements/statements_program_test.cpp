@@ -13,11 +13,15 @@
 #include "formats/report_file.h"
 #include "frame/program_harness.h"
 #include "records/picture.h"
+#include "statements/history_fixture.h"
+#include "statements/statements_program.h"
 
 namespace qm {
 namespace {
 
 const std::string kBin = QM_BIN_DIR;
+// The menu's last option, whatever options come before it.
+const std::string kReturnToMenu = std::to_string(StatementsProgram().options.size()) + "<ENTER>";
 
 class StatementsProgramTest : public ::testing::Test {
  protected:
@@ -65,7 +69,7 @@ bool HasLine(const std::string& text, const std::string& start, const std::strin
 }
 
 TEST_F(StatementsProgramTest, TheRetailersStatementsPrintedBalanceAndCarryTheYearsIncome) {
-  const ProgramRun run = install_.Run("QM", {"QLG414"}, "2<ENTER>RT<ENTER><ENTER>N<ENTER>P<ENTER>4<ENTER>");
+  const ProgramRun run = install_.Run("QM", {"QLG414"}, "2<ENTER>RT<ENTER><ENTER>N<ENTER>P<ENTER>" + kReturnToMenu);
   ASSERT_FALSE(run.screens.empty()) << run.output;
   for (const char* option : {"Print Custom Financial Statements", "Print Standard Financial Statements"})
     EXPECT_NE(run.screens.front().find(option), std::string::npos) << option;
@@ -87,7 +91,8 @@ TEST_F(StatementsProgramTest, BudgetVarianceOnTheScreenAndADrillDownIntoALineAnd
   // sales), account 4000, and back out.
   const ProgramRun run = install_.Run("QM", {"QLG414"},
                                       "2<ENTER>RT<ENTER>4<ENTER>N<ENTER>S<ENTER><ENTER><ENTER><ENTER><ENTER><ENTER>"
-                                      "2-5<ENTER>4000<ENTER><ENTER><ENTER><ENTER>4<ENTER>");
+                                      "2-5<ENTER>4000<ENTER><ENTER><ENTER><ENTER>" +
+                                          kReturnToMenu);
   EXPECT_TRUE(run.Shows("4) Variance to Budget (amount and percent)"));
   EXPECT_TRUE(run.Shows("Page 2 Line 5: Net Sales")) << run.AllScreens();
   EXPECT_TRUE(run.Shows("Variance to Budget"));
@@ -119,7 +124,8 @@ TEST_F(StatementsProgramTest, TheDrillDownShowsThePostingsTheAccountInquiryShows
   const ProgramRun inquiry = install_.Run("QM", {"QLG412"}, "4<ENTER>RT<ENTER>4000<ENTER><ENTER><ENTER>6<ENTER>");
   const ProgramRun drill = install_.Run("QM", {"QLG414"},
                                         "2<ENTER>RT<ENTER><ENTER>N<ENTER>S<ENTER><ENTER><ENTER><ENTER><ENTER><ENTER>"
-                                        "2-5<ENTER>4000<ENTER><ENTER><ENTER><ENTER>4<ENTER>");
+                                        "2-5<ENTER>4000<ENTER><ENTER><ENTER><ENTER>" +
+                                            kReturnToMenu);
   const std::vector<std::string> rows = InquiryRows(inquiry);
   // Three days of hardware sales, then the total line whole.
   ASSERT_EQ(rows.size(), 4u) << inquiry.AllScreens();
@@ -130,9 +136,9 @@ TEST_F(StatementsProgramTest, TheDrillDownShowsThePostingsTheAccountInquiryShows
 }
 
 TEST_F(StatementsProgramTest, StandardStatementsForAClientWithoutAReportFile) {
-  const ProgramRun custom = install_.Run("QM", {"QLG414"}, "2<ENTER>PP<ENTER><ENTER>4<ENTER>");
+  const ProgramRun custom = install_.Run("QM", {"QLG414"}, "2<ENTER>PP<ENTER><ENTER>" + kReturnToMenu);
   EXPECT_TRUE(custom.Shows("holds no lines.")) << custom.AllScreens();
-  const ProgramRun run = install_.Run("QM", {"QLG414"}, "3<ENTER>PP<ENTER><ENTER>Y<ENTER>P<ENTER>4<ENTER>");
+  const ProgramRun run = install_.Run("QM", {"QLG414"}, "3<ENTER>PP<ENTER><ENTER>Y<ENTER>P<ENTER>" + kReturnToMenu);
   for (const char* text : {"BALANCE SHEET", "TOTAL ASSETS", "TOTAL LIABILITIES AND EQUITY", "STATEMENT OF INCOME",
                            "NET INCOME (LOSS)", "  Assets equal liabilities and equity."})
     EXPECT_NE(run.printed.find(text), std::string::npos) << text << "\n" << run.printed;
@@ -203,6 +209,94 @@ TEST_F(StatementsProgramTest, ADamagedSectionFileIsNamedInTheErrorDialog) {
   EXPECT_TRUE(run.Shows("File: C:\\QM\\FSSECT.TXT"));
   EXPECT_TRUE(run.Shows("line 2: the section"));
   EXPECT_FALSE(run.Shows("The second pair of columns")) << run.AllScreens();
+}
+
+// The history client of its own making, without the demo: its ledgers of
+// two years, its report file and the field file.
+class HistoryProgramTest : public ::testing::Test {
+ protected:
+  explicit HistoryProgramTest(const char* date = "03/15/86") : install_(kBin) {
+    install_.SetEnv("QM_DATE", date);
+    history::WriteHistoryClient(PosixEnv(), install_.Path("C/QM/DATA"));
+  }
+
+  // The row of a screen that starts with `start`, "" when none does.
+  static std::string RowOf(const ProgramRun& run, const std::string& start) {
+    for (const std::string& screen : run.screens)
+      for (const std::string& row : SplitLines(screen))
+        if (row.rfind(start, 0) == 0) return row;
+    return "";
+  }
+
+  Installation install_;
+};
+
+TEST_F(HistoryProgramTest, LastYearBesideThisYearOnTheScreenAndWhenItsLedgerIsDamaged) {
+  const std::string keys =
+      "2<ENTER>HX<ENTER>5<ENTER>N<ENTER>S<ENTER><ENTER><ENTER><ENTER><ENTER><ENTER>" + kReturnToMenu;
+  const ProgramRun run = install_.Run("QM", {"QLG414"}, keys);
+  EXPECT_TRUE(run.Shows("5) Same Month Last Year")) << run.AllScreens();
+  EXPECT_TRUE(run.Shows("7) Variance to Last Year (amount and percent)"));
+  EXPECT_TRUE(run.Shows("March 1985"));
+  // This March's sales and last March's, from CHX0385.GL1.
+  const std::string sales = RowOf(run, "Sales ");
+  EXPECT_NE(sales.find(Amount(-history::Activity("4000", 14))), std::string::npos) << sales;
+  EXPECT_NE(sales.find(Amount(-history::Activity("4000", 2))), std::string::npos) << sales;
+  const std::string assets = RowOf(run, "Cash and Receivables");
+  EXPECT_NE(assets.find(Amount(history::FsLinesTotal(1, 19, 2, true))), std::string::npos) << assets;
+  EXPECT_FALSE(run.Shows("CHX0385.GL1"));
+
+  // Damaged: named with the checks, last year's column blank, the file as
+  // it was.
+  const std::string path = install_.Path("C/QM/DATA/CHX0385.GL1");
+  std::string bytes = Installation::Slurp(path);
+  bytes.resize(bytes.size() - 5);
+  std::ofstream(path, std::ios::binary) << bytes;
+  const ProgramRun damaged = install_.Run("QM", {"QLG414"}, keys);
+  EXPECT_TRUE(damaged.Shows("CHX0385.GL1: record")) << damaged.AllScreens();
+  EXPECT_TRUE(damaged.Shows("print blank."));
+  const std::string blank = RowOf(damaged, "Sales ");
+  EXPECT_NE(blank.find(Amount(-history::Activity("4000", 14))), std::string::npos) << blank;
+  EXPECT_EQ(blank.find(Amount(-history::Activity("4000", 2))), std::string::npos) << blank;
+  EXPECT_EQ(TrimTrailingBlanks(blank), TrimTrailingBlanks(blank.substr(0, blank.find("86.5") + 4))) << blank;
+  EXPECT_EQ(Installation::Slurp(path), bytes);
+  EXPECT_NE(damaged.LastScreen().find("QLG4 4.00"), std::string::npos) << damaged.LastScreen();
+}
+
+class TwelveMonthProgramTest : public HistoryProgramTest {
+ protected:
+  TwelveMonthProgramTest() : HistoryProgramTest("12/15/86") {}
+};
+
+// December: twelve months and the year to date, wider than the screen,
+// which scrolls sideways to the last of them; printed, every column on one
+// line.
+TEST_F(TwelveMonthProgramTest, EveryMonthOnTheScreenScrolledSidewaysAndPrinted) {
+  const ProgramRun run = install_.Run(
+      "QM", {"QLG414"},
+      "4<ENTER>HX<ENTER>N<ENTER>S<ENTER><RIGHT><RIGHT><RIGHT><RIGHT><RIGHT><RIGHT><RIGHT><RIGHT><RIGHT><RIGHT>"
+      "<RIGHT><RIGHT><ENTER>4<ENTER>N<ENTER>P<ENTER>" +
+          kReturnToMenu);
+  EXPECT_TRUE(run.Shows("4.  Print Twelve-Month Income Statement")) << run.AllScreens();
+  EXPECT_TRUE(run.Shows("Month by Month, January 1986 to December 1986"));
+  const std::string first = RowOf(run, "Sales ");
+  EXPECT_NE(first.find(Amount(-history::Activity("4000", 12))), std::string::npos) << first;
+  EXPECT_EQ(first.find(Amount(-history::FsLinesTotal(50, 50, 23, true))), std::string::npos) << "past the edge";
+  bool yearShown = false;
+  for (const std::string& screen : run.screens)
+    for (const std::string& row : SplitLines(screen))
+      yearShown |= row.find(Amount(-history::FsLinesTotal(50, 50, 23, true))) != std::string::npos &&
+                   row.find(Amount(-history::Activity("4000", 23))) != std::string::npos;
+  EXPECT_TRUE(yearShown) << "scrolled to December and the year\n" << run.AllScreens();
+  // Printed: the Sales row carries all twelve months and the year.
+  std::string printed;
+  for (const std::string& row : SplitLines(run.printed))
+    if (TrimBlanks(row).rfind("Sales ", 0) == 0) printed = row;
+  for (int k = 12; k <= 23; ++k)
+    EXPECT_NE(printed.find(Amount(-history::Activity("4000", k))), std::string::npos) << k << "\n" << printed;
+  EXPECT_NE(printed.find(Amount(-history::FsLinesTotal(50, 50, 23, true))), std::string::npos) << printed;
+  EXPECT_NE(run.printed.find("Every account with a balance or period activity is on one line in every month."),
+            std::string::npos);
 }
 
 }  // namespace

@@ -164,16 +164,25 @@ const CommandUsage kCommands[] = {
      nullptr, false},
     {"statements",
      "  statements [--all | DESIGNATION...] [--period MMYY] [--standard]\n"
-     "             [--second ytd|prior|budget|variance] --pdf DIR\n"
+     "             [--second ytd|prior|budget|variance|last-year|last-year-ytd|year-variance]\n"
+     "             [--months] --pdf DIR\n"
      "                            write each client's financial statements for the period (default: the\n"
      "                            month of QM_DATE or today) as DIR/<designation>-<MMYY>.pdf: the custom\n"
      "                            statements of the client's report file (C<designation>.GL5), or the\n"
      "                            standard balance sheet and income statement from the F/S lines for a\n"
      "                            client without one (or for every client with --standard); --second\n"
-     "                            chooses the second pair of columns.  QM_HOME names the installation.\n"
-     "                            Exits 1 naming each client whose statement does not foot (an account\n"
-     "                            on no line or on two) or whose balance sheet does not balance, and\n"
-     "                            each client without a ledger for the period\n",
+     "                            chooses the second pair of columns: last-year the same month a year\n"
+     "                            earlier, last-year-ytd its year to date, year-variance this year's\n"
+     "                            year to date less last year's (amount and percent of last year's),\n"
+     "                            from last year's ledger C<designation><MM><YY-1>.GL1.  --months writes\n"
+     "                            the twelve-month income statement instead, landscape, as\n"
+     "                            DIR/<designation>-<MMYY>-months.pdf: a column for each month of the\n"
+     "                            fiscal year to the period, each from that month's ledger, and the\n"
+     "                            year to date.  QM_HOME names the installation.  Exits 1 naming each\n"
+     "                            client whose statement does not foot (an account on no line or on\n"
+     "                            two) or whose balance sheet does not balance, each client without a\n"
+     "                            ledger for the period, and each whose last year's or month's ledger\n"
+     "                            is missing or damaged (named; its column prints blank)\n",
      nullptr, false},
     {"sections",
      "  sections [FILE | --remove] [--first LINE]\n"
@@ -527,12 +536,14 @@ int ExportBudgetsCommand(const std::vector<std::string>& all) {
 
 int StatementsCommand(const std::vector<std::string>& args) {
   const Parsed p = ParseCommand(
-      "statements", args, {{"all", false}, {"period", true}, {"standard", false}, {"pdf", true}, {"second", true}});
+      "statements", args,
+      {{"all", false}, {"period", true}, {"standard", false}, {"pdf", true}, {"second", true}, {"months", false}});
   if (!p.ok) return 2;
   qm::StatementPdfOptions options;
   options.home = std::filesystem::absolute(qm::InstallationHome()).lexically_normal().string();
   options.all = p.options.count("all") > 0;
   options.standard = p.options.count("standard") > 0;
+  options.months = p.options.count("months") > 0;
   options.designations = p.operands;
   if (options.all == !options.designations.empty()) {
     std::cerr << "gltool statements: give --all or the client designations\n";
@@ -568,8 +579,16 @@ int StatementsCommand(const std::vector<std::string>& args) {
       options.second = qm::SecondPair::kBudget;
     } else if (second == "variance") {
       options.second = qm::SecondPair::kVariance;
+    } else if (second == "last-year") {
+      options.second = qm::SecondPair::kLastYearMonth;
+    } else if (second == "last-year-ytd") {
+      options.second = qm::SecondPair::kLastYearToDate;
+    } else if (second == "year-variance") {
+      options.second = qm::SecondPair::kYearVariance;
     } else {
-      std::cerr << "gltool statements: --second takes ytd, prior, budget or variance, not \"" << second << "\"\n";
+      std::cerr << "gltool statements: --second takes ytd, prior, budget, variance, last-year, last-year-ytd or "
+                   "year-variance, not \""
+                << second << "\"\n";
       return 2;
     }
   }
@@ -580,7 +599,7 @@ int StatementsCommand(const std::vector<std::string>& args) {
     if (r.problems > 0)
       std::cout << " (" << r.problems << " problem" << (r.problems == 1 ? "" : "s") << " of the report file listed)";
     if (!r.pdf.empty()) std::cout << "\n";
-    if (r.missing || !r.foots || !r.balances) {
+    if (r.missing || !r.foots || !r.balances || r.incomplete) {
       std::cerr << "gltool statements: client " << r.designation << ": " << r.note << "\n";
       ++failed;
     }
