@@ -8,12 +8,20 @@
 // is run in turn, QM_BENCH_ROUNDS times (3), and the medians are shown;
 // QM_BENCH_ACCOUNTS=N runs one chart size alone.  Once per size, outside
 // the timing, post_limit's posting log is handed to the posting's own
-// recovery, which must make the same files of it.
+// recovery, which must make the same files of it, and QLG422 runs once more
+// for its memory.
+//
+// Memory: "peak" is the kernel's high-water mark of the resident set
+// (ru_maxrss), which counts the pages of the files a program has mapped
+// (the batch, the ledger) while they are resident besides its own memory.
+// The run for memory reads QLG422's /proc/PID/smaps every millisecond: its
+// own (anonymous) memory at most, and the batch's mapped pages at most.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +104,65 @@ Measured Run(const std::vector<std::string>& program, const std::vector<std::pai
   }
   m.peakMiB = static_cast<double>(peak) / 1024.0;
   return m;
+}
+
+// What QLG422 held at most, sampled: its own memory, and the batch's
+// pages mapped and resident (MiB).
+struct MemorySeen {
+  double ownMiB = 0;
+  double batchMiB = 0;
+};
+
+// The process QM runs the program as (its only child), 0 while none.
+pid_t ProgramOf(pid_t qm) {
+  std::ifstream children("/proc/" + std::to_string(qm) + "/task/" + std::to_string(qm) + "/children");
+  pid_t child = 0;
+  return children >> child ? child : 0;
+}
+
+// Adds what /proc/PID/smaps says of the process now to `seen`.
+void Sample(pid_t pid, MemorySeen& seen) {
+  std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+  long own = 0, batch = 0;
+  bool inBatch = false;
+  for (std::string line; std::getline(smaps, line);) {
+    long kib = 0;
+    if (std::sscanf(line.c_str(), "Anonymous: %ld kB", &kib) == 1) {
+      own += kib;
+    } else if (std::sscanf(line.c_str(), "Rss: %ld kB", &kib) == 1) {
+      if (inBatch) batch += kib;
+    } else if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 16) {
+      // A mapping's first line: the address range, ..., the file.
+      inBatch = line.size() > 7 && line.compare(line.size() - 7, 7, "CBN.GL6") == 0;
+    }
+  }
+  seen.ownMiB = std::max(seen.ownMiB, static_cast<double>(own) / 1024);
+  seen.batchMiB = std::max(seen.batchMiB, static_cast<double>(batch) / 1024);
+}
+
+// QLG422 run on `home` for its memory, outside the timing.
+MemorySeen SampleMemory(const fs::path& bin, const fs::path& home, const fs::path& keys) {
+  MemorySeen seen;
+  std::fflush(nullptr);
+  const pid_t qm = fork();
+  if (qm == 0) {
+    setenv("QM_HOME", home.c_str(), 1);
+    setenv("QM_KEYS", keys.c_str(), 1);
+    setenv("QM_PRINT", (home / "printed.txt").c_str(), 1);
+    setenv("QM_DATE", "03/31/87", 1);
+    unsetenv("QM_SESSION");
+    if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr)
+      _exit(126);
+    const std::string program = (bin / "QM").string();
+    execl(program.c_str(), program.c_str(), "QLG422", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(qm, &status, WNOHANG) == 0) {
+    if (const pid_t program = ProgramOf(qm)) Sample(program, seen);
+    usleep(1000);
+  }
+  return seen;
 }
 
 std::string ReadAll(const fs::path& path) {
@@ -184,6 +251,7 @@ int main(int argc, char** argv) {
   fs::create_directories(root);
   gPeakFile = (root / "peak").string();
   int failed = 0;
+  std::printf("(peak: the resident set at most, ru_maxrss, the pages of mapped files included)\n");
   std::vector<int> sizes = {2000, 20000, 200000};
   if (getenv("QM_BENCH_ACCOUNTS") != nullptr) sizes = {std::max(1, std::atoi(getenv("QM_BENCH_ACCOUNTS")))};
   for (const int accounts : sizes) {
@@ -253,6 +321,12 @@ int main(int argc, char** argv) {
     } else {
       std::printf("  ledger-cli is not installed: no comparison\n");
     }
+    const fs::path sampled = root / "sampled";
+    fs::remove_all(sampled);
+    fs::copy(input, sampled, fs::copy_options::recursive);
+    const MemorySeen memory = SampleMemory(bin, sampled, root / "keys");
+    std::printf("  QLG422's own memory at most %.1f MiB, its mapped batch's resident pages %.1f MiB (sampled)\n",
+                memory.ownMiB, memory.batchMiB);
     const long logBytes = CheckLimitLog(bin, input, root);
     if (logBytes < 0) {
       ++failed;
