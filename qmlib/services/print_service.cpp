@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -65,6 +66,37 @@ struct Fd {
     if (fd >= 0) ::close(fd);
   }
 };
+
+// The print service's options that fit a text on the paper, as the PDF
+// renderer fits its font: a text wider than 80 columns goes landscape,
+// with as many characters an inch as its widest line needs across the 10
+// printable inches and as many lines an inch as its longest page needs
+// down the 7.5 (never fewer than the service's own 10 and 6).  A text 80
+// columns wide takes the queue's defaults.
+std::vector<std::string> PaperOptionsFor(std::string_view text) {
+  size_t widest = 0;
+  size_t longest = 0;
+  size_t column = 0;
+  size_t lines = 0;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      ++lines;
+      column = 0;
+    } else if (c == '\f') {
+      longest = std::max(longest, lines);
+      lines = 0;
+      column = 0;
+    } else if ((u & 0xC0) != 0x80) {  // a character, not a UTF-8 continuation byte
+      widest = std::max(widest, ++column);
+    }
+  }
+  longest = std::max(longest, lines);
+  if (widest <= 80) return {};
+  const size_t cpi = std::max<size_t>(10, (widest + 9) / 10);
+  const size_t lpi = std::max<size_t>(6, (longest * 2 + 14) / 15);
+  return {"-o", "landscape", "-o", "cpi=" + std::to_string(cpi), "-o", "lpi=" + std::to_string(lpi)};
+}
 
 }  // namespace
 
@@ -181,6 +213,7 @@ std::string SendToPrintQueue(const std::string& queue, std::string_view title, s
   posix_spawn_file_actions_adddup2(&actions, writeEnd.fd, 2);
   const std::string titleText(title);
   std::vector<std::string> args = {"lp", "-d", queue, "-t", titleText};
+  for (std::string& option : PaperOptionsFor(text)) args.push_back(std::move(option));
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -54,7 +54,9 @@ bool CreateIfFree(FileEnv& env, const std::string& path);
 
 // Sends `text` (UTF-8, form feeds between pages) to `queue` with
 // `lp -d QUEUE -t TITLE`, the text on its standard input; the lp found on
-// PATH is used, no shell is involved.  Returns what lp said (its first
+// PATH is used, no shell is involved.  A text wider than 80 columns goes
+// with "-o landscape" and the characters and lines an inch that fit its
+// widest line and longest page on the paper ("-o cpi=N -o lpi=M").  Returns what lp said (its first
 // line).  Throws RunTimeError (device I/O, naming the queue) when lp is
 // missing, cannot be started or fails.
 std::string SendToPrintQueue(const std::string& queue, std::string_view title, std::string_view text);

@@ -373,6 +373,30 @@ TEST(PrintDestinations, APrintQueueGetsTheReportThroughLp) {
   EXPECT_EQ(rig.env.ListDirectory("/h/PRINT").size(), 1u);
 }
 
+// A report wider than 80 columns (a twelve-month statement, 200) goes
+// landscape, small enough across and down to fit the paper.
+TEST(PrintDestinations, AWideReportGoesToTheQueueLandscapeAndFitted) {
+  FakeLp lp;
+  struct Case {
+    size_t width;
+    int lines;
+    const char* options;  // after "-d office -t Wide"
+  };
+  const Case cases[] = {
+      {80, 60, ""},
+      {132, 60, "-o\nlandscape\n-o\ncpi=14\n-o\nlpi=8\n"},
+      {200, 40, "-o\nlandscape\n-o\ncpi=20\n-o\nlpi=6\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    std::string text;
+    for (int k = 0; k < c.lines; ++k)
+      text += std::string(c.width - 3, '-') + "\xc3\xa9 " + std::to_string(k % 10) + "\n";
+    SendToPrintQueue("office", "Wide", text + "\f" + "short\n");
+    EXPECT_EQ(Slurp(lp.dir / "args"), std::string("-d\noffice\n-t\nWide\n") + c.options);
+  }
+}
+
 TEST(PrintDestinations, AFailingQueueIsAnErrorNamingItAndRetryingSendsOnce) {
   FakeLp lp(/*fail=*/true);
   OutputRig rig("");
