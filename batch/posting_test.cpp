@@ -327,28 +327,31 @@ TEST(PostingTest, AnEntryMergingAcrossGroupsSurvivesACrashBetweenThem) {
 }
 
 // A full disk at any operation: the error dialog, "abandon", and posting
-// again gives one clean run too.
+// again gives one clean run too, alone and in shared operation.
 TEST(PostingTest, AFullDiskAnywhereThenPostingAgainGivesOneCleanRun) {
-  PostingFixture clean;
-  clean.Batch(MixedBatch());
-  FaultFileEnv counter(clean.env);
-  Post(clean, counter);
-  const auto expected = Files(clean);
-  for (long n = 1; n <= counter.operations(); ++n) {
-    PostingFixture x;
-    x.Batch(MixedBatch());
-    FaultFileEnv faulty(x.env);
-    faulty.FailAt(n, kErrDiskFull);
-    Frame& f = x.Start(faulty, "N<ENTER>A<ENTER>N<ENTER><ENTER>");
-    try {
-      UpdateLedger(f, x.context);
-    } catch (const AbandonWork&) {
+  for (const int shareMode : {0, 1}) {
+    PostingFixture clean;
+    clean.Batch(MixedBatch());
+    FaultFileEnv counter(clean.env);
+    Post(clean, counter, shareMode);
+    const auto expected = Files(clean);
+    for (long n = 1; n <= counter.operations(); ++n) {
+      PostingFixture x;
+      x.Batch(MixedBatch());
+      FaultFileEnv faulty(x.env);
+      faulty.FailAt(n, kErrDiskFull);
+      Frame& f = x.Start(faulty, "N<ENTER>A<ENTER>N<ENTER><ENTER>", shareMode);
+      try {
+        UpdateLedger(f, x.context);
+      } catch (const AbandonWork&) {
+      }
+      x.rig->frame.reset();
+      Post(x, x.env, shareMode);
+      const auto got = Files(x);
+      for (const auto& [name, bytes] : expected)
+        ASSERT_EQ(got.at(name), bytes) << name << " after a full disk at operation " << n << ", share mode "
+                                       << shareMode;
     }
-    x.rig->frame.reset();
-    Post(x, x.env);
-    const auto got = Files(x);
-    for (const auto& [name, bytes] : expected)
-      ASSERT_EQ(got.at(name), bytes) << name << " after a full disk at operation " << n;
   }
 }
 
