@@ -28,8 +28,9 @@ ClientFiles FilesOf(const Frame& f, const std::string& designation) {
 
 OpenMode LookMode(const Frame& f) { return f.ShareMode > 0 ? OpenMode::kReadWriteCreate : OpenMode::kReadOnly; }
 
-int64_t SizeOf(Frame& f, const std::string& path, const std::string& name) {
-  const std::optional<std::string> host = f.files.ExistingFile(path, name);
+namespace {
+
+int64_t SizeAt(Frame& f, const std::optional<std::string>& host, const std::string& name) {
   if (!host) return -1;
   int64_t size = -1;
   RunTrapped(
@@ -37,10 +38,6 @@ int64_t SizeOf(Frame& f, const std::string& path, const std::string& name) {
       [&] { size = static_cast<int64_t>(f.files.env().Open(*host, OpenMode::kReadOnly)->Size()); });
   return size;
 }
-
-bool NewLedgerExists(Frame& f, const ClientFiles& c) { return SizeOf(f, c.newPath, c.newName) >= kLedgerRecordLength; }
-
-namespace {
 
 // Opens one of the client's files as kClientFile to look at it; false, and
 // nothing opened, when there is none.
@@ -52,6 +49,15 @@ bool OpenToLook(Frame& f, const std::string& path, const std::string& name, int 
 }
 
 }  // namespace
+
+int64_t SizeOf(Frame& f, const std::string& path, const std::string& name) {
+  return SizeAt(f, f.files.ExistingFile(path, name, RecordFiles::Lookup::kNeeding), name);
+}
+
+// Usually not there yet: asked of the listing the run keeps.
+bool NewLedgerExists(Frame& f, const ClientFiles& c) {
+  return SizeAt(f, f.files.ExistingFile(c.newPath, c.newName), c.newName) >= kLedgerRecordLength;
+}
 
 BatchLook LookAtBatch(Frame& f, const ClientFiles& c) {
   BatchLook look;

@@ -26,7 +26,8 @@ ClientFiles FilesOf(const Frame& f, const std::string& designation);
 // operation needs them open for writing to take its locks.
 OpenMode LookMode(const Frame& f);
 
-// The size of a file, -1 when there is none (nothing is created).
+// The size of a file, -1 when there is none (nothing is created): of a file
+// the work needs (an old month's ledger), missing is an answer it reports.
 int64_t SizeOf(Frame& f, const std::string& path, const std::string& name);
 
 // A new month's file "holds records" when it has at least its header; an

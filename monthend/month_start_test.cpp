@@ -182,6 +182,31 @@ TEST_F(MonthStartTest, RefusalsChangeNothing) {
   EXPECT_EQ(Get("CEF.GL7"), badClosing);
 }
 
+// Starting many clients reads the data directory for names in other letters
+// once; a client whose files another workstation copied in small letters
+// since is still found, and its new month named as the program builds it.
+TEST_F(MonthStartTest, FilesCopiedInOtherLettersDuringTheRunAreFound) {
+  Put("CAB1287.GL1", OldLedger());
+  FrameRig rig(env_, env_, "/h", "/h/S");
+  Frame& f = rig.Start("");
+  for (std::string& path : f.DataPath) path = "C:\\QM\\DATA\\";
+  f.SystemDate = "12/15/87";
+  f.CurrentPeriod = "1287";
+  const auto start = [&f](const std::string& designation) {
+    MonthStartClient client;
+    client.designation = designation;
+    CreateClientMonth(f, client);
+    return client;
+  };
+  EXPECT_TRUE(start("AB").created);
+  Put("cac1287.gl1", OldLedger());
+  Put("cac.gl6", Batch({'Y'}));
+  const MonthStartClient c = start("AC");
+  EXPECT_TRUE(c.created && c.batchDeleted);
+  EXPECT_EQ(Get("CAC0188.GL1"), BuildNewMonthLedger(OldLedger()).bytes);
+  EXPECT_FALSE(Has("cac.gl6"));
+}
+
 // After a crash anywhere, the files hold the old month as it was or the
 // new ledger in place; and starting the month again, as the user would,
 // always ends with the whole new month: the ledger, the closing entries

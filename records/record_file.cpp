@@ -104,7 +104,7 @@ RecordFiles::Slot& RecordFiles::Open(int f) {
 const RecordFiles::Slot& RecordFiles::Open(int f) const { return const_cast<RecordFiles*>(this)->Open(f); }
 
 std::string RecordFiles::ResolvePath(std::string_view filePath, std::string_view name) const {
-  return FindName(JoinDosPath(filePath, name), false).path;
+  return FindName(JoinDosPath(filePath, name), Lookup::kAsking).path;
 }
 
 // Another workstation holds a file alone or a record locked only while it
@@ -172,7 +172,9 @@ void RecordFiles::OpenNow(int f, int recordLength, std::string_view filePath, st
     throw RunTimeError(kErrBadRecordNumber, std::string(name), "bad record length");
   slot.dosName = JoinDosPath(filePath, name);
   slot.lastRecord = -3;
-  Attach(slot, recordLength, FindName(slot.dosName, mode == OpenMode::kReadOnly), mode);
+  // Opened only to be read, the file must be there.
+  const Lookup lookup = mode == OpenMode::kReadOnly ? Lookup::kNeeding : Lookup::kAsking;
+  Attach(slot, recordLength, FindName(slot.dosName, lookup), mode);
   try {
     if (shareMode_ > 0 && lockRequest != LockMode::kNone) {
       // After a refusal the name is opened again before the next request:
@@ -181,7 +183,7 @@ void RecordFiles::OpenNow(int f, int recordLength, std::string_view filePath, st
       // must be on the file the name stands for now, not on the old one.
       bool refused = false;
       UntilGranted(slot, [&] {
-        if (refused) Attach(slot, recordLength, FindName(slot.dosName, mode == OpenMode::kReadOnly), mode);
+        if (refused) Attach(slot, recordLength, FindName(slot.dosName, lookup), mode);
         refused = true;
         return ChangeFileLock(*slot.file, LockMode::kNone, lockRequest);
       });
@@ -272,12 +274,13 @@ void RecordFiles::ForgetRecords(int f, int first, int last) {
 // The layer looks up the names of a few directories all the run, most of
 // them not there (marks, logs, next month's files, files about to be made),
 // so it finds names in other letters through the listings the run keeps.
-// A file the work `needs` (opened only to be read, deleted, renamed, checked
+// A file the work needs (opened only to be read, deleted, renamed, checked
 // for) is looked for again in a fresh listing before it is reported missing,
 // so that one another workstation made in other letters since is found.
-DriveMap::Found RecordFiles::FindName(const std::string& dosName, bool needs) const {
+DriveMap::Found RecordFiles::FindName(const std::string& dosName, Lookup lookup) const {
   DriveMap::Found found = drives_.Find(dosName, DriveMap::Listing::kKept);
-  if (needs && found.entry == FileEnv::Entry::kNone) found = drives_.Find(dosName, DriveMap::Listing::kFresh);
+  if (lookup == Lookup::kNeeding && found.entry == FileEnv::Entry::kNone)
+    found = drives_.Find(dosName, DriveMap::Listing::kFresh);
   return found;
 }
 
@@ -555,7 +558,7 @@ bool RecordFiles::TryLockDataFile(int f, LockMode lockRequest) {
 // whole would find no file, so a failing sync is retried alone.
 void RecordFiles::DeleteDataFile(int f, std::string_view filePath, std::string_view name) {
   if (f != 0) CloseDataFile(f);
-  const std::string host = FindName(JoinDosPath(filePath, name), true).path;
+  const std::string host = FindName(JoinDosPath(filePath, name), Lookup::kNeeding).path;
   const bool removed = RunTrapped(
       trap_, [&] { return "deleting " + JoinDosPath(filePath, name); }, [&] { drives_.env().Remove(host); });
   if (!removed) return;
@@ -570,7 +573,7 @@ void RecordFiles::ChangeFileName(std::string_view filePath, std::string_view fro
       trap_, [&] { return "renaming " + JoinDosPath(filePath, from); },
       [&] {
         if (drives_.env().Exists(target)) throw RunTimeError(kErrFileAlreadyExists, JoinDosPath(filePath, to));
-        drives_.env().Rename(FindName(JoinDosPath(filePath, from), true).path, target);
+        drives_.env().Rename(FindName(JoinDosPath(filePath, from), Lookup::kNeeding).path, target);
       });
   if (!renamed) return;
   RunTrapped(
@@ -582,8 +585,8 @@ bool RecordFiles::FileExists(std::string_view filePath, std::string_view name) {
   return ExistingFile(filePath, name).has_value();
 }
 
-std::optional<std::string> RecordFiles::ExistingFile(std::string_view filePath, std::string_view name) {
-  DriveMap::Found found = FindName(JoinDosPath(filePath, name), false);
+std::optional<std::string> RecordFiles::ExistingFile(std::string_view filePath, std::string_view name, Lookup lookup) {
+  DriveMap::Found found = FindName(JoinDosPath(filePath, name), lookup);
   if (!HoldsFile(drives_.env(), found)) return std::nullopt;
   return std::move(found.path);
 }
@@ -593,7 +596,8 @@ void RecordFiles::CheckFileExists(std::string_view filePath, std::string_view na
       trap_, [&] { return "looking for " + JoinDosPath(filePath, name); },
       [&] {
         const std::string dosName = JoinDosPath(filePath, name);
-        if (!HoldsFile(drives_.env(), FindName(dosName, true))) throw RunTimeError(kErrFileNotFound, dosName);
+        if (!HoldsFile(drives_.env(), FindName(dosName, Lookup::kNeeding)))
+          throw RunTimeError(kErrFileNotFound, dosName);
       });
 }
 

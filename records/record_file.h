@@ -156,9 +156,16 @@ class RecordFiles {
   // Run-time error 53 when `name` does not exist in `filePath`.
   void CheckFileExists(std::string_view filePath, std::string_view name);
   bool FileExists(std::string_view filePath, std::string_view name);
+  // How a name not there as written is looked for in other letters: through
+  // the listing the run keeps of its directory, for a question whose usual
+  // answer is "not there" (a mark, a log, next month's file); for a file
+  // the work needs and reports missing, again in a fresh listing before it
+  // is answered missing (another workstation may have put it there since).
+  enum class Lookup { kAsking, kNeeding };
   // The host path of `name` in `filePath` when a file is there (FileExists),
   // else nullopt: one look at the name, for a caller that goes on to open it.
-  std::optional<std::string> ExistingFile(std::string_view filePath, std::string_view name);
+  std::optional<std::string> ExistingFile(std::string_view filePath, std::string_view name,
+                                          Lookup lookup = Lookup::kAsking);
   // The host path of `name` in the DOS directory `filePath`.
   std::string ResolvePath(std::string_view filePath, std::string_view name) const;
 
@@ -198,7 +205,7 @@ class RecordFiles {
   size_t ReadBytes(Slot& slot, uint64_t offset, uint8_t* dst, size_t n);
   // The file's view when it holds at least `needed` bytes, else nullptr.
   const uint8_t* ViewOf(Slot& slot, uint64_t needed);
-  DriveMap::Found FindName(const std::string& dosName, bool needs) const;
+  DriveMap::Found FindName(const std::string& dosName, Lookup lookup) const;
   void Attach(Slot& slot, int recordLength, const DriveMap::Found& found, OpenMode mode);
   void RefreshCount(Slot& slot);
   // Repeats a lock request until it is granted, asking the error trap after
