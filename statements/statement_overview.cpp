@@ -193,9 +193,13 @@ OverviewReport LayOutOverview(const std::vector<ClientOverview>& clients, std::s
   report.title = kTitle;
   const std::string mm(period.substr(0, std::min<size_t>(2, period.size())));
   const std::string yy(period.size() >= 4 ? period.substr(2, 2) : "");
+  const size_t figuresEnd =
+      5 + kNameWidth + std::size(kColumns) * static_cast<size_t>(1 + PictureWidth(kAmountPicture));
+  const std::string rule(figuresEnd, '-');
+  // Four rows, as many as a printed report's headings hold.
   report.headings = {
-      "For the period ended " + PeriodEndText(period) + " (" + mm + "/" + yy + "), run " + std::string(runDate), "",
-      CaptionRow("", &FigureColumn::above), CaptionRow("Client", &FigureColumn::caption)};
+      "For the period ended " + PeriodEndText(period) + " (" + mm + "/" + yy + "), run " + std::string(runDate),
+      CaptionRow("", &FigureColumn::above), CaptionRow("Client", &FigureColumn::caption), rule};
   OverviewFigures total;
   size_t withFigures = 0, ok = 0;
   for (const ClientOverview& c : clients) {
@@ -207,9 +211,6 @@ OverviewReport LayOutOverview(const std::vector<ClientOverview>& clients, std::s
     if (c.ok) ++ok;
   }
   const std::string summary = Count(clients.size(), "client", "clients") + ", " + std::to_string(ok) + " ok";
-  const size_t figuresEnd =
-      5 + kNameWidth + std::size(kColumns) * static_cast<size_t>(1 + PictureWidth(kAmountPicture));
-  const std::string rule(figuresEnd, '-');
   report.lines.push_back(rule);
   report.lines.push_back(Row("", "Total", withFigures > 0 ? std::optional(total) : std::nullopt, summary));
   for (const std::string& row : report.headings) report.width = std::max(report.width, static_cast<int>(row.size()));
@@ -219,7 +220,7 @@ OverviewReport LayOutOverview(const std::vector<ClientOverview>& clients, std::s
 
 std::string OverviewText(const OverviewReport& report) {
   std::string text = report.title + "\n";
-  for (const std::string& row : report.headings) text += row + "\n";
+  for (size_t k = 0; k < report.headings.size(); ++k) text += report.headings[k] + (k == 0 ? "\n\n" : "\n");
   for (const std::string& row : report.lines) text += row + "\n";
   return Cp437ToUtf8(text);
 }

@@ -1,6 +1,7 @@
 #include "statements/statements_program.h"
 
 #include "frame/client_selection.h"
+#include "statements/print_overview.h"
 #include "statements/print_statements.h"
 
 namespace qm {
@@ -18,6 +19,7 @@ const ProgramDefinition& StatementsProgram() {
         {"Print Custom Financial Statements", PrintCustomStatements},
         {"Print Standard Financial Statements", PrintStandardStatements},
         {"Print Twelve-Month Income Statement", PrintTwelveMonthStatement},
+        {"Print Overview of Clients", PrintClientsOverview},
         {"Return to Program Menu", nullptr},
     };
     return p;
