@@ -263,6 +263,64 @@ TEST_F(HistoryProgramTest, LastYearBesideThisYearOnTheScreenAndWhenItsLedgerIsDa
   EXPECT_NE(damaged.LastScreen().find("QLG4 4.00"), std::string::npos) << damaged.LastScreen();
 }
 
+// gltool statements with last year's columns and with the twelve months:
+// the PDFs read back, and a damaged last-year ledger named, the run
+// failing, the PDF still written.
+TEST_F(HistoryProgramTest, GltoolWritesLastYearsColumnsAndTheTwelveMonths) {
+  auto run = [&](const std::string& args, int* code, const std::string& period = "0386") {
+    const std::string out = install_.Path("gltool.out");
+    const int status = std::system(("QM_HOME='" + install_.home() + "' " + kBin + "/gltool statements HX --period " +
+                                    period + " " + args + " --pdf '" + install_.Path("pdf") + "' >'" + out + "' 2>&1")
+                                       .c_str());
+    *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return Installation::Slurp(out);
+  };
+  auto text = [&](const std::string& pdf, const char* tool = "pdftotext -layout") {
+    const std::string out = install_.Path("pdf.txt");
+    const std::string toStandardOutput = std::string(tool).rfind("pdftotext", 0) == 0 ? " -" : "";
+    EXPECT_EQ(std::system((std::string(tool) + " '" + pdf + "'" + toStandardOutput + " >'" + out + "'").c_str()), 0)
+        << pdf;
+    return Installation::Slurp(out);
+  };
+  int code = 0;
+  std::string said = run("--second year-variance", &code);
+  EXPECT_EQ(code, 0) << said;
+  const std::string statements = text(install_.Path("pdf/HX-0386.pdf"));
+  EXPECT_NE(statements.find("Var. to 1985"), std::string::npos) << statements;
+  EXPECT_TRUE(HasLine(statements, "Sales",
+                      Amount(-history::Balance(history::Chart()[5], 14) + history::Balance(history::Chart()[5], 2))))
+      << statements;
+
+  said = run("--months", &code);
+  EXPECT_EQ(code, 0) << said;
+  const std::string months = install_.Path("pdf/HX-0386-months.pdf");
+  EXPECT_NE(said.find(months), std::string::npos) << said;
+  const std::string twelve = text(months);
+  EXPECT_NE(twelve.find("Month by Month, January 1986 to March 1986"), std::string::npos) << twelve;
+  EXPECT_TRUE(HasLine(twelve, "Net Income", Amount(-history::FsLinesTotal(50, 99, 13, false)))) << twelve;
+  EXPECT_NE(text(months, "pdfinfo").find("612 x 792"), std::string::npos) << "three months fit upright";
+  // December's twelve months go landscape.
+  said = run("--months", &code, "1286");
+  EXPECT_EQ(code, 0) << said;
+  EXPECT_NE(text(install_.Path("pdf/HX-1286-months.pdf"), "pdfinfo").find("792 x 612"), std::string::npos);
+  EXPECT_TRUE(HasLine(text(install_.Path("pdf/HX-1286-months.pdf")), "Sales",
+                      Amount(-history::FsLinesTotal(50, 50, 23, true))));
+
+  const std::string path = install_.Path("C/QM/DATA/CHX0385.GL1");
+  std::string bytes = Installation::Slurp(path);
+  bytes.resize(bytes.size() - 9);
+  std::ofstream(path, std::ios::binary) << bytes;
+  said = run("--second last-year", &code);
+  EXPECT_EQ(code, 1) << said;
+  EXPECT_NE(said.find("gltool statements: client HX: CHX0385.GL1: record"), std::string::npos) << said;
+  EXPECT_NE(text(install_.Path("pdf/HX-0386.pdf")).find("print blank"), std::string::npos);
+  EXPECT_EQ(Installation::Slurp(path), bytes);
+  std::remove(install_.Path("C/QM/DATA/CHX0286.GL1").c_str());
+  said = run("--months", &code);
+  EXPECT_EQ(code, 1) << said;
+  EXPECT_NE(said.find("CHX0286.GL1: no ledger (its column is blank)"), std::string::npos) << said;
+}
+
 class TwelveMonthProgramTest : public HistoryProgramTest {
  protected:
   TwelveMonthProgramTest() : HistoryProgramTest("12/15/86") {}
