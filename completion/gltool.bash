@@ -111,7 +111,7 @@ _gltool() {
         export-journal) options='--format --ledger --roots --opening' ;;
         import-bank)    options='--profile --rules --write --period --skip-duplicates --keep-duplicates' ;;
         check)          options='--all' ;;
-        statements)     options='--all --period --standard --second --months --pdf' ;;
+        statements)     options='--all --period --standard --second --months --no-charts --pdf' ;;
         sections)       options='--first --remove' ;;
         demo)           options='--date --force' ;;
     esac

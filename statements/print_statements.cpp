@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "frame/client_selection.h"
 #include "qmlib/screen/keys.h"
@@ -11,6 +12,7 @@
 #include "statements/line_detail.h"
 #include "statements/month_columns.h"
 #include "statements/standard_statements.h"
+#include "statements/statement_chart_page.h"
 #include "statements/statement_files.h"
 
 namespace qm {
@@ -96,8 +98,9 @@ bool BeginStatementReport(Frame& f, int width, const char* title) {
 // The pages and the check rows to the screen or the printer; true when
 // they went to the screen.  A page wider than the screen scrolls sideways
 // there and prints landscape where the printer can (print_service.h).
+// `addCharts`, when given, adds what follows the printed pages in a PDF.
 bool Output(Frame& f, const std::vector<StatementPage>& pages, const std::vector<std::string>& checkRows,
-            const char* title = kReportTitle) {
+            const char* title = kReportTitle, const std::function<void()>& addCharts = {}) {
   int width = 80;
   for (const StatementPage& page : pages) width = std::max(width, page.width);
   const bool screen = BeginStatementReport(f, width, title);
@@ -118,8 +121,17 @@ bool Output(Frame& f, const std::vector<StatementPage>& pages, const std::vector
     f.CountListed();
   }
   if (!screen) f.EjectPage();
+  if (!screen && addCharts) addCharts();
   f.EndReport();
   return screen;
+}
+
+// The page of charts after the statements when they are printed to a PDF
+// (statement_chart_page.h); a report printed as text takes none.
+void AddChartPage(Frame& f, const StatementSources& sources, const Statement& statement) {
+  if (!f.report.makesPdf()) return;
+  if (std::optional<PdfChartPage> page = ReadStatementChartPage(f.files, PlaceOf(f), sources, statement))
+    f.report.AddChartPage(std::move(*page));
 }
 
 void PrintStatements(Frame& f, bool custom) {
@@ -154,7 +166,9 @@ void PrintStatements(Frame& f, bool custom) {
   else
     MakeStandardStatements(loaded->sources, pair, sections);
   const Statement statement = ComputeStatement(loaded->sources, options);
-  if (Output(f, statement.pages, statement.checkRows)) ShowStatementLineDetail(f, statement, loaded->sources);
+  if (Output(f, statement.pages, statement.checkRows, kReportTitle,
+             [&] { AddChartPage(f, loaded->sources, statement); }))
+    ShowStatementLineDetail(f, statement, loaded->sources);
 }
 
 }  // namespace

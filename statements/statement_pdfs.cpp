@@ -11,6 +11,7 @@
 #include "statements/file_slots.h"
 #include "statements/month_columns.h"
 #include "statements/standard_statements.h"
+#include "statements/statement_chart_page.h"
 #include "statements/statement_files.h"
 #include "statements/statement_parts.h"
 
@@ -126,9 +127,17 @@ ClientStatementPdf WriteClientPdf(FileEnv& env, RecordFiles& files, const Instal
   result.balances = statement.balances();
   result.problems = static_cast<int>(statement.problems.size());
   const std::string company = TrimTrailingBlanks(s.header.CompanyName());
-  const std::string pdf =
-      RenderReportPdf(StatementText(statement), company + " - Financial Statements " + options.period.substr(0, 2) +
-                                                    "/" + options.period.substr(2));
+  // The page of charts after the statements, where there is anything to
+  // draw.
+  std::vector<PdfChartPage> charts;
+  if (options.charts)
+    if (std::optional<PdfChartPage> page = ReadStatementChartPage(files, place, s, statement))
+      charts.push_back(std::move(*page));
+  // The statements' text is the code page's, the PDF's UTF-8.
+  const std::string pdf = RenderReportPdf(
+      Cp437ToUtf8(StatementText(statement)),
+      Cp437ToUtf8(company + " - Financial Statements " + options.period.substr(0, 2) + "/" + options.period.substr(2)),
+      charts);
   result.pdf = options.pdfDir + "/" + designation + "-" + options.period + ".pdf";
   WriteFileAtomically(env, result.pdf, {reinterpret_cast<const uint8_t*>(pdf.data()), pdf.size()});
   if (!result.foots) result.note = "accounts on no line or on two lines of a statement";

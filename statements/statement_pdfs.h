@@ -22,6 +22,8 @@ struct StatementPdfOptions {
   // The twelve-month income statement (month_columns.h) instead of the
   // usual statements, as DIR/<designation>-<MMYY>-months.pdf.
   bool months = false;
+  // The page of charts after the statements (statement_chart_page.h).
+  bool charts = true;
   std::string pdfDir;  // host directory the PDFs go to
 };
 

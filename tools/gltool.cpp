@@ -165,7 +165,7 @@ const CommandUsage kCommands[] = {
     {"statements",
      "  statements [--all | DESIGNATION...] [--period MMYY] [--standard]\n"
      "             [--second ytd|prior|budget|variance|last-year|last-year-ytd|year-variance]\n"
-     "             [--months] --pdf DIR\n"
+     "             [--months] [--no-charts] --pdf DIR\n"
      "                            write each client's financial statements for the period (default: the\n"
      "                            month of QM_DATE or today) as DIR/<designation>-<MMYY>.pdf: the custom\n"
      "                            statements of the client's report file (C<designation>.GL5), or the\n"
@@ -174,7 +174,12 @@ const CommandUsage kCommands[] = {
      "                            chooses the second pair of columns: last-year the same month a year\n"
      "                            earlier, last-year-ytd its year to date, year-variance this year's\n"
      "                            year to date less last year's (amount and percent of last year's),\n"
-     "                            from last year's ledger C<designation><MM><YY-1>.GL1.  --months writes\n"
+     "                            from last year's ledger C<designation><MM><YY-1>.GL1.  A page of charts\n"
+     "                            follows the statements: the fiscal year's months as bars of income and\n"
+     "                            expenses with a line of net income, each from that month's ledger (a\n"
+     "                            missing or damaged one named under the chart), and each budgeted\n"
+     "                            income-statement line's budget to date against its year to date, the\n"
+     "                            variance beside; --no-charts leaves it out.  --months writes\n"
      "                            the twelve-month income statement instead, landscape, as\n"
      "                            DIR/<designation>-<MMYY>-months.pdf: a column for each month of the\n"
      "                            fiscal year to the period, each from that month's ledger, and the\n"
@@ -535,15 +540,21 @@ int ExportBudgetsCommand(const std::vector<std::string>& all) {
 }
 
 int StatementsCommand(const std::vector<std::string>& args) {
-  const Parsed p = ParseCommand(
-      "statements", args,
-      {{"all", false}, {"period", true}, {"standard", false}, {"pdf", true}, {"second", true}, {"months", false}});
+  const Parsed p = ParseCommand("statements", args,
+                                {{"all", false},
+                                 {"period", true},
+                                 {"standard", false},
+                                 {"pdf", true},
+                                 {"second", true},
+                                 {"months", false},
+                                 {"no-charts", false}});
   if (!p.ok) return 2;
   qm::StatementPdfOptions options;
   options.home = std::filesystem::absolute(qm::InstallationHome()).lexically_normal().string();
   options.all = p.options.count("all") > 0;
   options.standard = p.options.count("standard") > 0;
   options.months = p.options.count("months") > 0;
+  options.charts = p.options.count("no-charts") == 0;
   options.designations = p.operands;
   if (options.all == !options.designations.empty()) {
     std::cerr << "gltool statements: give --all or the client designations\n";
