@@ -13,6 +13,13 @@ namespace {
 constexpr int kAxisSteps = 6;        // at most as many steps along an axis
 constexpr size_t kCategoryRoom = 8;  // "Mar 2026" under each month's bars
 
+// MMYY of a month 01-12.
+bool IsPeriod(std::string_view period) {
+  if (period.size() != 4 || period.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  const int month = (period[0] - '0') * 10 + (period[1] - '0');
+  return month >= 1 && month <= 12;
+}
+
 // An amount as the statements print it, without the blanks of its
 // picture's width.
 std::string MoneyLabel(double v) { return TrimBlanks(StatementMoney(v)); }
@@ -119,6 +126,7 @@ std::vector<MonthLedger> FiscalYearLedgers(RecordFiles& files, const StatementPl
 
 std::optional<PdfChartPage> ReadStatementChartPage(RecordFiles& files, const StatementPlace& place,
                                                    const StatementSources& sources, const Statement& statement) {
+  if (!IsPeriod(place.period)) return std::nullopt;  // no months to chart
   const FsSectionRules sections = ReadFsSectionRules(files, place.systemPath);
   const StatementCharts charts =
       ComputeStatementCharts(FiscalYearLedgers(files, place, sources), statement, sources, sections);

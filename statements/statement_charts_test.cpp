@@ -155,6 +155,14 @@ TEST_P(StatementChartsTest, MonthsBudgetsAndThePage) {
     EXPECT_TRUE(charts.budgets.empty());
   }
 
+  // Read whole: the same page; without a month to read to, none.
+  EXPECT_EQ(ReadStatementChartPage(files, place, loaded->sources, statement).has_value(), c.scale != 0 || c.budgets);
+  for (const char* notAPeriod : {"", "1386", "03-6"}) {
+    StatementPlace odd = place;
+    odd.period = notAPeriod;
+    EXPECT_FALSE(ReadStatementChartPage(files, odd, loaded->sources, statement)) << notAPeriod;
+  }
+
   const std::optional<PdfChartPage> page = StatementChartPage(charts, "Acme Supply", place.period);
   ASSERT_EQ(page.has_value(), c.scale != 0 || c.budgets);
   if (!page) return;
