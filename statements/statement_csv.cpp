@@ -177,7 +177,9 @@ std::string HeaderCaption(int col, const Captions& captions, const StatementChec
 // through, rounded as the picture rounds it.
 std::string PlainNumber(double v, const std::string& picture) {
   const size_t point = picture.find('.');
-  const size_t decimals = point == std::string::npos ? 0 : picture.find_first_not_of('#', point + 1) - point - 1;
+  size_t decimals = 0;
+  while (point != std::string::npos && point + 1 + decimals < picture.size() && picture[point + 1 + decimals] == '#')
+    ++decimals;
   std::string plain(17, '#');
   if (decimals > 0) plain += "." + std::string(decimals, '#');
   return TrimBlanks(FormatPicture(plain, v));
@@ -186,6 +188,16 @@ std::string PlainNumber(double v, const std::string& picture) {
 void AppendRow(std::string& out, const std::vector<std::string>& fields) {
   for (size_t k = 0; k < fields.size(); ++k) out += (k == 0 ? "" : ",") + CsvField(fields[k]);
   out += kLineEnd;
+}
+
+// The printed rows of a Text line as one description.
+std::string TextOfRows(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows) {
+    const std::string part = TrimBlanks(row);
+    if (!part.empty()) text += (text.empty() ? "" : " ") + part;
+  }
+  return text;
 }
 
 // Headings (the page heads: company, title, date) are not rows: they are
@@ -215,11 +227,7 @@ std::string CsvOfStatement(const Statement& statement, const StatementCheck& che
     if (captions.isCaption[i] || c.level == kLineTotalLine) continue;
     std::vector<std::string> fields;
     if (c.level == kLineText) {
-      std::string text;
-      for (const std::string& row : printed[i].rows) {
-        const std::string part = TrimBlanks(row);
-        if (!part.empty()) text += (text.empty() ? "" : " ") + part;
-      }
+      const std::string text = TextOfRows(printed[i].rows);
       if (text.empty()) continue;
       fields.push_back(Cp437ToUtf8(text));
       fields.resize(columns.size() + 1);
@@ -268,6 +276,40 @@ std::vector<StatementCsv> StatementCsvs(const Statement& statement, const Statem
     csvs.push_back({std::move(name), CsvOfStatement(statement, check, sources)});
   }
   return csvs;
+}
+
+StatementCsv TwelveMonthCsv(const TwelveMonthStatement& statement) {
+  // Its amounts print at cents, whatever the report file's pictures.
+  constexpr const char* kCents = "#.##";
+  std::string out;
+  std::vector<std::string> header = {"Description"};
+  for (const MonthColumn& m : statement.months) header.push_back(Cp437ToUtf8(m.caption));
+  header.push_back(SecondPairName(SecondPair::kYearToDate));
+  AppendRow(out, header);
+  std::vector<std::pair<int, std::vector<std::string>>> printed;  // line, its rows
+  for (const StatementPage& page : statement.pages)
+    for (size_t r = 0; r < page.rows.size() && r < page.rowLine.size(); ++r) {
+      const int k = page.rowLine[r];
+      if (k < 0) continue;
+      if (printed.empty() || printed.back().first != k) printed.push_back({k, {}});
+      printed.back().second.push_back(page.rows[r]);
+    }
+  for (const auto& [k, rows] : printed) {
+    const MonthLine& m = statement.lines[static_cast<size_t>(k)];
+    if (m.level == kLineTotalLine) continue;
+    std::vector<std::string> fields(header.size());
+    if (m.level == kLineText) {
+      fields[0] = Cp437ToUtf8(TextOfRows(rows));
+      if (fields[0].empty()) continue;
+    } else {
+      fields[0] = Cp437ToUtf8(TrimBlanks(m.description));
+      for (size_t c = 0; c < statement.months.size() && c < m.months.size(); ++c)
+        if (m.months[c]) fields[c + 1] = PlainNumber(*m.months[c], kCents);
+      if (m.yearToDate) fields.back() = PlainNumber(*m.yearToDate, kCents);
+    }
+    AppendRow(out, fields);
+  }
+  return {"twelve-month-income-statement", out};
 }
 
 }  // namespace qm

@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "statements/month_columns.h"
 #include "statements/statement.h"
 
 namespace qm {
@@ -45,6 +46,12 @@ struct StatementCsv {
 // Every statement of `statement`, which was computed from `sources`, in the
 // order of its pages.
 std::vector<StatementCsv> StatementCsvs(const Statement& statement, const StatementSources& sources);
+
+// The twelve-month income statement (month_columns.h) as one CSV, named
+// "twelve-month-income-statement": a column for each month, captioned as
+// printed ("Jan 1986"), and the year to date; a month whose ledger is
+// missing or damaged is a column of blanks, as it prints.
+StatementCsv TwelveMonthCsv(const TwelveMonthStatement& statement);
 
 // The name a statement of title `title` (code page 437) is given.
 std::string StatementCsvName(std::string_view title);

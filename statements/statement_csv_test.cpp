@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "qmlib/os/dos_names.h"
+#include "qmlib/os/mem_file_env.h"
+#include "statements/history_fixture.h"
 #include "statements/standard_statements.h"
 
 namespace qm {
@@ -227,6 +231,50 @@ TEST(StatementCsvTest, AReportFilesStatementsByTitleWithTheirOwnPicturesAndCapti
   EXPECT_EQ(second[1], (std::vector<std::string>{"Sales", "1000.56"}));
   const auto costs = ReadCsv(csvs[2].text);
   EXPECT_EQ(costs[1], (std::vector<std::string>{"Rent", "1500", "3267"}));
+}
+
+// The history client's twelve months to March 1986, its February ledger
+// gone.
+TEST(StatementCsvTest, TheTwelveMonthStatementsMonthsAsColumnsTheMissingOneBlank) {
+  MemFileEnv env;
+  history::WriteHistoryClient(env, "/h/C/QM/DATA");
+  env.Remove("/h/C/QM/DATA/" + history::LedgerName(13));
+  DriveMap drives(env, "/h");
+  RecordFiles files(drives, 0);
+  StatementPlace place{"C:\\QM\\DATA\\", "C:\\QM\\", "C", history::kDesignation, history::Period(14)};
+  std::optional<LoadedSources> loaded = LoadStatementSources(files, 1, place);
+  ASSERT_TRUE(loaded);
+  TwelveMonthOptions options;
+  options.period = place.period;
+  options.reportDate = PeriodEndText(place.period);
+  const TwelveMonthStatement st = ComputeTwelveMonthStatement(
+      loaded->sources, ReadEarlierMonths(files, place, loaded->sources.header.FiscalYearEndMonth()), options);
+  ASSERT_EQ(st.months.size(), 3u);
+  const StatementCsv csv = TwelveMonthCsv(st);
+  EXPECT_EQ(csv.name, "twelve-month-income-statement");
+  const auto records = ReadCsv(csv.text);
+  ASSERT_GT(records.size(), 3u) << csv.text;
+  EXPECT_EQ(records[0], (std::vector<std::string>{"Description", st.months[0].caption, st.months[1].caption,
+                                                  st.months[2].caption, "Year to Date"}));
+  std::vector<std::string> printed;
+  for (const StatementPage& page : st.pages) printed.insert(printed.end(), page.rows.begin(), page.rows.end());
+  int amounts = 0;
+  for (size_t r = 1; r < records.size(); ++r) {
+    const std::vector<std::string>& fields = records[r];
+    ASSERT_EQ(fields.size(), 5u) << csv.text;
+    EXPECT_TRUE(fields[2].empty()) << "February has no ledger: " << fields[0];
+    std::vector<double> values;
+    for (size_t k = 1; k < fields.size(); ++k)
+      if (!fields[k].empty()) values.push_back(std::stod(fields[k]));
+    const auto row = std::find_if(printed.begin(), printed.end(), [&](const std::string& p) {
+      return p.find_first_not_of(' ') != std::string::npos &&
+             p.substr(p.find_first_not_of(' ')).rfind(fields[0], 0) == 0;
+    });
+    ASSERT_NE(row, printed.end()) << fields[0];
+    EXPECT_EQ(PrintedFigures(*row, fields[0]), values) << *row;
+    amounts += static_cast<int>(values.size());
+  }
+  EXPECT_GT(amounts, 10);
 }
 
 TEST(StatementCsvTest, NamesFromTitles) {
