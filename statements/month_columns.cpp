@@ -88,7 +88,12 @@ int DescriptionTab(const ReportLineRecord& r, const std::vector<FieldRecord>& fi
   return std::clamp(fields[static_cast<size_t>(fieldNo - 1)].DescTab(), 1, 8);
 }
 
-std::string AmountText(double v) { return TrimBlanks(FormatPicture(kAmountPicture, v)) + (v < 0 ? "" : " "); }
+// An amount without its leading blanks, its sign place kept.
+std::string AmountText(double v) {
+  const std::string text = FormatPicture(kAmountPicture, v);
+  const size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? text : text.substr(first);
+}
 
 std::string RightAligned(std::string_view text, size_t width) {
   return text.size() >= width ? std::string(text) : std::string(width - text.size(), ' ') + std::string(text);
