@@ -99,7 +99,8 @@ _gltool() {
         --kind)    COMPREPLY=($(compgen -W "$(_gltool_kinds "$tool")" -- "$cur")); return ;;
         --format)  COMPREPLY=($(compgen -W 'ledger beancount' -- "$cur")); return ;;
         --second)  COMPREPLY=($(compgen -W 'ytd prior budget variance last-year last-year-ytd year-variance' -- "$cur")); return ;;
-        --pdf)     COMPREPLY=($(compgen -d -- "$cur")); return ;;
+        --pdf | --csv) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+        --overview) COMPREPLY=($(compgen -f -- "$cur")); return ;;
         --ledger | --roots | --rules) COMPREPLY=($(compgen -f -- "$cur")); return ;;
         --company | --period | --date | --profile | --first) return ;;
     esac
@@ -111,7 +112,7 @@ _gltool() {
         export-journal) options='--format --ledger --roots --opening' ;;
         import-bank)    options='--profile --rules --write --period --skip-duplicates --keep-duplicates' ;;
         check)          options='--all' ;;
-        statements)     options='--all --period --standard --second --months --no-charts --pdf' ;;
+        statements)     options='--all --period --standard --second --months --no-charts --pdf --csv --overview' ;;
         sections)       options='--first --remove' ;;
         demo)           options='--date --force' ;;
     esac
@@ -124,7 +125,7 @@ _gltool() {
     local operand=0 i
     for ((i = 2; i < cword; i++)); do
         case ${words[i]} in
-            --kind | --company | --format | --ledger | --roots | --period | --second | --pdf | --date | --profile | --rules | --first)
+            --kind | --company | --format | --ledger | --roots | --period | --second | --pdf | --csv | --overview | --date | --profile | --rules | --first)
                 [[ ${words[i + 1]} == = ]] && ((i++))
                 ((i++)) ;;
             -*) ;;

@@ -63,6 +63,9 @@ ClientStatements ComputeClientStatements(RecordFiles& files, int f, const Statem
       return result;
     }
     StatementSources& s = loaded->sources;
+    // Last year's ledger before the standard statements, which give its
+    // accounts' F/S lines lines of their own.
+    if (options.lastYear && IsLastYearPair(options.second)) LoadLastYear(files, place, s);
     if (options.standard || !loaded->hasReportFile) MakeStandardStatements(s, options.second, options.sections);
     StatementOptions statementOptions;
     statementOptions.second = options.second;

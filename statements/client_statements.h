@@ -50,6 +50,10 @@ struct ClientStatementsOptions {
   bool standard = false;  // the standard statements even where a report file exists
   SecondPair second = SecondPair::kYearToDate;
   FsSectionRules sections;  // the installation's (ReadFsSectionRules), for the standard statements
+  // Last year's ledger read for last year's choices of second pair (the
+  // twelve-month statement has no second pair, and its lines are this
+  // year's alone).
+  bool lastYear = true;
 };
 
 // The statements of the client and period of `place`, read as file number

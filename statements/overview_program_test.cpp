@@ -1,9 +1,12 @@
-// QLG414's overview of the clients on the demo installation, through the
-// scripted terminal: every client of the register, or a typed list.
+// The overview of the clients on the demo installation: QLG414's through
+// the scripted terminal (every client of the register, or a typed list),
+// and gltool's as a PDF beside the statements as CSV.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "formats/ledger_file.h"
 #include "formats/report_file.h"
@@ -49,14 +52,22 @@ class OverviewProgramTest : public ::testing::Test {
   }
 
   // The printed line of a client ("RT  Harbor Street ...", after the
-  // page's margin).
+  // page's margin; the PDF's text has one blank between).
   static std::string LineOf(const std::string& printed, const std::string& designation) {
     for (const std::string& line : SplitLines(printed)) {
       const size_t start = line.find_first_not_of(' ');
-      if (start != std::string::npos && line.compare(start, designation.size() + 2, designation + "  ") == 0)
+      if (start != std::string::npos && line.compare(start, designation.size() + 1, designation + " ") == 0)
         return line;
     }
     return "";
+  }
+
+  std::string Run(const std::string& command, int* code) {
+    const std::string out = install_.Path("gltool.out");
+    const int status =
+        std::system(("QM_DATE=03/15/26 QM_HOME='" + install_.home() + "' " + command + " >'" + out + "' 2>&1").c_str());
+    *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return Installation::Slurp(out);
   }
 
   Installation install_;
@@ -108,6 +119,43 @@ TEST_F(OverviewProgramTest, SelectedClientsTypedOneByOne) {
   EXPECT_LT(run.printed.find(manufacturer), run.printed.find(retail)) << "in the order typed";
   EXPECT_TRUE(LineOf(run.printed, "PP").empty()) << run.printed;
   EXPECT_NE(run.printed.find("2 clients, 2 ok"), std::string::npos) << run.printed;
+}
+
+TEST_F(OverviewProgramTest, GltoolWritesEachStatementAsCsvAndTheOverviewPastADamagedLedger) {
+  const double retailIncome = YearNetIncome("RT");
+  const std::string ledger = install_.Path("C/QM/DATA/CMF0326.GL1");
+  std::filesystem::resize_file(ledger, std::filesystem::file_size(ledger) - 9);
+  const std::string dir = install_.Path("out");
+  int code = 0;
+  const std::string out = Run(
+      kBin + "/gltool statements --all --period 0326 --csv '" + dir + "' --overview '" + dir + "/overview.pdf'", &code);
+  EXPECT_EQ(code, 1) << out;
+  EXPECT_NE(out.find("client MF: CMF0326.GL1 is damaged"), std::string::npos) << out;
+  std::set<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) written.insert(entry.path().filename());
+  EXPECT_EQ(written,
+            (std::set<std::string>{"PP-0326-balance-sheet.csv", "PP-0326-income-statement.csv",
+                                   "RT-0326-balance-sheet.csv", "RT-0326-income-statement.csv", "overview.pdf"}))
+      << out;
+  // The retailer's net income as its ledger holds it, a plain number.
+  const std::string csv = Installation::Slurp(dir + "/RT-0326-income-statement.csv");
+  char plain[32];
+  std::snprintf(plain, sizeof plain, ",%.2f,", retailIncome);
+  bool found = false;
+  for (const std::string& row : SplitLines(csv))
+    found |= row.rfind("NET INCOME", 0) == 0 && row.find(plain) != std::string::npos;
+  EXPECT_TRUE(found) << plain << "\n" << csv;
+
+  const std::string overview = Run("pdftotext -layout '" + dir + "/overview.pdf' -", &code);
+  ASSERT_EQ(code, 0) << overview;
+  EXPECT_NE(overview.find("For the period ended March 31, 2026 (03/26), run 03/15/26"), std::string::npos) << overview;
+  EXPECT_NE(LineOf(overview, "RT").find(" ok"), std::string::npos) << overview;
+  EXPECT_NE(LineOf(overview, "MF").find("CMF0326.GL1 is damaged"), std::string::npos) << overview;
+  EXPECT_NE(overview.find("3 clients, 2 ok"), std::string::npos) << overview;
+  EXPECT_NE(Run("pdfinfo '" + dir + "/overview.pdf'", &code).find("792 x 612"), std::string::npos) << "landscape";
+
+  // Somewhere to write them is required.
+  EXPECT_EQ((Run(kBin + "/gltool statements --all --period 0326", &code), code), 2);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// Statements as PDF files, without the terminal: every client's (or the
-// named clients') statements for one period, one PDF per client, through
-// the suite's PDF output.  `gltool statements` is this; it changes no data
-// file (the month start and year-end are QLG421's, in monthend/).
+// Statements as files, without the terminal: every client's (or the named
+// clients') statements for one period, as one PDF per client through the
+// suite's PDF output, as CSV for spreadsheets (statement_csv.h), and the
+// overview of all of them on one page (statement_overview.h).  `gltool
+// statements` is this; it changes no data file (the month start and
+// year-end are QLG421's, in monthend/).
 #pragma once
 
 #include <string>
@@ -24,15 +26,23 @@ struct StatementPdfOptions {
   bool months = false;
   // The page of charts after the statements (statement_chart_page.h).
   bool charts = true;
-  std::string pdfDir;  // host directory the PDFs go to
+  std::string pdfDir;  // host directory the PDFs go to ("": none)
+  // Host directory of the CSVs, DIR/<designation>-<MMYY>-<statement>.csv
+  // ("": none).
+  std::string csvDir;
+  // Host path of the overview's PDF ("": none), and the run date its
+  // heading names (MM/DD/YY).
+  std::string overviewPdf;
+  std::string runDate;
 };
 
 struct ClientStatementPdf {
   std::string designation;
-  std::string pdf;  // the file written ("" when none)
+  std::string pdf;                // the file written ("" when none)
+  std::vector<std::string> csvs;  // the CSV files written
   bool foots = true;
   bool balances = true;
-  bool missing = false;  // no ledger for the period
+  bool missing = false;  // no statements: no ledger for the period, or a damaged file
   int problems = 0;      // problems of the report file listed in the PDF
   // A column prints blank (last year's ledger, or a month's, is missing or
   // damaged) or last year's leaves accounts off its lines: named in the
@@ -41,10 +51,11 @@ struct ClientStatementPdf {
   std::string note;  // what went wrong, for the user
 };
 
-// Writes DIR/<designation>-<MMYY>.pdf for each client (the designations
-// given, or every client of the register).  File errors are run-time
-// errors; a client without a ledger for the period is reported, not
-// fatal.
+// Writes DIR/<designation>-<MMYY>.pdf and the CSVs for each client (the
+// designations given, or every client of the register), then the
+// overview.  A client without a ledger for the period, or whose files are
+// damaged, is reported and the run goes on; other file errors (writing
+// the output) are run-time errors.
 std::vector<ClientStatementPdf> WriteStatementPdfs(FileEnv& env, const StatementPdfOptions& options);
 
 }  // namespace qm

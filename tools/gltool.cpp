@@ -165,7 +165,7 @@ const CommandUsage kCommands[] = {
     {"statements",
      "  statements [--all | DESIGNATION...] [--period MMYY] [--standard]\n"
      "             [--second ytd|prior|budget|variance|last-year|last-year-ytd|year-variance]\n"
-     "             [--months] [--no-charts] --pdf DIR\n"
+     "             [--months] [--no-charts] [--pdf DIR] [--csv DIR] [--overview FILE]\n"
      "                            write each client's financial statements for the period (default: the\n"
      "                            month of QM_DATE or today) as DIR/<designation>-<MMYY>.pdf: the custom\n"
      "                            statements of the client's report file (C<designation>.GL5), or the\n"
@@ -183,7 +183,20 @@ const CommandUsage kCommands[] = {
      "                            the twelve-month income statement instead, landscape, as\n"
      "                            DIR/<designation>-<MMYY>-months.pdf: a column for each month of the\n"
      "                            fiscal year to the period, each from that month's ledger, and the\n"
-     "                            year to date.  QM_HOME names the installation.  Exits 1 naming each\n"
+     "                            year to date.  --csv DIR writes each statement as a spreadsheet's CSV\n"
+     "                            (RFC 4180, UTF-8), DIR/<designation>-<MMYY>-<statement>.csv, the\n"
+     "                            statement named from its title (balance-sheet, income-statement,\n"
+     "                            twelve-month-income-statement, or the report file's heading in small\n"
+     "                            letters and dashes): a header row of Description and the columns'\n"
+     "                            captions as printed, then a row per printed line, each amount a plain\n"
+     "                            number (-1234.56) as the statement rounds it, blank where it prints\n"
+     "                            blank.  --overview FILE writes one page over the clients as a PDF: a\n"
+     "                            line per client with total assets, liabilities and equity (with the\n"
+     "                            year's net income), the month's and the year's income and net income,\n"
+     "                            by the installation's F/S sections, and the verdict of its statements'\n"
+     "                            checks (ok, does not foot, out of balance, no ledger, a damaged file\n"
+     "                            named), and a total line.  Give at least one of --pdf, --csv and\n"
+     "                            --overview.  QM_HOME names the installation.  Exits 1 naming each\n"
      "                            client whose statement does not foot (an account on no line or on\n"
      "                            two) or whose balance sheet does not balance, each client without a\n"
      "                            ledger for the period, and each whose last year's or month's ledger\n"
@@ -545,6 +558,8 @@ int StatementsCommand(const std::vector<std::string>& args) {
                                  {"period", true},
                                  {"standard", false},
                                  {"pdf", true},
+                                 {"csv", true},
+                                 {"overview", true},
                                  {"second", true},
                                  {"months", false},
                                  {"no-charts", false}});
@@ -560,17 +575,25 @@ int StatementsCommand(const std::vector<std::string>& args) {
     std::cerr << "gltool statements: give --all or the client designations\n";
     return 2;
   }
-  if (!p.options.count("pdf") || p.options.at("pdf").empty()) {
-    std::cerr << "gltool statements: give the directory for the PDFs with --pdf DIR\n";
+  for (const char* output : {"pdf", "csv", "overview"})
+    if (p.options.count(output) && p.options.at(output).empty()) {
+      std::cerr << "gltool statements: --" << output << " needs a " << (output[0] == 'o' ? "file" : "directory")
+                << "\n";
+      return 2;
+    }
+  if (!p.options.count("pdf") && !p.options.count("csv") && !p.options.count("overview")) {
+    std::cerr << "gltool statements: give where they go: --pdf DIR, --csv DIR or --overview FILE\n";
     return 2;
   }
-  options.pdfDir = p.options.at("pdf");
+  if (p.options.count("pdf")) options.pdfDir = p.options.at("pdf");
+  if (p.options.count("csv")) options.csvDir = p.options.at("csv");
+  if (p.options.count("overview")) options.overviewPdf = p.options.at("overview");
+  const char* dateEnv = std::getenv("QM_DATE");
+  options.runDate = dateEnv != nullptr && qm::IsValidDate(dateEnv) ? dateEnv : qm::TodayAsSystemDate();
   if (p.options.count("period")) {
     options.period = p.options.at("period");
   } else {
-    const char* env = std::getenv("QM_DATE");
-    const std::string date = env != nullptr && qm::IsValidDate(env) ? env : qm::TodayAsSystemDate();
-    options.period = date.substr(0, 2) + date.substr(6, 2);
+    options.period = options.runDate.substr(0, 2) + options.runDate.substr(6, 2);
   }
   const bool periodOk = options.period.size() == 4 &&
                         options.period.find_first_not_of("0123456789") == std::string::npos &&
@@ -606,15 +629,18 @@ int StatementsCommand(const std::vector<std::string>& args) {
   const std::vector<qm::ClientStatementPdf> results = qm::WriteStatementPdfs(qm::PosixEnv(), options);
   int failed = 0;
   for (const qm::ClientStatementPdf& r : results) {
-    if (!r.pdf.empty()) std::cout << r.designation << ": " << r.pdf;
-    if (r.problems > 0)
+    std::vector<std::string> written = r.csvs;
+    if (!r.pdf.empty()) written.insert(written.begin(), r.pdf);
+    for (size_t k = 0; k < written.size(); ++k) std::cout << (k == 0 ? r.designation + ": " : ", ") << written[k];
+    if (r.problems > 0 && !written.empty())
       std::cout << " (" << r.problems << " problem" << (r.problems == 1 ? "" : "s") << " of the report file listed)";
-    if (!r.pdf.empty()) std::cout << "\n";
+    if (!written.empty()) std::cout << "\n";
     if (r.missing || !r.foots || !r.balances || r.incomplete) {
       std::cerr << "gltool statements: client " << r.designation << ": " << r.note << "\n";
       ++failed;
     }
   }
+  if (!options.overviewPdf.empty()) std::cout << "overview: " << options.overviewPdf << "\n";
   if (results.empty()) std::cerr << "gltool statements: no clients in the register\n";
   return failed > 0 || results.empty() ? 1 : 0;
 }
