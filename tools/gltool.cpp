@@ -199,8 +199,9 @@ const CommandUsage kCommands[] = {
      "                            --overview.  QM_HOME names the installation.  Exits 1 naming each\n"
      "                            client whose statement does not foot (an account on no line or on\n"
      "                            two) or whose balance sheet does not balance, each client without a\n"
-     "                            ledger for the period, and each whose last year's or month's ledger\n"
-     "                            is missing or damaged (named; its column prints blank)\n",
+     "                            ledger for the period or whose ledger is damaged (no statements of it\n"
+     "                            are written; the others are), and each whose last year's or month's\n"
+     "                            ledger is missing or damaged (named; its column prints blank)\n",
      nullptr, false},
     {"sections",
      "  sections [FILE | --remove] [--first LINE]\n"
