@@ -1,7 +1,11 @@
 // Month-end statements speed: 75 clients of 1,000 accounts each, every one
 // with a custom report file (a balance sheet and an income statement over
-// its F/S lines, percentages of sales), printed to one PDF per client with
-// `gltool statements --all`.  Prints the time of the whole run.
+// its F/S lines, percentages of sales) and the twelve month ledgers of its
+// fiscal year, printed with `gltool statements --all`: once the statements
+// with their page of charts (the months' income and expenses drawn from
+// every month's ledger), once the twelve-month income statement (a column
+// a month, each from its own ledger), one PDF per client each.  Prints the
+// time of each run and of both together.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -113,33 +117,58 @@ void Build(const fs::path& home) {
     header.SetFiscalYearEndMonth(12);
     header.SetFirstIncomeStatementLine("50");
     header.SetLastRecordInUse(kAccounts + 1);
-    std::vector<uint8_t> ledger;
-    Append(ledger, header);
-    double balances = 0;
-    double activities = 0;
-    for (int a = 0; a < kAccounts; ++a) {
-      qm::AccountRecord account;
-      account.SetStatus(1);
-      account.SetAccountNumber(std::to_string(1000 + a * 9));
-      account.SetAccountName("Account " + std::to_string(a));
-      account.SetFsLineText(std::to_string(1 + a * 99 / kAccounts));
-      double balance = ((a * 7919 + c * 104729) % 200000 - 100000) / 100.0;
-      double activity = ((a * 6271 + c * 7907) % 20000 - 10000) / 100.0;
-      if (a == kAccounts - 1) {
-        balance = -balances;
-        activity = -activities;
+    // Each month's ledger of the year: the month's own activity, the
+    // balances as they stand at its end.
+    std::vector<double> balance(kAccounts, 0);
+    for (int month = 1; month <= 12; ++month) {
+      std::vector<uint8_t> ledger;
+      Append(ledger, header);
+      double balances = 0;
+      double activities = 0;
+      for (int a = 0; a < kAccounts; ++a) {
+        qm::AccountRecord account;
+        account.SetStatus(1);
+        account.SetAccountNumber(std::to_string(1000 + a * 9));
+        account.SetAccountName("Account " + std::to_string(a));
+        account.SetFsLineText(std::to_string(1 + a * 99 / kAccounts));
+        double activity = ((a * 6271 + c * 7907 + month * 4111) % 20000 - 10000) / 100.0;
+        if (a == kAccounts - 1) activity = -activities;
+        balance[static_cast<size_t>(a)] += activity;
+        if (a == kAccounts - 1) balance[static_cast<size_t>(a)] = -balances;
+        activities += activity;
+        balances += balance[static_cast<size_t>(a)];
+        account.SetBalance(balance[static_cast<size_t>(a)]);
+        account.SetPeriodActivity(activity);
+        Append(ledger, account);
       }
-      balances += balance;
-      activities += activity;
-      account.SetBalance(balance);
-      account.SetPeriodActivity(activity);
-      Append(ledger, account);
+      char period[8];
+      std::snprintf(period, sizeof period, "%02d26", month);
+      Write(data / ("C" + Designation(c) + period + ".GL1"), ledger);
     }
-    Write(data / ("C" + Designation(c) + "0326.GL1"), ledger);
     Write(data / ("C" + Designation(c) + ".GL5"), report);
   }
   Write(home / "C" / "QM" / "CONTROL.GL0", control);
   Write(data / "FIELDING.GL5", FieldFile());
+}
+
+// Runs gltool statements over every client with `options`, its PDFs in
+// DIR; the seconds it took, or -1 when it failed or wrote too few PDFs.
+double Run(const fs::path& home, const std::string& options, const fs::path& dir) {
+  const std::string command = std::string("QM_HOME='") + home.string() + "' '" + QM_GLTOOL +
+                              "' statements --all --period 1226 " + options + " --pdf '" + dir.string() +
+                              "' >/dev/null";
+  const auto start = std::chrono::steady_clock::now();
+  const int status = std::system(command.c_str());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  int pdfs = 0;
+  if (fs::exists(dir))
+    for (const auto& entry : fs::directory_iterator(dir)) pdfs += entry.path().extension() == ".pdf";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || pdfs != kClients) {
+    std::fprintf(stderr, "bench_statements: gltool statements %s failed (status %d, %d PDFs)\n", options.c_str(),
+                 status, pdfs);
+    return -1;
+  }
+  return seconds;
 }
 
 }  // namespace
@@ -148,21 +177,14 @@ int main() {
   const fs::path home = fs::temp_directory_path() / ("qm_bench_statements_" + std::to_string(getpid()));
   fs::remove_all(home);
   Build(home);
-  const std::string command = std::string("QM_HOME='") + home.string() + "' '" + QM_GLTOOL +
-                              "' statements --all --period 0326 --pdf '" + (home / "PDF").string() + "' >/dev/null";
-  const auto start = std::chrono::steady_clock::now();
-  const int status = std::system(command.c_str());
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  int pdfs = 0;
-  for (const auto& entry : fs::directory_iterator(home / "PDF")) pdfs += entry.path().extension() == ".pdf";
+  const double statements = Run(home, "", home / "PDF");
+  const double months = Run(home, "--months", home / "MONTHS");
   fs::remove_all(home);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || pdfs != kClients) {
-    std::fprintf(stderr, "bench_statements: gltool statements failed (status %d, %d PDFs)\n", status, pdfs);
-    return 1;
-  }
-  std::printf(
-      "statements: %d clients of %d accounts, custom statements to %d PDFs with gltool statements --all: "
-      "%.2f s (goal: under 3 s)\n",
-      kClients, kAccounts, pdfs, seconds);
+  if (statements < 0 || months < 0) return 1;
+  std::printf("statements: %d clients of %d accounts, twelve month ledgers each, with gltool statements --all:\n",
+              kClients, kAccounts);
+  std::printf("  custom statements with their page of charts  %.2f s\n", statements);
+  std::printf("  the twelve-month income statement            %.2f s\n", months);
+  std::printf("  both                                         %.2f s (goal: under 3 s)\n", statements + months);
   return 0;
 }

@@ -91,8 +91,8 @@ void HoldAccount(const ReportLineRecord& r, const std::map<std::string, int>& ac
 
 // An F/S Range or Pointer line: every account whose F/S line is in range,
 // or in one of the sections it names.
-void HoldFsRange(const ReportLineRecord& r, const StatementSources& s, std::vector<int>& held, bool& bad,
-                 Problems& problems) {
+void HoldFsRange(const ReportLineRecord& r, const StatementSources& s, const std::vector<int>& fsLines,
+                 std::vector<int>& held, bool& bad, Problems& problems) {
   const std::string data = TrimBlanks(TextBeforeStar(r.DataHalf(1)));
   const auto range = ParseFsRange(data);
   const auto sections = range ? std::nullopt : ParseFsSectionNames(data);
@@ -102,7 +102,7 @@ void HoldFsRange(const ReportLineRecord& r, const StatementSources& s, std::vect
     return;
   }
   for (size_t a = 0; a < s.accounts.size(); ++a) {
-    const int fs = s.accounts[a].FsLine();
+    const int fs = fsLines[a];
     const bool in = range ? fs >= range->first && fs <= range->second
                           : std::find(sections->begin(), sections->end(), SectionOfLine(s, fs)) != sections->end();
     if (in) held.push_back(static_cast<int>(a));
@@ -143,6 +143,11 @@ void HoldAccountRanges(const ReportLineRecord& r, const std::vector<AccountRecor
 Holdings FindHeldAccounts(const StatementSources& s, Groups& groups, Problems& problems) {
   std::map<std::string, int> accountByNumber;
   for (size_t a = 0; a < s.accounts.size(); ++a) accountByNumber.emplace(s.accounts[a].AccountNumber(), int(a));
+  // Each account's F/S line, read from its text once for all the lines
+  // that take accounts by F/S line.
+  std::vector<int> fsLines;
+  fsLines.reserve(s.accounts.size());
+  for (const AccountRecord& a : s.accounts) fsLines.push_back(a.FsLine());
   Holdings h;
   h.held.resize(s.lines.size());
   h.bad.assign(s.lines.size(), false);
@@ -154,7 +159,7 @@ Holdings FindHeldAccounts(const StatementSources& s, Groups& groups, Problems& p
     if (level == kLineAccount)
       HoldAccount(r, accountByNumber, h.held[i], bad, problems);
     else if (level == kLineFsRange || level == kLinePointer)
-      HoldFsRange(r, s, h.held[i], bad, problems);
+      HoldFsRange(r, s, fsLines, h.held[i], bad, problems);
     else if (level == kLineAccountRanges)
       HoldAccountRanges(r, s.accounts, h.held[i], bad, problems);
     h.bad[i] = bad;
