@@ -100,15 +100,16 @@ TEST_F(OverviewProgramTest, EveryClientOfTheRegisterWithItsVerdictAndTheTotal) {
   EXPECT_NE(printed.find("3 clients, 1 ok"), std::string::npos) << printed;
 }
 
-TEST_F(OverviewProgramTest, SelectedClientsTypedOneByOne) {
-  const ProgramRun run = install_.Run("QM", {"QLG414"},
-                                      kOverview +
-                                          "2<ENTER>"
-                                          "MF<ENTER>"
-                                          "QQ<ENTER><ENTER>"  // no such client
-                                          "RT<ENTER><F2><ENTER>"
-                                          "P<ENTER>" +
-                                          kReturnToMenu);
+TEST_F(OverviewProgramTest, SelectedClientsTypedOneByOneAndTheClientChosenBeforeStays) {
+  // The law practice's standard statements first: it stays the client.
+  const std::string keys = "3<ENTER>PP<ENTER><ENTER>Y<ENTER>P<ENTER>" + kOverview +
+                           "2<ENTER>"
+                           "MF<ENTER>"
+                           "QQ<ENTER><ENTER>"  // no such client
+                           "RT<ENTER><F2><ENTER>"
+                           "P<ENTER>" +
+                           kReturnToMenu;
+  const ProgramRun run = install_.Run("QM", {"QLG414"}, keys);
   EXPECT_TRUE(run.Shows("What is the COMPANY number ?")) << run.AllScreens();
   EXPECT_TRUE(run.Shows(">> QQ is not a client of the register")) << run.AllScreens();
   EXPECT_TRUE(run.Shows("  2) RT")) << run.AllScreens();
@@ -119,6 +120,10 @@ TEST_F(OverviewProgramTest, SelectedClientsTypedOneByOne) {
   EXPECT_LT(run.printed.find(manufacturer), run.printed.find(retail)) << "in the order typed";
   EXPECT_TRUE(LineOf(run.printed, "PP").empty()) << run.printed;
   EXPECT_NE(run.printed.find("2 clients, 2 ok"), std::string::npos) << run.printed;
+  std::string menu;  // the program's menu once the overview is printed
+  for (const std::string& screen : run.screens)
+    if (screen.find("Print Overview of Clients") != std::string::npos) menu = screen;
+  EXPECT_NE(menu.find("Whitfield & Crane"), std::string::npos) << menu;
 }
 
 TEST_F(OverviewProgramTest, GltoolWritesEachStatementAsCsvAndTheOverviewPastADamagedLedger) {

@@ -31,12 +31,9 @@ std::string Refusal(Frame& f, const std::string& designation) {
   return ">> " + designation + " is not a client of the register, nor an entity with a ledger for this period.";
 }
 
-// The clients the overview is for, with their register names; none when
-// the user chose none.
-std::vector<RegisteredClient> ChooseClients(Frame& f, const std::vector<RegisteredClient>& registered) {
-  const int mode = ChooseFrom(f, kTitle, {"All Clients", "Selected Clients"});
-  if (mode == 1) return registered;
-  if (mode != 2) return {};
+// The clients the user types, with their register names; none when the
+// user typed none.
+std::vector<RegisteredClient> TypeClients(Frame& f, const std::vector<RegisteredClient>& registered) {
   ShowOverviewTitle(f);
   std::map<std::string, std::string> names;
   for (const RegisteredClient& c : registered) names[c.designation] = c.name;
@@ -51,14 +48,15 @@ std::vector<RegisteredClient> ChooseClients(Frame& f, const std::vector<Register
 // "All Clients"; the client chosen before stays chosen.
 class AllClientsReport {
  public:
-  explicit AllClientsReport(Frame& f) : f_(f), designation_(f.Designation), company_(f.CompanyName) {
+  explicit AllClientsReport(Frame& f)
+      : f_(f), designation_(f.Designation), company_(f.CompanyName), companyItem_(f.lib.ItemText(items::kCompanyName)) {
     f.Designation.clear();
     f.CompanyName = "All Clients";
   }
   ~AllClientsReport() {
     f_.Designation = designation_;
     f_.CompanyName = company_;
-    f_.lib.StoreItemText(items::kCompanyName, company_);
+    f_.lib.StoreItemText(items::kCompanyName, companyItem_);
   }
   AllClientsReport(const AllClientsReport&) = delete;
   AllClientsReport& operator=(const AllClientsReport&) = delete;
@@ -67,6 +65,7 @@ class AllClientsReport {
   Frame& f_;
   std::string designation_;
   std::string company_;
+  std::string companyItem_;
 };
 
 void PrintReport(Frame& f, const OverviewReport& report) {
@@ -90,7 +89,13 @@ void PrintClientsOverview(Frame& f) {
   // Every file of the overview is read in the statements' slot in turn.
   f.files.CloseDataFile(kStatementFile);
   const std::vector<RegisteredClient> registered = RegisteredClients(f.files, kStatementFile, f.DataPath[0]);
-  const std::vector<RegisteredClient> clients = ChooseClients(f, registered);
+  const int mode = ChooseFrom(f, kTitle, {"All Clients", "Selected Clients"});
+  if (mode == 1 && registered.empty()) {
+    f.NoticeWindow("No Clients", "The client register holds no clients.");
+    return;
+  }
+  if (mode != 1 && mode != 2) return;
+  const std::vector<RegisteredClient> clients = mode == 1 ? registered : TypeClients(f, registered);
   if (clients.empty()) return;
   ClientStatementsOptions options;
   options.sections = ReadFsSectionRules(f.files, f.DataPath[0]);

@@ -210,7 +210,9 @@ std::string CsvOfStatement(const Statement& statement, const StatementCheck& che
   const std::vector<PrintedLine> printed = PrintedLinesOf(statement, check);
   const ColumnSpans spans = SpansOf(printed, statement, s);
   const Captions captions = CaptionsOf(printed, statement, s, spans);
-  SecondPair second = check.balanceSheet ? BalanceSheetPair(SecondPair::kYearToDate) : SecondPair::kYearToDate;
+  // The pair the statement's lines show, for a caption the statement does
+  // not print.
+  SecondPair second = SecondPair::kYearToDate;
   for (const PrintedLine& p : printed)
     if (PrintsValues(statement.lines[static_cast<size_t>(p.line)], s))
       second = statement.lines[static_cast<size_t>(p.line)].second;

@@ -1,6 +1,7 @@
 #include "statements/statement_pdfs.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "qmlib/os/cp437.h"
 #include "qmlib/os/dos_names.h"
@@ -157,6 +158,8 @@ std::vector<ClientStatementPdf> WriteStatementPdfs(FileEnv& env, const Statement
     overview.push_back(OverviewOfClient(client.designation, client.name, statements, sections));
   }
   if (!options.overviewPdf.empty()) {
+    const std::string directory = std::filesystem::path(options.overviewPdf).parent_path().string();
+    if (!directory.empty()) env.MakeDirectories(directory);
     const OverviewReport report = LayOutOverview(overview, options.period, options.runDate);
     WriteOutput(env, options.overviewPdf, RenderReportPdf(OverviewText(report), report.title));
   }
