@@ -11,16 +11,6 @@ namespace {
 
 constexpr int kDefaultWidth = 80;
 
-// A field file picture as the number picture that prints it: a leading "$"
-// prints directly in front of the first digit (and keeps its position), and
-// a sign place follows, so a negative amount prints with a trailing "-".
-std::string ColumnPicture(const FieldRecord& field, int c) {
-  std::string picture = PictureProper(field.Format(c));
-  if (picture.empty()) picture = c == 2 || c == 4 ? "###.#" : "##,###,###.##";
-  if (picture.size() >= 2 && picture[0] == '$' && picture[1] == '#') picture[1] = '$';
-  return picture + "-";
-}
-
 // The columns of a field record with a tab above 0, by ascending tab (equal
 // tabs keep their column order).
 std::vector<int> ColumnOrder(const FieldRecord& field) {
@@ -159,7 +149,7 @@ int ShiftAt(const ColumnShifts& shifts, int tab) {
 std::vector<std::pair<int, std::string>> ValueTexts(const ComputedLine& c, const FieldRecord& field) {
   std::vector<std::pair<int, std::string>> out;
   for (const int col : ColumnOrder(field)) {
-    const std::string picture = ColumnPicture(field, col);
+    const std::string picture = ValueColumnPicture(field, col);
     const std::optional<double> v = c.column[static_cast<size_t>(col)];
     out.emplace_back(field.Tab(col),
                      v ? StatementAmount(picture, *v) : std::string(static_cast<size_t>(PictureWidth(picture)), ' '));
@@ -221,8 +211,9 @@ std::vector<std::string> LineRows(const ComputedLine& c, const ReportLineRecord&
     if (!hasField) return {};
     const FieldRecord& field = fields[static_cast<size_t>(fieldNo - 1)];
     for (const int col : ColumnOrder(field))
-      row.At(field.Tab(col) + ShiftAt(shifts, field.Tab(col)),
-             std::string(static_cast<size_t>(PictureWidth(ColumnPicture(field, col))), r.Sign() == 'G' ? '=' : '-'));
+      row.At(
+          field.Tab(col) + ShiftAt(shifts, field.Tab(col)),
+          std::string(static_cast<size_t>(PictureWidth(ValueColumnPicture(field, col))), r.Sign() == 'G' ? '=' : '-'));
   } else if (!hasField) {
     if (fieldNo == 0) return {};  // a line kept out of print
     row.At(1, c.description);     // what it can: the description, no layout
