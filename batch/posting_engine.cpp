@@ -262,7 +262,10 @@ bool PostingEngine::PostLedger() {
       progress_.LineDone(outcome);
     }
     journal.Close();
-    tx_.Commit();
+    // Alone on the files, the pass's last group goes out with the stamps
+    // (Finish): one sync of each file less.  Shared, its locks are let go
+    // of now.
+    if (f_.ShareMode > 0) tx_.Commit();
   });
   tx_.Release(kLedgerFile);
   return anyRejected;

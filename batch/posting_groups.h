@@ -13,9 +13,11 @@ namespace qm {
 
 // Alone on the files, a group of the posting is written once its records
 // take this much memory (or it holds kMaxLinesPerGroup lines): each group
-// costs a sync of the log and of every file it writes, and at a few
-// megabytes the run stays small beside the files it posts to.
-constexpr size_t kGroupMemory = size_t{4} << 20;
+// costs a sync of the log and of every file it writes, and rewrites the
+// stretches of a held ledger it changed (with 200,000 accounts, all of its
+// 25 MB), so a 100,000-line batch is one group or two; at 16 MiB the run
+// stays within 20 MiB of its own up to some 20,000 accounts.
+constexpr size_t kGroupMemory = size_t{16} << 20;
 constexpr int kMaxLinesPerGroup = 1 << 17;
 
 // In shared operation a group holds the record locks of its accounts until
