@@ -114,6 +114,10 @@ std::pair<size_t, size_t> SecondPairCaptionIn(const std::string& text) {
 // blanks before it make room (the amounts below are right-aligned), else
 // where it began.
 std::string CaptionedText(std::string text, SecondPair second, std::string_view lastYearPeriod) {
+  // The year to date is what the texts are written for: they stand as
+  // written (over a balance sheet of prior-month balances, a standard
+  // statement's "Prior Month" among them).
+  if (second == SecondPair::kYearToDate) return text;
   const auto [at, length] = SecondPairCaptionIn(text);
   if (at == std::string::npos) return text;
   const size_t end = at + length;

@@ -470,6 +470,21 @@ TEST(StatementTest, StandardStatementsWithAndWithoutFsLineNames) {
 // The income statement's captions keep a blank between them whatever the
 // second pair is called: "Variance to Budget" once ran into the first
 // pair's "%" ("%Variance to Budget").
+// A ledger that keeps prior-month balances: its standard balance sheet's
+// second pair is the prior month's and says so, the year to date chosen.
+TEST(StatementTest, APriorMonthBalanceSheetIsCaptionedSo) {
+  StatementSources s = Sources();
+  s.header.SetPriorMonthBalances(true);
+  MakeStandardStatements(s, SecondPair::kYearToDate);
+  const Statement st = ComputeStatement(s, Options(SecondPair::kYearToDate));
+  bool captioned = false;
+  for (const std::string& row : st.pages[0].rows) {
+    EXPECT_EQ(row.find("Year to Date"), std::string::npos) << row;
+    captioned = captioned || row.find("Prior Month") != std::string::npos;
+  }
+  EXPECT_TRUE(captioned);
+}
+
 TEST(StatementTest, StandardCaptionsNeverRunTogether) {
   for (const SecondPair pair :
        {SecondPair::kYearToDate, SecondPair::kPriorMonth, SecondPair::kBudget, SecondPair::kVariance}) {
