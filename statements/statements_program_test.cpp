@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "formats/ledger_file.h"
 #include "formats/report_file.h"
@@ -290,6 +291,30 @@ TEST_F(HistoryProgramTest, GltoolWritesLastYearsColumnsAndTheTwelveMonths) {
   EXPECT_TRUE(HasLine(statements, "Sales",
                       Amount(-history::Balance(history::Chart()[5], 14) + history::Balance(history::Chart()[5], 2))))
       << statements;
+
+  // The same figures as CSV: the variance between the years, and each
+  // month's column of the twelve months, as plain numbers.
+  const auto csvRow = [&](const std::string& file, const std::string& start) {
+    std::istringstream in(Installation::Slurp(install_.Path("csv/" + file)));
+    for (std::string row; std::getline(in, row);)
+      if (row.rfind(start, 0) == 0) return row;
+    return std::string();
+  };
+  const auto plain = [](double v) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%.2f", v);
+    return std::string(number);
+  };
+  said = run("--second year-variance --csv '" + install_.Path("csv") + "'", &code);
+  EXPECT_EQ(code, 0) << said;
+  const double variance = -history::Balance(history::Chart()[5], 14) + history::Balance(history::Chart()[5], 2);
+  const std::string salesRow = csvRow("HX-0386-income-statement.csv", "Sales,");
+  EXPECT_NE(salesRow.find("," + plain(variance)), std::string::npos) << salesRow;
+  said = run("--months --csv '" + install_.Path("csv") + "'", &code);
+  EXPECT_EQ(code, 0) << said;
+  const std::string salesByMonth = csvRow("HX-0386-twelve-month-income-statement.csv", "Sales,");
+  for (int k = 12; k <= 14; ++k)
+    EXPECT_NE(salesByMonth.find(plain(-history::Activity("4000", k))), std::string::npos) << k << ": " << salesByMonth;
 
   said = run("--months", &code);
   EXPECT_EQ(code, 0) << said;
