@@ -134,7 +134,7 @@ Person Identify(PayrollPassState& s, const BatchLine& line, int fileNo, const Fi
     n = GetInt16(record + numberField.offset);
     if (n == v) return {stored, GetField(record, nameField)};
   }
-  const SearchResult found = employee ? FindEmployee(s.f, v) : FindVendor(s.f, v);
+  const SearchResult found = employee ? FindEmployeeIn(s.f, fileNo, v) : FindVendor(s.f, v);
   if (!found.found) return {0, invalid};
   const uint8_t* record = s.tx.Record(fileNo, found.record);
   return {found.record, GetField(record, nameField)};
@@ -144,8 +144,8 @@ void PostEmployeeLine(PayrollPassState& s, int r) {
   BatchLine line = BatchLine::From(s.tx.Record(kBatchFile, r, false));
   if (line.LineStatus() < 0) return;
   const double v = Val(line.Description());
-  const Person person = s.hasEmployees ? Identify(s, line, kEmployeeFile, pf::kEmployeeNumber, pf::kEmployeeName, true,
-                                                  "Invalid Employee")
+  const Person person = s.hasEmployees ? Identify(s, line, kPostingEmployeeFile, pf::kEmployeeNumber, pf::kEmployeeName,
+                                                  true, "Invalid Employee")
                                        : Person{0, "Invalid Employee"};
   if (person.record == 0 || person.record != line.LineStatus()) {
     const std::string old = line.Description().substr(21, 3);
@@ -285,7 +285,10 @@ void PayrollPass(PayrollPassState& s, int pass) {
   // out with the second pass's first group: the batch is written once for
   // both.  Were the run to stop before that, the validation is simply done
   // again.
-  if (pass == 2) s.tx.Commit();
+  // Alone on the files the second pass's last group goes on into the
+  // ledger pass's first (the engine keeps its files open); shared it is
+  // written here, letting go of its locks.
+  if (pass == 2 && s.f.ShareMode > 0) s.tx.Commit();
   // Writing the pass read back lines from all over the batch.
   s.f.files.ForgetRecords(kBatchFile, 1, count);
   s.progress.PayrollPassEnded(count);

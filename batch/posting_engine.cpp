@@ -214,13 +214,22 @@ void PostingEngine::PostPayroll() {
     if (line <= tx_.RecordCount(kBatchFile) && BatchLine::From(tx_.Peek(kBatchFile, line)).Source() == kSourcePayroll)
       payroll_.payrollPosted = true;
   if (payrollPasses) progress_.PayrollPassesEnded();
-  for (const int file : {kEarningsFile, kEmployeeFile, kVendorFile, kDeductionFile, kCodeFile})
+  f_.files.CloseDataFile(kCodeFile);
+  // Alone on the files, the passes' changes go out with the ledger pass's
+  // first group (one sync of the log and of the batch less, the batch
+  // written once): their files stay open until it is written.  Shared, the
+  // second pass wrote them and let go of their locks.
+  if (f_.ShareMode > 0) ClosePersonFiles();
+}
+
+void PostingEngine::ClosePersonFiles() {
+  for (const int file : {kEarningsFile, kPostingEmployeeFile, kVendorFile, kDeductionFile})
     f_.files.CloseDataFile(file);
 }
 
 void PostingEngine::OpenPersonFiles() {
   payroll_.hasEmployees =
-      OpenIfPresent(f_, kEmployeeFile, DataFile::kEmployees, kEmployeeRecordLength, LockMode::kPosting);
+      OpenIfPresent(f_, kPostingEmployeeFile, DataFile::kEmployees, kEmployeeRecordLength, LockMode::kPosting);
   if (payroll_.hasEmployees) {
     OpenClientFile(f_, kEarningsFile, DataFile::kEarningsHistory, kEarningsRecordLength, LockMode::kShared);
     OpenClientFile(f_, kDeductionFile, DataFile::kDeductionHistory, kDeductionRecordLength, LockMode::kShared);
@@ -276,6 +285,7 @@ void PostingEngine::Finish() {
   tx_.Commit();
   tx_.Finish();
   f_.files.CloseDataFile(kControlFile);
+  ClosePersonFiles();
 }
 
 double LedgerBalanceSum(Frame& f) {

@@ -61,6 +61,7 @@ class PostingEngine {
 
  private:
   void OpenPersonFiles();
+  void ClosePersonFiles();
 
   Frame& f_;
   BatchContext& context_;

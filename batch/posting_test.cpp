@@ -357,11 +357,13 @@ TEST(PostingTest, AFullDiskAnywhereThenPostingAgainGivesOneCleanRun) {
 
 // After a crash between the payroll pass and the ledger pass, a line whose
 // payroll part is in the histories cannot be edited until the posting runs.
+// (In shared operation: alone on the files the passes' changes go out with
+// the ledger pass's first group, so no crash falls between them.)
 TEST(PostingTest, ALinePostedToPayrollOnlyCannotBeEdited) {
   PostingFixture clean;
   clean.Batch(MixedBatch());
   FaultFileEnv counter(clean.env);
-  Post(clean, counter);
+  Post(clean, counter, 1);
   bool found = false;
   for (long n = 1; n <= counter.operations() && !found; ++n) {
     PostingFixture x;
@@ -369,12 +371,12 @@ TEST(PostingTest, ALinePostedToPayrollOnlyCannotBeEdited) {
     FaultFileEnv faulty(x.env);
     faulty.CrashAt(n);
     try {
-      Post(x, faulty);
+      Post(x, faulty, 1);
     } catch (const SimulatedCrash&) {
     }
     x.rig->frame.reset();
     x.env.Crash();
-    Frame& f = x.Start(x.env, "N<ENTER>7<ENTER><ESC>");
+    Frame& f = x.Start(x.env, "N<ENTER>7<ENTER><ESC>", 1);
     {
       const std::set<int> applied = RecoverPosting(f).applied;
       if (applied.count(7) == 0 || x.Line(7).Posted() == 'Y') continue;

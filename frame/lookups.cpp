@@ -130,7 +130,9 @@ void PersonLookup(Frame& f, PersonKind kind, double value, const SearchResult& s
   });
 }
 
-SearchResult FindEmployee(Frame& f, double value) { return FindPerson(f, 2, value, 32000, true); }
+SearchResult FindEmployee(Frame& f, double value) { return FindEmployeeIn(f, 2, value); }
+
+SearchResult FindEmployeeIn(Frame& f, int fileNo, double value) { return FindPerson(f, fileNo, value, 32000, true); }
 
 SearchResult FindVendor(Frame& f, double value) { return FindPerson(f, 4, value, 26999, false); }
 

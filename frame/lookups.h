@@ -26,6 +26,8 @@ void PersonLookup(Frame& f, PersonKind kind, double value, const SearchResult& s
 // Numbers outside 1-32000 (employees) or 1-26999 (vendors) are never
 // searched.  Unlike the ledger search these can find record 1.
 SearchResult FindEmployee(Frame& f, double value);
+// The same on the employee file open as file `fileNo` (a posting's own).
+SearchResult FindEmployeeIn(Frame& f, int fileNo, double value);
 SearchResult FindVendor(Frame& f, double value);
 
 }  // namespace qm
