@@ -5,11 +5,13 @@
 //   - one group of 4,096 lines posted, against the same group recovered
 //     from its log after a crash right after the log was made durable
 //     (goal: recovery within 2 x posting);
-//   - 2,000 lines posted in shared operation (groups of 64 lines holding
-//     their record locks), against single-user in one group (goal: within
-//     3 x).
+//   - 2,000 lines posted in shared operation as the posting does it (the
+//     accounts of each stretch of lines taken at once, a span locked and
+//     read in pieces; groups of kSharedLinesPerGroup lines holding their
+//     locks), against single-user in one group (goal: within 3 x).
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/posting_groups.h"
 #include "qmlib/os/dos_names.h"
 #include "qmlib/os/fault_file_env.h"
 #include "qmlib/os/file_env.h"
@@ -55,10 +58,21 @@ void Open(qm::RecordFiles& files) {
   files.OpenDataFile(3, 256, kPath, "CBN0387.GL2", qm::LockMode::kAppend);
 }
 
-// Posts `lines` lines, committing every `perGroup`.
+int AccountOf(int line) { return 2 + (line * 7) % kAccounts; }
+
+// Posts `lines` lines, committing every `perGroup`; shared, the accounts of
+// every 256 lines are taken into the group first.
 void Post(qm::RecordTransaction& tx, int lines, int perGroup) {
+  constexpr int kStretch = 256;
   for (int line = 1; line <= lines; ++line) {
-    const int account = 2 + (line * 7) % kAccounts;
+    if ((line - 1) % kStretch == 0) {
+      std::vector<int> accounts;
+      for (int k = line; k < line + kStretch && k <= lines; ++k) accounts.push_back(AccountOf(k));
+      std::sort(accounts.begin(), accounts.end());
+      accounts.erase(std::unique(accounts.begin(), accounts.end()), accounts.end());
+      tx.Prefetch(1, accounts);
+    }
+    const int account = AccountOf(line);
     tx.Record(1, account)[20] ^= 1;
     tx.Changed(1, account);
     tx.Record(2, line, false)[0] = 'Y';
@@ -135,9 +149,9 @@ int main() {
 
   constexpr int kShared = 2000;
   const double single = TimePosting(home, kShared, kShared, 0);
-  const double shared = TimePosting(home, kShared, 64, 1);
+  const double shared = TimePosting(home, kShared, qm::kSharedLinesPerGroup, 1);
   std::printf("posting %d lines single-user:      %8.3f s\n", kShared, single);
-  std::printf("posting them shared (64-line groups): %8.3f s  (%.2f x single-user, goal 3 x)\n", shared,
+  std::printf("posting them shared, as the posting:  %8.3f s  (%.2f x single-user, goal 3 x)\n", shared,
               shared / single);
   fs::remove_all(home);
   return 0;
