@@ -46,8 +46,8 @@ std::string RejectionText(int status) {
 // search compares it: padded to the field's width).
 bool HoldsAccount(const uint8_t* record, std::string_view number) {
   const std::string_view held = FieldText(record, ledger_fields::kAccountNumber);
-  const std::string padded = PadText(number, held.size());
-  return held == padded;
+  if (number.size() > held.size() || held.substr(0, number.size()) != number) return false;
+  return held.find_first_not_of(' ', number.size()) == std::string_view::npos;
 }
 
 // Shared, the accounts of the next lines are taken into the group at once
@@ -100,9 +100,10 @@ struct LedgerPass {
     uint8_t* record = tx.RecordCommittingFirst(kLedgerFile, found.record);
     // The numbers were read when the ledger was opened, and no account
     // moves while the run holds it open (adding or removing one takes the
-    // ledger alone); the record read under its lock is the judge all the
-    // same, and one that holds another number is searched for in the file.
-    if (keys != nullptr && !HoldsAccount(record, number)) {
+    // ledger alone); shared, the record read under its lock is the judge
+    // all the same, and one that holds another number is searched for in
+    // the file.
+    if (keys != nullptr && f.files.ShareMode() > 0 && !HoldsAccount(record, number)) {
       found = LedgerFile(f.files, kLedgerFile).FindAccount(number);
       if (!found.found) {
         line.SetPosted('R');

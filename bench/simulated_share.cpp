@@ -19,11 +19,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
-#include <vector>
 
+#include "bench/lock_probe/held_locks.h"
 #include "qmlib/os/lock_protocol.h"
 
 namespace bench {
@@ -55,47 +54,14 @@ void Charge(Request kind) {
 
 std::string Backed(const char* path) { return gBacking + path; }
 
-// Record locks lie at the lock region's byte 16 and after (file locks, held
-// as long as a file is open, before): when each range was taken, by open,
-// to find the longest any record stayed locked.
-struct HeldRange {
-  uint64_t fh;
-  off_t start, length;
-  std::chrono::steady_clock::time_point since;
-};
-std::mutex gHeldMutex;
-std::vector<HeldRange> gHeld;
+// Record locks lie at the lock region's byte 16 and after: how long each
+// was held, by open, to find the longest.
+bench::HeldLocks gHeldLocks(static_cast<off_t>(qm::kLockRegion) + 16);
 
 void NoteRecordLock(uint64_t fh, const struct flock& lock) {
-  constexpr off_t kFirstRecordByte = static_cast<off_t>(qm::kLockRegion) + 16;
-  if (lock.l_start < kFirstRecordByte) return;
-  const auto now = std::chrono::steady_clock::now();
-  const std::lock_guard<std::mutex> hold(gHeldMutex);
-  if (lock.l_type != F_UNLCK) {
-    gHeld.push_back({fh, lock.l_start, lock.l_len, now});
-    return;
-  }
-  const off_t end = lock.l_start + lock.l_len;
-  for (size_t k = 0; k < gHeld.size();) {
-    const HeldRange& h = gHeld[k];
-    if (h.fh != fh || h.start >= end || h.start + h.length <= lock.l_start) {
-      ++k;
-      continue;
-    }
-    const auto micros =
-        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now - h.since).count());
-    if (micros > 50000 && std::getenv("QM_SHARE_DEBUG")) {
-      char link[512] = {0};
-      std::string fdp = "/proc/self/fd/" + std::to_string(fh);
-      ::readlink(fdp.c_str(), link, sizeof link - 1);
-      std::fprintf(stderr, "HOLD %s record %lld len %lld %llu us\n", link,
-                   (long long)(h.start - (off_t)qm::kLockRegion - 16), (long long)h.length, (unsigned long long)micros);
-    }
-    uint64_t seen = gCounters[kLongestHold].load(std::memory_order_relaxed);
-    while (micros > seen && !gCounters[kLongestHold].compare_exchange_weak(seen, micros)) {
-    }
-    gHeld[k] = gHeld.back();
-    gHeld.pop_back();
+  const auto longest = static_cast<uint64_t>(gHeldLocks.Granted(fh, lock));
+  uint64_t seen = gCounters[kLongestHold].load(std::memory_order_relaxed);
+  while (longest > seen && !gCounters[kLongestHold].compare_exchange_weak(seen, longest)) {
   }
 }
 

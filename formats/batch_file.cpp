@@ -1,6 +1,6 @@
 #include "formats/batch_file.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "records/number_text.h"
 
@@ -49,30 +49,19 @@ bool BatchLine::SameEntryAs(const BatchLine& other) const {
 double BatchTotal(RecordFiles& files, int f) {
   double total = 0;
   const int n = files.RecordCount(f);
-  if (files.ShareMode() > 0) {
-    files.ScanRecords(f, 1, n, [&](int, const uint8_t* record) {
-      const BatchLine line = BatchLine::From(record);
-      if (line.Posted() != 'Y' && !line.IsMemo()) total += line.Amount();
-      return true;
-    });
-    return total;
-  }
-  // Read once from end to end: the memory of the lines well behind goes as
-  // the sum goes on, and all of it at the end.
-  // A stretch of lines at a time, read in place where the file's view
-  // holds them.
+  // Read once from end to end, a large piece at a time: the memory of the
+  // lines well behind goes as the sum goes on, and all of it at the end.
   constexpr int kForgetEvery = 4096;
-  const auto length = static_cast<size_t>(files.RecordLength(f));
-  for (int first = 1; first <= n; first += kForgetEvery) {
-    const int count = std::min(kForgetEvery, n - first + 1);
-    const uint8_t* run = files.RecordRun(f, first, count);
-    for (int k = 0; k < count; ++k) {
-      const BatchLine line =
-          BatchLine::From(run != nullptr ? run + static_cast<size_t>(k) * length : files.RecordBytes(f, first + k));
-      if (line.Posted() != 'Y' && !line.IsMemo()) total += line.Amount();
+  int forgetFrom = 1;
+  files.ScanRecords(f, 1, n, [&](int r, const uint8_t* record) {
+    if (r - forgetFrom >= 4 * kForgetEvery) {
+      files.ForgetRecords(f, forgetFrom, forgetFrom + kForgetEvery - 1);
+      forgetFrom += kForgetEvery;
     }
-    if (first > 4 * kForgetEvery) files.ForgetRecords(f, 1, first - 4 * kForgetEvery);
-  }
+    const BatchLine line = BatchLine::From(record);
+    if (line.Posted() != 'Y' && !line.IsMemo()) total += line.Amount();
+    return true;
+  });
   files.ForgetRecords(f, 1, n);
   return total;
 }

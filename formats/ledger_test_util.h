@@ -58,4 +58,16 @@ inline LedgerHeader MakeHeader(const std::string& company) {
   return h;
 }
 
+// The year's net income of a ledger file's bytes: its income-statement
+// accounts' balances, negated (income reads positive).
+inline double YearNetIncomeOf(const std::string& bytes) {
+  const LedgerHeader header = LedgerHeader::From(reinterpret_cast<const uint8_t*>(bytes.data()));
+  double sum = 0;
+  for (size_t at = kLedgerRecordLength; at + kLedgerRecordLength <= bytes.size(); at += kLedgerRecordLength) {
+    const AccountRecord a = AccountRecord::From(reinterpret_cast<const uint8_t*>(bytes.data() + at));
+    if (a.InUse() && !a.IsBalanceSheet(header.FirstIncomeStatementLine())) sum += a.Balance();
+  }
+  return -sum;
+}
+
 }  // namespace qm

@@ -236,14 +236,7 @@ void AddMonthChecks(std::vector<std::string>& rows, const MonthColumn& m, const 
   for (const StatementCheck& check : st.checks) {
     if (check.foots()) continue;
     rows.push_back("  " + LongCaption(m) + " (" + m.fileName + "):");
-    if (!check.missing.empty()) {
-      rows.push_back("    Accounts on no line of the statement:");
-      for (const int a : check.missing) rows.push_back(accountText(a));
-    }
-    if (!check.twice.empty()) {
-      rows.push_back("    Accounts on more than one line:");
-      for (const auto& [a, n] : check.twice) rows.push_back(accountText(a) + "  on " + std::to_string(n) + " lines");
-    }
+    AddUnfootedAccounts(rows, check, "    ", accountText);
   }
 }
 
@@ -378,14 +371,7 @@ TwelveMonthStatement ComputeTwelveMonthStatement(const StatementSources& s, cons
 }
 
 std::string TwelveMonthText(const TwelveMonthStatement& statement) {
-  std::string text;
-  for (const StatementPage& page : statement.pages) {
-    for (const std::string& row : page.rows) text += row + "\n";
-    text += "\f";
-  }
-  for (const std::string& row : statement.checkRows) text += row + "\n";
-  text += "\f";
-  return text;
+  return PrintedText(statement.pages, statement.checkRows);
 }
 
 }  // namespace qm

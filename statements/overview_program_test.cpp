@@ -9,6 +9,7 @@
 #include <set>
 
 #include "formats/ledger_file.h"
+#include "formats/ledger_test_util.h"
 #include "formats/report_file.h"
 #include "frame/program_harness.h"
 #include "records/picture.h"
@@ -41,14 +42,7 @@ class OverviewProgramTest : public ::testing::Test {
   // The year's net income of a client as its ledger holds it: the
   // income-statement accounts' balances, negated.
   double YearNetIncome(const std::string& designation) {
-    const std::string bytes = Installation::Slurp(install_.Path("C/QM/DATA/C" + designation + "0326.GL1"));
-    const LedgerHeader header = LedgerHeader::From(reinterpret_cast<const uint8_t*>(bytes.data()));
-    double sum = 0;
-    for (size_t at = kLedgerRecordLength; at + kLedgerRecordLength <= bytes.size(); at += kLedgerRecordLength) {
-      const AccountRecord a = AccountRecord::From(reinterpret_cast<const uint8_t*>(bytes.data() + at));
-      if (a.InUse() && !a.IsBalanceSheet(header.FirstIncomeStatementLine())) sum += a.Balance();
-    }
-    return -sum;
+    return YearNetIncomeOf(Installation::Slurp(install_.Path("C/QM/DATA/C" + designation + "0326.GL1")));
   }
 
   // The printed line of a client ("RT  Harbor Street ...", after the

@@ -143,13 +143,15 @@ std::string PeriodEndText(std::string_view period) {
   return std::string(kMonths[month - 1]) + " " + std::to_string(day) + ", " + std::to_string(year);
 }
 
-std::string StatementText(const Statement& statement) {
+std::string StatementText(const Statement& statement) { return PrintedText(statement.pages, statement.checkRows); }
+
+std::string PrintedText(const std::vector<StatementPage>& pages, const std::vector<std::string>& checkRows) {
   std::string text;
-  for (const StatementPage& page : statement.pages) {
+  for (const StatementPage& page : pages) {
     for (const std::string& row : page.rows) text += row + "\n";
     text += "\f";
   }
-  for (const std::string& row : statement.checkRows) text += row + "\n";
+  for (const std::string& row : checkRows) text += row + "\n";
   text += "\f";
   return text;
 }

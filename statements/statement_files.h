@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/record_file.h"
 #include "statements/statement.h"
@@ -46,5 +47,7 @@ std::string PeriodEndText(std::string_view period);
 // The statement as printed text: each page's rows, then the checks on a
 // page of their own; pages end with a form feed.
 std::string StatementText(const Statement& statement);
+// The same for any pages and check rows (the twelve-month statement's).
+std::string PrintedText(const std::vector<StatementPage>& pages, const std::vector<std::string>& checkRows);
 
 }  // namespace qm

@@ -271,14 +271,7 @@ void AddCheckRows(std::vector<std::string>& rows, const StatementCheck& check,
   if (check.foots()) {
     rows.push_back("  Every account with a balance or period activity is on one line.");
   } else {
-    if (!check.missing.empty()) {
-      rows.push_back("  Accounts on no line of the statement:");
-      for (const int a : check.missing) rows.push_back(accountText(a));
-    }
-    if (!check.twice.empty()) {
-      rows.push_back("  Accounts on more than one line:");
-      for (const auto& [a, n] : check.twice) rows.push_back(accountText(a) + "  on " + std::to_string(n) + " lines");
-    }
+    AddUnfootedAccounts(rows, check, "  ", accountText);
   }
   if (check.balanceSheet) {
     if (check.balances())
@@ -323,6 +316,18 @@ std::vector<StatementPage> LayOutPages(const StatementSources& s, const Statemen
   for (const auto& [pageNo, lineIndexes] : linesOfPage)
     pages.push_back(LayOutPage(pageNo, lineIndexes, s, options, lines, headings));
   return pages;
+}
+
+void AddUnfootedAccounts(std::vector<std::string>& rows, const StatementCheck& check, const std::string& indent,
+                         const std::function<std::string(int)>& accountText) {
+  if (!check.missing.empty()) {
+    rows.push_back(indent + "Accounts on no line of the statement:");
+    for (const int a : check.missing) rows.push_back(accountText(a));
+  }
+  if (!check.twice.empty()) {
+    rows.push_back(indent + "Accounts on more than one line:");
+    for (const auto& [a, n] : check.twice) rows.push_back(accountText(a) + "  on " + std::to_string(n) + " lines");
+  }
 }
 
 std::vector<std::string> CheckRows(const Statement& statement, const std::vector<AccountRecord>& accounts) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -53,6 +54,11 @@ std::string FirstHeading(const ReportLineRecord& heading);
 // The computed lines laid out as printed pages, page by page.
 std::vector<StatementPage> LayOutPages(const StatementSources& s, const StatementOptions& options,
                                        const std::vector<ComputedLine>& lines, const PageHeadings& headings);
+
+// The accounts a check found on no line and on more than one, each list
+// under its heading indented by `indent`; `accountText` is an account's row.
+void AddUnfootedAccounts(std::vector<std::string>& rows, const StatementCheck& check, const std::string& indent,
+                         const std::function<std::string(int)>& accountText);
 
 // The checks and problems as printed after the last page.
 std::vector<std::string> CheckRows(const Statement& statement, const std::vector<AccountRecord>& accounts);

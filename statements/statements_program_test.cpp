@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "formats/ledger_file.h"
+#include "formats/ledger_test_util.h"
 #include "formats/report_file.h"
 #include "frame/program_harness.h"
 #include "records/picture.h"
@@ -34,16 +35,7 @@ class StatementsProgramTest : public ::testing::Test {
 
   // The year's net income as the trial balance has it: the income-statement
   // accounts' balances, printed negated.
-  double YearIncome() {
-    const std::string bytes = Installation::Slurp(install_.Path("C/QM/DATA/CRT0326.GL1"));
-    const LedgerHeader header = LedgerHeader::From(reinterpret_cast<const uint8_t*>(bytes.data()));
-    double sum = 0;
-    for (size_t at = kLedgerRecordLength; at + kLedgerRecordLength <= bytes.size(); at += kLedgerRecordLength) {
-      const AccountRecord a = AccountRecord::From(reinterpret_cast<const uint8_t*>(bytes.data() + at));
-      if (a.InUse() && !a.IsBalanceSheet(header.FirstIncomeStatementLine())) sum += a.Balance();
-    }
-    return -sum;
-  }
+  double YearIncome() { return YearNetIncomeOf(Installation::Slurp(install_.Path("C/QM/DATA/CRT0326.GL1"))); }
 
   std::string Run(const std::string& command, int* code) {
     const std::string out = install_.Path("gltool.out");
