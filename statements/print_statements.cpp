@@ -36,8 +36,8 @@ constexpr PairChoice kPairChoices[] = {
     {SecondPair::kPriorMonth, "Prior Month"},
     {SecondPair::kBudget, "Budget to Date"},
     {SecondPair::kVariance, "Variance to Budget (amount and percent)"},
-    {SecondPair::kLastYearMonth, "Same Month Last Year"},
-    {SecondPair::kLastYearToDate, "Year to Date Last Year"},
+    {SecondPair::kLastYearMonth, "Same month last year"},
+    {SecondPair::kLastYearToDate, "Year to date last year"},
     {SecondPair::kYearVariance, "Variance to Last Year (amount and percent)"},
 };
 constexpr int kPairCount = static_cast<int>(std::size(kPairChoices));

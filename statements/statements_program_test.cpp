@@ -228,7 +228,7 @@ TEST_F(HistoryProgramTest, LastYearBesideThisYearOnTheScreenAndWhenItsLedgerIsDa
   const std::string keys =
       "2<ENTER>HX<ENTER>5<ENTER>N<ENTER>S<ENTER><ENTER><ENTER><ENTER><ENTER><ENTER>" + kReturnToMenu;
   const ProgramRun run = install_.Run("QM", {"QLG414"}, keys);
-  EXPECT_TRUE(run.Shows("5) Same Month Last Year")) << run.AllScreens();
+  EXPECT_TRUE(run.Shows("5) Same month last year")) << run.AllScreens();
   EXPECT_TRUE(run.Shows("7) Variance to Last Year (amount and percent)"));
   EXPECT_TRUE(run.Shows("March 1985"));
   // This March's sales and last March's, from CHX0385.GL1.
